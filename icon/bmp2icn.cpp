@@ -1,0 +1,53 @@
+// bmp2icn SHEET.bmp: converts a 256-colour icon sheet into the system-icon file
+// "qel_sys2.icn" and the boot-icon file "qel_sys5.ic2" in the current directory.
+// Every outcome is told by messages alone; the exit status is always 0.
+#include <cstdio>
+
+#include "bmp.hpp"
+#include "icon_files.hpp"
+#include "icon_messages.hpp"
+#include "icon_sheet.hpp"
+
+int main(int argc, char** argv)
+{
+    using namespace icon;
+    using bmp::print_message;
+
+    // 1. The sheet is the first argument; any further ones are ignored.
+    if (argc < 2) {
+        print_message(msg::no_argument);
+        return 0;
+    }
+
+    // 2. The path is used as given, whatever its length: a cut path could name another file.
+    const char* const input_path = argv[1];
+
+    // 3. Open the sheet.
+    input_file = std::fopen(input_path, "rb");
+    if (input_file == nullptr) {
+        print_message(msg::input_open_failed);
+        return 0;
+    }
+
+    // 4. Read, test and pack the whole sheet before any output is opened, so a
+    //    refused sheet leaves existing output files as they were.
+    if (read_icon_sheet() != 0) {
+        print_message(msg::cannot_convert);
+        std::fclose(input_file);
+        return 0;
+    }
+
+    // 5. System-icon file; a failure here still lets the boot-icon file be written.
+    bmp::write_output(system_icon_file_name, system_icon_image.data(), system_icon_image.size(),
+                      msg::system_open_failed, msg::system_write_failed);
+
+    // 6. Boot-icon file; its success alone decides the final message.
+    if (bmp::write_output(boot_icon_file_name, boot_icon_image.data(), boot_icon_image.size(), msg::boot_open_failed,
+                          msg::boot_write_failed)) {
+        print_message(msg::finished);
+    }
+
+    // 7. Close the input last.
+    std::fclose(input_file);
+    return 0;
+}

@@ -1,0 +1,50 @@
+#include "icon_files.hpp"
+
+namespace icon {
+
+bmp::RowBuffer row_buffer{};
+std::array<unsigned char, system_icon_size> system_icon_image{};
+std::array<unsigned char, boot_icon_size> boot_icon_image{};
+
+// The largest offsets the row packing uses must lie inside the buffers.
+static_assert(std::size_t{sheet_columns} <= bmp::row_buffer_size);
+static_assert(boot_icon_size <= system_icon_size);
+
+void pack_pixel_byte(std::size_t pixel_offset, std::size_t image_offset)
+{
+    unsigned value = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        value = value << 1 | (row_buffer[pixel_offset + i] == 0 ? 1U : 0U);
+    }
+    system_icon_image[image_offset] = static_cast<unsigned char>(value);
+}
+
+void pack_boot_row(int t)
+{
+    if (t < 0 || t >= cell_size) {
+        return;
+    }
+    for (int i = 0; i < boot_icons; ++i) {
+        for (int k = 0; k < row_bytes; ++k) {
+            pack_pixel_byte(std::size_t(cell_size * i + 8 * k), std::size_t(image_bytes * i + row_bytes * t + k));
+        }
+    }
+}
+
+void pack_system_row(int b, int t)
+{
+    if (b < 0 || b >= bands || t < 0 || t >= cell_size) {
+        return;
+    }
+    for (int i = 0; i < cells_per_band; ++i) {
+        const int cell = cell_bytes * (cells_per_band * b + i) + row_bytes * t;
+        for (int k = 0; k < row_bytes; ++k) {
+            pack_pixel_byte(std::size_t(2 * cell_size * i + 8 * k), std::size_t(cell + k));
+        }
+        for (int k = 0; k < row_bytes; ++k) {
+            pack_pixel_byte(std::size_t(2 * cell_size * i + cell_size + 8 * k), std::size_t(cell + image_bytes + k));
+        }
+    }
+}
+
+}  // namespace icon

@@ -1,0 +1,84 @@
+#include "icon_sheet.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "bmp.hpp"
+#include "icon_files.hpp"
+#include "icon_messages.hpp"
+
+namespace icon {
+
+std::FILE* input_file = nullptr;
+
+static_assert(std::size_t{max_width} <= bmp::row_buffer_size);
+
+namespace {
+
+int refuse(const char* message)
+{
+    bmp::print_message(message);
+    return 1;
+}
+
+}  // namespace
+
+int read_icon_sheet()
+{
+    // Bytes that no read reaches must read as zero, as in a fresh run: a header
+    // area that stops short of biBitCount leaves it 0.
+    row_buffer.fill(0);
+
+    switch (bmp::read_headers(input_file, row_buffer)) {
+    case bmp::HeaderResult::ok: break;
+    case bmp::HeaderResult::file_header_short: return refuse(msg::file_header_short);
+    case bmp::HeaderResult::not_bmp: return refuse(msg::not_bmp);
+    case bmp::HeaderResult::header_area_short: return refuse(msg::header_area_short);
+    }
+
+    if (bmp::le16<bmp::bi_bit_count>(row_buffer) != 8) {
+        return refuse(msg::not_256_colours);
+    }
+    // Run-length rows taken as plain ones would give meaningless icons.
+    if (bmp::le32<bmp::bi_compression>(row_buffer) != 0) {
+        return refuse(msg::compressed);
+    }
+    // Signed, so that a top-down sheet (negative height) is too short.
+    const std::int32_t width = bmp::le32_signed<bmp::bi_width>(row_buffer);
+    const std::int32_t height = bmp::le32_signed<bmp::bi_height>(row_buffer);
+    if (width < min_width) {
+        return refuse(msg::too_narrow);
+    }
+    if (height < sheet_rows) {
+        return refuse(msg::too_short);
+    }
+    if (width > max_width) {
+        return refuse(msg::too_wide);
+    }
+
+    // One byte a pixel; every row starts on a 4-byte boundary.
+    const auto stride = static_cast<std::size_t>((width + 3) & ~3);
+
+    // Rows come bottom row first: the boot strip, then band 15 up to band 0,
+    // each from its bottom row (t = 31) up.  Rows above the 544th are never read.
+    for (int t = cell_size - 1; t >= 0; --t) {
+        if (!bmp::read_row(input_file, row_buffer, stride)) {
+            return refuse(msg::row_short);
+        }
+        pack_boot_row(t);
+    }
+    std::copy_n(system_icon_image.begin(), boot_icon_size, boot_icon_image.begin());
+
+    for (int b = bands - 1; b >= 0; --b) {
+        for (int t = cell_size - 1; t >= 0; --t) {
+            if (!bmp::read_row(input_file, row_buffer, stride)) {
+                return refuse(msg::row_short);
+            }
+            pack_system_row(b, t);
+        }
+    }
+    return 0;
+}
+
+}  // namespace icon

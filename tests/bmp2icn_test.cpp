@@ -1,0 +1,224 @@
+// bmp2icn run as a user runs it, in a temporary directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "icon_messages.hpp"
+#include "icon_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using test::message;
+
+const std::string program = BMP2ICN;
+
+unsigned noise(int x, int y)
+{
+    return (x * 7 + y * 13 + x * y) % 5 == 0 ? 0U : 3U;
+}
+
+test::BmpSpec sheet()
+{
+    test::BmpSpec spec;
+    spec.pixel = noise;
+    return spec;
+}
+
+const test::IconFiles& want()
+{
+    static const test::IconFiles files = test::expected_icon_files(noise, 544);
+    return files;
+}
+
+const std::string finished = message(u8"正常終了\n");
+const std::string cannot_convert = message(u8"変換できませんでした\n");
+
+class Bmp2icn : public testing::Test {
+protected:
+    test::TempDir dir;
+    fs::path input = dir / "sheet.bmp";
+    fs::path system_icon = dir / "qel_sys2.icn";
+    fs::path boot_icon = dir / "qel_sys5.ic2";
+
+    void SetUp() override { test::write_file(input, make_bmp(sheet())); }
+    test::RunResult run(const std::vector<std::string>& args) { return test::run(program, args, dir.path()); }
+};
+
+TEST_F(Bmp2icn, ConvertsASheetByteForByte)
+{
+    const test::RunResult r = run({"sheet.bmp"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, finished);
+    EXPECT_EQ(test::read_file(system_icon), want().system_icon);
+    EXPECT_EQ(test::read_file(boot_icon), want().boot_icon);
+}
+
+TEST_F(Bmp2icn, ReplacesExistingOutputsWhole)
+{
+    test::write_file(system_icon, Bytes(40000, 0x11));
+    test::write_file(boot_icon, Bytes(5000, 0x22));
+    EXPECT_EQ(run({"sheet.bmp"}).output, finished);
+    EXPECT_EQ(test::read_file(system_icon), want().system_icon);
+    EXPECT_EQ(test::read_file(boot_icon), want().boot_icon);
+}
+
+TEST_F(Bmp2icn, NoArgument)
+{
+    const test::RunResult r = run({});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, message(u8"BMPファイルを指定してください\n"));
+    EXPECT_FALSE(fs::exists(system_icon));
+    EXPECT_FALSE(fs::exists(boot_icon));
+}
+
+TEST_F(Bmp2icn, MissingInput)
+{
+    const test::RunResult r = run({"nothing.bmp"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, message(u8"読み込みファイルのオープンに失敗しました\n"));
+    EXPECT_FALSE(fs::exists(system_icon));
+    EXPECT_FALSE(fs::exists(boot_icon));
+}
+
+TEST_F(Bmp2icn, FurtherArgumentsAreIgnored)
+{
+    EXPECT_EQ(run({"sheet.bmp", "nothing.bmp", "-x"}).output, finished);
+    EXPECT_EQ(test::read_file(system_icon), want().system_icon);
+}
+
+TEST_F(Bmp2icn, LongPathIsUsedWhole)
+{
+    // A path far over 127 characters, whose first 127 name another, existing file.
+    fs::path deep = dir.path();
+    std::string relative;
+    for (int i = 0; i < 6; ++i) {
+        const std::string part(40, static_cast<char>('a' + i));
+        deep /= part;
+        relative += part + "/";
+    }
+    fs::create_directories(deep);
+    fs::copy_file(input, deep / "sheet.bmp");
+    test::write_file(dir / relative.substr(0, 127), make_bmp(test::BmpSpec{}));  // would be refused if cut
+    ASSERT_GT(relative.size() + 9, 127U);
+
+    EXPECT_EQ(run({relative + "sheet.bmp"}).output, finished);
+    EXPECT_EQ(test::read_file(system_icon), want().system_icon);
+}
+
+TEST_F(Bmp2icn, RefusedSheetLeavesOutputsUntouched)
+{
+    const Bytes old_system(777, 0x33), old_boot(99, 0x44);
+    test::write_file(system_icon, old_system);
+    test::write_file(boot_icon, old_boot);
+    test::BmpSpec truecolour = sheet();
+    truecolour.bit_count = 24;
+    test::write_file(input, make_bmp(truecolour));
+
+    const test::RunResult r = run({"sheet.bmp"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, message(u8"256色BMP以外には対応していません\n") + cannot_convert);
+    EXPECT_EQ(test::read_file(system_icon), old_system);
+    EXPECT_EQ(test::read_file(boot_icon), old_boot);
+}
+
+TEST_F(Bmp2icn, SheetCutShortLeavesOutputsUntouched)
+{
+    Bytes bytes = make_bmp(sheet());
+    bytes.resize(bytes.size() - 1);
+    test::write_file(input, bytes);
+    test::write_file(boot_icon, Bytes(3, 0x55));
+
+    EXPECT_EQ(run({"sheet.bmp"}).output, message(u8"読み込み失敗\n") + cannot_convert);
+    EXPECT_FALSE(fs::exists(system_icon));
+    EXPECT_EQ(test::read_file(boot_icon), Bytes(3, 0x55));
+}
+
+TEST_F(Bmp2icn, SystemIconFileDoesNotOpen)
+{
+    fs::create_directory(system_icon);
+    const test::RunResult r = run({"sheet.bmp"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, message(u8"書き込みファイルのオープンに失敗しました(システムアイコン)\n") + finished);
+    EXPECT_EQ(test::read_file(boot_icon), want().boot_icon);
+}
+
+TEST_F(Bmp2icn, BootIconFileDoesNotOpen)
+{
+    fs::create_directory(boot_icon);
+    const test::RunResult r = run({"sheet.bmp"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, message(u8"書き込みファイルのオープンに失敗しました(ブートアイコン)\n"));
+    EXPECT_EQ(test::read_file(system_icon), want().system_icon);
+}
+
+TEST_F(Bmp2icn, SystemIconDiskFull)
+{
+    fs::create_symlink("/dev/full", system_icon);
+    const test::RunResult r = run({"sheet.bmp"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, message(u8"書き込みに失敗しました(システムアイコン)\n") + finished);
+    EXPECT_EQ(test::read_file(boot_icon), want().boot_icon);
+}
+
+TEST_F(Bmp2icn, BootIconDiskFull)
+{
+    // The boot-icon file is small enough to sit whole in a stream's buffer: the
+    // failure must still be seen before the message is chosen.
+    fs::create_symlink("/dev/full", boot_icon);
+    const test::RunResult r = run({"sheet.bmp"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, message(u8"書き込みに失敗しました(ブートアイコン)\n"));
+    EXPECT_EQ(test::read_file(system_icon), want().system_icon);
+}
+
+TEST_F(Bmp2icn, BothOutputsFail)
+{
+    fs::create_directory(system_icon);
+    fs::create_symlink("/dev/full", boot_icon);
+    EXPECT_EQ(run({"sheet.bmp"}).output, message(u8"書き込みファイルのオープンに失敗しました(システムアイコン)\n") +
+                                             message(u8"書き込みに失敗しました(ブートアイコン)\n"));
+}
+
+// Every text of the table, against the Japanese converted by iconv.
+struct Text {
+    const char* bytes;
+    std::u8string utf8;
+};
+
+void PrintTo(const Text& t, std::ostream* os)
+{
+    *os << std::string(t.utf8.begin(), t.utf8.end() - 1);
+}
+
+class Bmp2icnText : public testing::TestWithParam<Text> {};
+
+TEST_P(Bmp2icnText, IsShiftJis)
+{
+    EXPECT_EQ(std::string(GetParam().bytes), test::sjis(GetParam().utf8));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, Bmp2icnText,
+    testing::Values(Text{icon::msg::no_argument, u8"BMPファイルを指定してください\n"},
+                    Text{icon::msg::input_open_failed, u8"読み込みファイルのオープンに失敗しました\n"},
+                    Text{icon::msg::file_header_short, u8"ヘッダ読み込み失敗(1)\n"},
+                    Text{icon::msg::not_bmp, u8"BMPファイルではありません\n"},
+                    Text{icon::msg::header_area_short, u8"ヘッダ読み込み失敗(2)\n"},
+                    Text{icon::msg::not_256_colours, u8"256色BMP以外には対応していません\n"},
+                    Text{icon::msg::compressed, u8"圧縮BMPには対応していません\n"},
+                    Text{icon::msg::too_narrow, u8"BMPの水平サイズが足りません\n"},
+                    Text{icon::msg::too_short, u8"BMPの垂直サイズが足りません\n"},
+                    Text{icon::msg::too_wide, u8"BMPの水平サイズが大きすぎます\n"},
+                    Text{icon::msg::row_short, u8"読み込み失敗\n"},
+                    Text{icon::msg::cannot_convert, u8"変換できませんでした\n"},
+                    Text{icon::msg::system_open_failed, u8"書き込みファイルのオープンに失敗しました(システムアイコン)\n"},
+                    Text{icon::msg::system_write_failed, u8"書き込みに失敗しました(システムアイコン)\n"},
+                    Text{icon::msg::boot_open_failed, u8"書き込みファイルのオープンに失敗しました(ブートアイコン)\n"},
+                    Text{icon::msg::boot_write_failed, u8"書き込みに失敗しました(ブートアイコン)\n"},
+                    Text{icon::msg::finished, u8"正常終了\n"}));
+
+}  // namespace

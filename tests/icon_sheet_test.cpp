@@ -1,0 +1,230 @@
+// read_icon_sheet over in-memory files: every refusal in its order, and the
+// sheets it must accept, checked against the pixel-by-pixel mapping.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "icon_support.hpp"
+
+namespace {
+
+using test::Bytes;
+using test::BmpSpec;
+using test::make_bmp;
+
+// A picture in which every pixel differs from its neighbours' pattern; about a
+// third of the pixels are index 0.
+unsigned noise(int x, int y)
+{
+    unsigned h = static_cast<unsigned>(x) * 73856093U ^ static_cast<unsigned>(y) * 19349663U;
+    h ^= h >> 13;
+    h *= 0x5bd1e995U;
+    h ^= h >> 15;
+    return h % 3 == 0 ? 0 : 1 + h % 255;
+}
+
+BmpSpec sheet(int width = 512, int height = 544)
+{
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.pixel = noise;
+    return spec;
+}
+
+constexpr std::size_t off_bits = 14 + 40 + 1024;
+
+Bytes cut(Bytes bytes, std::size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
+struct Refusal {
+    std::string name;
+    std::function<Bytes()> file;
+    std::u8string message;
+};
+
+void PrintTo(const Refusal& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Refused : public testing::TestWithParam<Refusal> {};
+
+TEST_P(Refused, PrintsItsOneMessage)
+{
+    const test::ReaderRun run = test::read_sheet(GetParam().file());
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.output, test::message(GetParam().message));
+}
+
+const std::u8string header_1 = u8"ヘッダ読み込み失敗(1)\n";
+const std::u8string header_2 = u8"ヘッダ読み込み失敗(2)\n";
+const std::u8string not_bmp = u8"BMPファイルではありません\n";
+const std::u8string not_256 = u8"256色BMP以外には対応していません\n";
+const std::u8string compressed = u8"圧縮BMPには対応していません\n";
+const std::u8string narrow = u8"BMPの水平サイズが足りません\n";
+const std::u8string short_sheet = u8"BMPの垂直サイズが足りません\n";
+const std::u8string wide = u8"BMPの水平サイズが大きすぎます\n";
+const std::u8string row_short = u8"読み込み失敗\n";
+
+Bytes with_spec(const std::function<void(BmpSpec&)>& change)
+{
+    BmpSpec spec = sheet();
+    change(spec);
+    return make_bmp(spec);
+}
+
+Bytes with_field(std::size_t offset, std::uint32_t value)
+{
+    Bytes bytes = make_bmp(sheet());
+    test::put_le32(bytes, offset, value);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheet, Refused,
+    testing::Values(
+        Refusal{"Empty", [] { return Bytes{}; }, header_1},
+        Refusal{"ThirteenBytes", [] { return cut(make_bmp(sheet()), 13); }, header_1},
+        Refusal{"NotBM", [] { Bytes b = make_bmp(sheet()); b[1] = 'A'; return b; }, not_bmp},
+        Refusal{"NotBMWhateverFollows", [] { return Bytes(14, 0); }, not_bmp},
+        Refusal{"EndsBeforeOffBits", [] { return cut(make_bmp(sheet()), off_bits - 1); }, header_2},
+        Refusal{"OffBitsBelowFileHeader", [] { return with_field(10, 13); }, header_2},
+        Refusal{"OffBitsZero", [] { return with_field(10, 0); }, header_2},
+        Refusal{"OffBitsHuge", [] { return with_field(10, 0xFFFFFFFF); }, header_2},
+        Refusal{"LongHeaderAreaEndsInside", [] { return cut(with_spec([](BmpSpec& s) { s.gap = 5000; }), 4000); },
+                header_2},
+        Refusal{"OffBitsFourteenReadsBitCountZero", [] { return with_field(10, 14); }, not_256},
+        Refusal{"HeaderAreaEndsBeforeBitCount", [] { return with_field(10, 28); }, not_256},
+        Refusal{"SixteenColours", [] { return with_spec([](BmpSpec& s) { s.bit_count = 4; }); }, not_256},
+        Refusal{"TrueColourSmall",
+                [] { return with_spec([](BmpSpec& s) { s.bit_count = 24; s.width = 10; s.height = 10; }); }, not_256},
+        Refusal{"RunLength4IsABitCountRefusal",
+                [] { return with_spec([](BmpSpec& s) { s.bit_count = 4; s.compression = 2; }); }, not_256},
+        Refusal{"RunLength8", [] { return with_spec([](BmpSpec& s) { s.compression = 1; }); }, compressed},
+        Refusal{"CompressedBeforeSize",
+                [] { return with_spec([](BmpSpec& s) { s.compression = 3; s.width = 100; }); }, compressed},
+        Refusal{"Width511", [] { return make_bmp(sheet(511)); }, narrow},
+        Refusal{"Width100Height100", [] { return make_bmp(sheet(100, 100)); }, narrow},
+        Refusal{"WidthNegative", [] { return with_field(18, 0xFFFFFE00); }, narrow},
+        Refusal{"Height543", [] { return make_bmp(sheet(512, 543)); }, short_sheet},
+        Refusal{"TopDown", [] { return make_bmp(sheet(512, -544)); }, short_sheet},
+        Refusal{"TooWideAndTooShort", [] { return make_bmp(sheet(3000, 100)); }, short_sheet},
+        Refusal{"Width2049", [] { return make_bmp(sheet(2049)); }, wide},
+        Refusal{"WidthHuge", [] { return with_field(18, 0x7FFFFFFF); }, wide},
+        Refusal{"EndsInBootStrip", [] { return cut(make_bmp(sheet()), off_bits + 10 * 512 + 5); }, row_short},
+        Refusal{"EndsInSystemIcons", [] { return cut(make_bmp(sheet()), off_bits + 132 * 512); }, row_short},
+        Refusal{"EndsOneByteShort", [] { return cut(make_bmp(sheet()), off_bits + 544 * 512 - 1); }, row_short},
+        Refusal{"OddWidthEndsInsidePadding",
+                [] { return cut(make_bmp(sheet(513)), off_bits + 544 * 516 - 2); }, row_short}),
+    [](const testing::TestParamInfo<Refusal>& p) { return p.param.name; });
+
+struct Acceptance {
+    std::string name;
+    BmpSpec spec;
+    long stored_rows;      // rows kept in the file: 0 for all of them
+    std::size_t trailing;  // bytes added after the rows
+};
+
+void PrintTo(const Acceptance& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Accepted : public testing::TestWithParam<Acceptance> {};
+
+TEST_P(Accepted, GivesBothFilesPixelForPixel)
+{
+    const Acceptance& c = GetParam();
+    Bytes bytes = make_bmp(c.spec);
+    const auto stride = static_cast<std::size_t>((c.spec.width + 3) / 4 * 4);
+    const std::size_t header = bytes.size() - stride * static_cast<std::size_t>(c.spec.height);
+    if (c.stored_rows != 0) {
+        bytes.resize(header + stride * static_cast<std::size_t>(c.stored_rows));
+    }
+    bytes.insert(bytes.end(), c.trailing, 0x00);
+
+    const test::ReaderRun run = test::read_sheet(bytes);
+
+    ASSERT_EQ(run.result, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+    const test::IconFiles want = test::expected_icon_files(c.spec.pixel, c.spec.height);
+    EXPECT_EQ(run.files.system_icon, want.system_icon);
+    EXPECT_EQ(run.files.boot_icon, want.boot_icon);
+    // Exactly 544 rows are read, and nothing after them.
+    EXPECT_EQ(run.position, static_cast<long>(header + stride * 544));
+}
+
+BmpSpec changed(BmpSpec spec, const std::function<void(BmpSpec&)>& change)
+{
+    change(spec);
+    return spec;
+}
+
+std::vector<test::Colour> short_palette(std::size_t entries)
+{
+    std::vector<test::Colour> palette;
+    for (std::size_t i = 0; i < entries; ++i) {
+        palette.push_back({static_cast<std::uint8_t>(255 - i), 0x40, static_cast<std::uint8_t>(i), 0});
+    }
+    return palette;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheet, Accepted,
+    testing::Values(
+        Acceptance{"Width512", sheet(), 0, 0},
+        Acceptance{"Width513NotSheared", sheet(513), 0, 0},
+        Acceptance{"Width2048", sheet(2048), 0, 0},
+        Acceptance{"Taller", sheet(640, 700), 0, 0},
+        Acceptance{"DeclaredTallerDataEndsAfterRow544", sheet(512, 600), 544, 0},
+        Acceptance{"TrailingBytesIgnored", sheet(), 0, 3000},
+        Acceptance{"ShortColourTable", changed(sheet(), [](BmpSpec& s) { s.palette = short_palette(16); }), 0, 0},
+        Acceptance{"OtherColourTable", changed(sheet(), [](BmpSpec& s) { s.palette = short_palette(256); }), 0, 0},
+        Acceptance{"NoColourTable", changed(sheet(), [](BmpSpec& s) { s.palette = short_palette(0); }), 0, 0},
+        Acceptance{"GapBeforePixels", changed(sheet(), [](BmpSpec& s) { s.gap = 100; }), 0, 0},
+        Acceptance{"HeaderAreaOver2048", changed(sheet(), [](BmpSpec& s) { s.gap = 5000; }), 0, 0},
+        Acceptance{"HeaderAreaExactly2048",
+                   changed(sheet(), [](BmpSpec& s) { s.gap = 2048 - 40 - 1024; }), 0, 0}),
+    [](const testing::TestParamInfo<Acceptance>& p) { return p.param.name; });
+
+TEST(Accepted, AllBlackGivesOnlyFFAndNoBlackOnlyZero)
+{
+    BmpSpec spec = sheet();
+    spec.pixel = [](int x, int y) { return x < 512 && y < 544 ? 0U : 1U; };
+    test::ReaderRun run = test::read_sheet(make_bmp(spec));
+    ASSERT_EQ(run.result, 0);
+    EXPECT_EQ(run.files.system_icon, Bytes(32768, 0xFF));
+    EXPECT_EQ(run.files.boot_icon, Bytes(1024, 0xFF));
+
+    spec.pixel = [](int, int) { return 1U; };
+    run = test::read_sheet(make_bmp(spec));
+    ASSERT_EQ(run.result, 0);
+    EXPECT_EQ(run.files.system_icon, Bytes(32768, 0x00));
+    EXPECT_EQ(run.files.boot_icon, Bytes(1024, 0x00));
+}
+
+TEST(Accepted, OnlyTheUsedRegionsMatter)
+{
+    // Two sheets that differ only outside the two used regions give the same files.
+    BmpSpec plain = sheet(700, 600);
+    BmpSpec busy = plain;
+    busy.pixel = [](int x, int y) {
+        const int sheet_y = y - (600 - 544);
+        const bool used = sheet_y >= 0 && (sheet_y < 512 ? x < 512 : x < 256);
+        return used ? noise(x, y) : 0U;
+    };
+    const test::ReaderRun a = test::read_sheet(make_bmp(plain));
+    const test::ReaderRun b = test::read_sheet(make_bmp(busy));
+    ASSERT_EQ(a.result, 0);
+    ASSERT_EQ(b.result, 0);
+    EXPECT_EQ(a.files.system_icon, b.files.system_icon);
+    EXPECT_EQ(a.files.boot_icon, b.files.boot_icon);
+}
+
+}  // namespace

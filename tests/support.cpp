@@ -1,0 +1,206 @@
+#include "support.hpp"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace test {
+
+std::string sjis(std::u8string_view utf8)
+{
+    iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        throw std::runtime_error("iconv cannot convert UTF-8 to SHIFT_JIS");
+    }
+    std::string in(utf8.begin(), utf8.end());
+    std::string out(in.size() * 2 + 8, '\0');
+    char* src = in.data();
+    std::size_t src_left = in.size();
+    char* dst = out.data();
+    std::size_t dst_left = out.size();
+    const std::size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
+    iconv_close(cd);
+    if (done == static_cast<std::size_t>(-1) || src_left != 0) {
+        throw std::runtime_error("text not convertible to SHIFT_JIS");
+    }
+    out.resize(out.size() - dst_left);
+    return out;
+}
+
+std::string message(std::u8string_view utf8)
+{
+    return sjis(utf8) + "\n";
+}
+
+void put_le16(Bytes& bytes, std::size_t offset, std::uint16_t value)
+{
+    bytes.at(offset) = static_cast<std::uint8_t>(value);
+    bytes.at(offset + 1) = static_cast<std::uint8_t>(value >> 8);
+}
+
+void put_le32(Bytes& bytes, std::size_t offset, std::uint32_t value)
+{
+    put_le16(bytes, offset, static_cast<std::uint16_t>(value));
+    put_le16(bytes, offset + 2, static_cast<std::uint16_t>(value >> 16));
+}
+
+Bytes make_bmp(const BmpSpec& spec)
+{
+    std::vector<Colour> palette = spec.palette;
+    if (palette.empty() && spec.bit_count <= 8) {
+        const unsigned entries = 1U << spec.bit_count;
+        for (unsigned i = 0; i < entries; ++i) {
+            const auto level = static_cast<std::uint8_t>(i * 255 / (entries - 1));
+            palette.push_back({level, level, level, 0});
+        }
+    }
+    const long width = spec.width > 0 ? spec.width : 0;
+    const long rows = spec.height < 0 ? -static_cast<long>(spec.height) : spec.height;
+    const auto stride = static_cast<std::size_t>((width * spec.bit_count + 31) / 32 * 4);
+    const auto off_bits = static_cast<std::uint32_t>(14 + 40 + 4 * palette.size() + spec.gap);
+
+    Bytes out(off_bits, 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    put_le32(out, 2, static_cast<std::uint32_t>(off_bits + stride * static_cast<std::size_t>(rows)));
+    put_le32(out, 10, off_bits);
+    put_le32(out, 14, 40);
+    put_le32(out, 18, static_cast<std::uint32_t>(spec.width));
+    put_le32(out, 22, static_cast<std::uint32_t>(spec.height));
+    put_le16(out, 26, 1);
+    put_le16(out, 28, spec.bit_count);
+    put_le32(out, 30, spec.compression);
+    put_le32(out, 34, static_cast<std::uint32_t>(stride * static_cast<std::size_t>(rows)));
+    put_le32(out, 46, static_cast<std::uint32_t>(palette.size()));
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const Colour& c = palette[i];
+        const std::size_t at = 54 + 4 * i;
+        out[at] = c.blue;
+        out[at + 1] = c.green;
+        out[at + 2] = c.red;
+        out[at + 3] = c.reserved;
+    }
+    for (std::size_t i = 0; i < spec.gap; ++i) {
+        out[54 + 4 * palette.size() + i] = static_cast<std::uint8_t>(0xA5 ^ i);  // not zeros: must be skipped
+    }
+
+    // Stored bottom row first; file row r is picture row rows - 1 - r.
+    for (long r = 0; r < rows; ++r) {
+        Bytes row(stride, 0);
+        const int y = static_cast<int>(rows - 1 - r);
+        for (int x = 0; x < width; ++x) {
+            const unsigned v = spec.pixel(x, y);
+            const auto ux = static_cast<std::size_t>(x);
+            switch (spec.bit_count) {
+            case 8: row[ux] = static_cast<std::uint8_t>(v); break;
+            case 4: row[ux / 2] |= static_cast<std::uint8_t>(ux % 2 == 0 ? (v & 15) << 4 : v & 15); break;
+            case 1: row[ux / 8] |= static_cast<std::uint8_t>((v & 1) << (7 - ux % 8)); break;
+            default: break;  // other depths: the rows' contents do not matter to the tests
+            }
+        }
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
+MemoryFile::MemoryFile(Bytes bytes) : bytes_(std::move(bytes))
+{
+    bytes_.reserve(1);  // fmemopen wants a buffer, even for an empty file
+    file_ = fmemopen(bytes_.data(), bytes_.size(), "rb");
+    if (file_ == nullptr) {
+        throw std::runtime_error("fmemopen failed");
+    }
+}
+
+MemoryFile::~MemoryFile()
+{
+    std::fclose(file_);
+}
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "converter-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    path_ = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+Bytes read_file(const std::filesystem::path& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        throw std::runtime_error("cannot open " + path.string());
+    }
+    Bytes bytes;
+    std::array<std::uint8_t, 65536> chunk;
+    std::size_t n;
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) {
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<long>(n));
+    }
+    std::fclose(f);
+    return bytes;
+}
+
+void write_file(const std::filesystem::path& path, const Bytes& bytes)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd)
+{
+    int out[2];
+    if (pipe(out) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (pid == 0) {
+        const int null_in = open("/dev/null", O_RDONLY);
+        if (null_in < 0 || dup2(null_in, 0) < 0 || dup2(out[1], 1) < 0 || chdir(cwd.c_str()) != 0) {
+            _exit(127);
+        }
+        close(out[0]);
+        close(out[1]);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    RunResult result{-1, {}};
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(out[0], chunk, sizeof chunk)) > 0) {
+        result.output.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) {
+        result.status = WEXITSTATUS(status);
+    }
+    return result;
+}
+
+}  // namespace test

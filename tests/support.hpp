@@ -1,0 +1,85 @@
+// Helpers shared by the tests: BMP files built in memory, in-memory input files,
+// Shift-JIS texts converted independently of the programs' tables, and runs of
+// the built programs in a temporary directory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The text converted from UTF-8 to Shift-JIS by the C library's iconv, followed
+// by the line feed the programs add: the bytes a message appears as on stdout.
+std::string sjis(std::u8string_view utf8);
+std::string message(std::u8string_view utf8);
+
+struct Colour {
+    std::uint8_t blue, green, red, reserved;
+};
+
+// What a BMP file to build looks like.  The pixel function gets the column x and
+// the picture row y counted from the top, and returns the colour index.
+struct BmpSpec {
+    std::int32_t width = 512;
+    std::int32_t height = 544;
+    std::uint16_t bit_count = 8;
+    std::uint32_t compression = 0;
+    std::vector<Colour> palette;  // empty: a grey ramp of 2^bit_count entries (at most 256)
+    std::uint32_t gap = 0;        // bytes between the colour table and the pixels
+    std::function<unsigned(int x, int y)> pixel = [](int, int) { return 0U; };
+};
+
+Bytes make_bmp(const BmpSpec& spec);
+
+// Stores a little-endian field into a built file, to break it on purpose.
+void put_le32(Bytes& bytes, std::size_t offset, std::uint32_t value);
+void put_le16(Bytes& bytes, std::size_t offset, std::uint16_t value);
+
+// An in-memory file opened for reading, closed when it goes out of scope.
+class MemoryFile {
+public:
+    explicit MemoryFile(Bytes bytes);
+    ~MemoryFile();
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    std::FILE* get() const { return file_; }
+
+private:
+    Bytes bytes_;
+    std::FILE* file_;
+};
+
+// A fresh directory, removed with all it holds when it goes out of scope.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+Bytes read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const Bytes& bytes);
+
+struct RunResult {
+    int status;          // exit status, or -1 when the program did not exit normally
+    std::string output;  // everything written to standard output
+};
+
+// Runs `program` with `args` in directory `cwd`, standard input from /dev/null.
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd);
+
+}  // namespace test
