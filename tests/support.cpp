@@ -50,8 +50,8 @@ void put_le32(Bytes& bytes, std::size_t offset, std::uint32_t value)
 
 Bytes make_bmp(const BmpSpec& spec)
 {
-    std::vector<Colour> palette = spec.palette;
-    if (palette.empty() && spec.bit_count <= 8) {
+    std::vector<Colour> palette = spec.palette.value_or(std::vector<Colour>{});
+    if (!spec.palette && spec.bit_count <= 8) {
         const unsigned entries = 1U << spec.bit_count;
         for (unsigned i = 0; i < entries; ++i) {
             const auto level = static_cast<std::uint8_t>(i * 255 / (entries - 1));
@@ -61,14 +61,16 @@ Bytes make_bmp(const BmpSpec& spec)
     const long width = spec.width > 0 ? spec.width : 0;
     const long rows = spec.height < 0 ? -static_cast<long>(spec.height) : spec.height;
     const auto stride = static_cast<std::size_t>((width * spec.bit_count + 31) / 32 * 4);
-    const auto off_bits = static_cast<std::uint32_t>(14 + 40 + 4 * palette.size() + spec.gap);
+    const std::size_t info = spec.info_size < 40 ? 40 : spec.info_size;
+    const std::size_t table = 14 + info;
+    const auto off_bits = static_cast<std::uint32_t>(table + 4 * palette.size() + spec.gap);
 
     Bytes out(off_bits, 0);
     out[0] = 'B';
     out[1] = 'M';
     put_le32(out, 2, static_cast<std::uint32_t>(off_bits + stride * static_cast<std::size_t>(rows)));
     put_le32(out, 10, off_bits);
-    put_le32(out, 14, 40);
+    put_le32(out, 14, spec.info_size);
     put_le32(out, 18, static_cast<std::uint32_t>(spec.width));
     put_le32(out, 22, static_cast<std::uint32_t>(spec.height));
     put_le16(out, 26, 1);
@@ -78,14 +80,14 @@ Bytes make_bmp(const BmpSpec& spec)
     put_le32(out, 46, static_cast<std::uint32_t>(palette.size()));
     for (std::size_t i = 0; i < palette.size(); ++i) {
         const Colour& c = palette[i];
-        const std::size_t at = 54 + 4 * i;
+        const std::size_t at = table + 4 * i;
         out[at] = c.blue;
         out[at + 1] = c.green;
         out[at + 2] = c.red;
         out[at + 3] = c.reserved;
     }
     for (std::size_t i = 0; i < spec.gap; ++i) {
-        out[54 + 4 * palette.size() + i] = static_cast<std::uint8_t>(0xA5 ^ i);  // not zeros: must be skipped
+        out[table + 4 * palette.size() + i] = static_cast<std::uint8_t>(0xA5 ^ i);  // not zeros: must be skipped
     }
 
     // Stored bottom row first; file row r is picture row rows - 1 - r.

@@ -2,7 +2,10 @@
 //   icons.bmp  a 512 x 544 256-colour icon sheet: every system-icon cell shows its
 //              number on its left half and a shape on its right half; the boot strip
 //              holds eight shapes.  Black (index 0) is what becomes a set bit.
+//   logo.bmp   a 264 x 115 16-colour logo picture: a mountain landscape at sunset
+//              that uses every one of the 16 colours.
 // The files are committed; run this again only when the pictures are to change.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -182,6 +185,64 @@ std::vector<Rgb> sheet_palette()
     return palette;
 }
 
+// The logo's colours, by index.
+enum : unsigned {
+    ink, night, sky, haze, horizon, sun, orange, red, rock, stone, snow, pine, grass, meadow, water, flag
+};
+
+std::vector<Rgb> logo_palette()
+{
+    return {{0x00, 0x00, 0x00}, {0x1A, 0x1F, 0x4D}, {0x3A, 0x4F, 0x9A}, {0x8A, 0x6F, 0xB8},
+            {0xF2, 0xB8, 0x8C}, {0xFF, 0xE6, 0x4D}, {0xFF, 0x99, 0x22}, {0xD9, 0x3A, 0x2B},
+            {0x4A, 0x44, 0x52}, {0x7D, 0x77, 0x85}, {0xFF, 0xFF, 0xFF}, {0x1E, 0x4D, 0x2B},
+            {0x3C, 0x8C, 0x3A}, {0x9C, 0xCC, 0x5A}, {0x2A, 0x7A, 0x9A}, {0xC0, 0x2A, 0xC0}};
+}
+
+unsigned logo_pixel(int x, int y)
+{
+    if (x == 0 || y == 0 || x == 263 || y == 114) {
+        return ink;
+    }
+    const double sun_r = std::hypot(x - 190.0, y - 52.0);
+    // Mountains: two peaks; snow above a line below each top.
+    const double peak1 = 22 + std::abs(x - 70) * 0.9;
+    const double peak2 = 34 + std::abs(x - 135) * 1.1;
+    const double ridge = std::min(peak1, peak2);
+    const bool first = peak1 <= peak2;
+    const double hill = 78 + 6 * std::sin(x / 17.0);
+    if (y >= 92) {  // the lake, with the sun's reflection
+        return std::abs(x - 190) < 14 - (y - 92) / 2 && y % 3 == 0 ? sun : water;
+    }
+    if (y >= hill) {
+        if (y >= 88) {
+            return meadow;
+        }
+        return x % 9 < 4 && y < hill + 6 ? pine : grass;
+    }
+    if (x >= 69 && x <= 70 && y >= 12 && y < 22) {
+        return ink;  // flag pole on the higher peak
+    }
+    if (x > 70 && x <= 78 && y >= 12 && y < 17) {
+        return flag;
+    }
+    if (y >= ridge) {
+        if (y < ridge + 8 && y < (first ? 36 : 48)) {
+            return snow;
+        }
+        return (first ? x < 70 : x < 135) ? rock : stone;
+    }
+    if (sun_r < 13) {
+        return sun;
+    }
+    if (sun_r < 17) {
+        return orange;
+    }
+    if (sun_r < 20) {
+        return red;
+    }
+    return y < 15 ? night : y < 32 ? sky : y < 52 ? haze : horizon;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -193,6 +254,10 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     if (!write_file(folder + "/icons.bmp", make_bmp(512, 544, 8, sheet_palette(), sheet_pixel))) {
         std::perror("icons.bmp");
+        return 1;
+    }
+    if (!write_file(folder + "/logo.bmp", make_bmp(264, 115, 4, logo_palette(), logo_pixel))) {
+        std::perror("logo.bmp");
         return 1;
     }
     return 0;

@@ -1,0 +1,52 @@
+// bmp2lgo PICTURE.bmp: converts a 16-colour picture of 264 x 115 pixels into the
+// logo file "qel_sys4.lgo" in the current directory.
+// Every outcome is told by messages alone; the exit status is always 0.
+#include <cstdio>
+
+#include "bmp.hpp"
+#include "logo_file.hpp"
+#include "logo_messages.hpp"
+#include "logo_picture.hpp"
+
+int main(int argc, char** argv)
+{
+    using namespace logo;
+    using bmp::print_message;
+
+    // 1. The picture is the first argument; any further ones are ignored.
+    if (argc < 2) {
+        print_message(msg::no_argument);
+        return 0;
+    }
+
+    // 2. The path is used as given, whatever its length: a cut path could name another file.
+    const char* const input_path = argv[1];
+
+    // 3. Open the picture.
+    input_file = std::fopen(input_path, "rb");
+    if (input_file == nullptr) {
+        print_message(msg::input_open_failed);
+        return 0;
+    }
+
+    // 4. Every byte the reader does not store reaches the file as 0xFF.
+    logo_image.fill(0xFF);
+
+    // 5. Read, test and convert the whole picture before the output is opened, so a
+    //    refused picture leaves an existing logo file as it was.
+    if (read_logo_picture() != 0) {
+        print_message(msg::cannot_convert);
+        std::fclose(input_file);
+        return 0;
+    }
+
+    // 6. and 7. Write the logo file whole.
+    if (bmp::write_output(logo_file_name, logo_image.data(), logo_image.size(), msg::output_open_failed,
+                          msg::write_failed)) {
+        print_message(msg::finished);
+    }
+
+    // 8. Close the input last.
+    std::fclose(input_file);
+    return 0;
+}

@@ -1,0 +1,84 @@
+#include "logo_picture.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "bmp.hpp"
+#include "logo_file.hpp"
+#include "logo_messages.hpp"
+
+namespace logo {
+
+std::FILE* input_file = nullptr;
+
+static_assert(max_bi_size + 4 * palette_entries == bmp::row_buffer_size);
+
+namespace {
+
+int refuse(const char* message)
+{
+    bmp::print_message(message);
+    return 1;
+}
+
+}  // namespace
+
+int read_logo_picture()
+{
+    // Colour-table bytes past the end of the header area must read as zero, as in a fresh run.
+    row_buffer.fill(0);
+
+    switch (bmp::read_headers(input_file, row_buffer)) {
+    case bmp::HeaderResult::ok: break;
+    case bmp::HeaderResult::file_header_short: return refuse(msg::file_header_short);
+    case bmp::HeaderResult::not_bmp: return refuse(msg::not_bmp);
+    case bmp::HeaderResult::header_area_short: return refuse(msg::header_area_short);
+    }
+
+    if (bmp::le16<bmp::bi_bit_count>(row_buffer) != planes) {
+        return refuse(msg::not_16_colours);
+    }
+    // Run-length rows taken as plain ones would give a meaningless picture.
+    if (bmp::le32<bmp::bi_compression>(row_buffer) != 0) {
+        return refuse(msg::compressed);
+    }
+    if (bmp::le32_signed<bmp::bi_width>(row_buffer) != picture_width) {
+        return refuse(msg::width_wrong);
+    }
+    // Only a positive height stores the rows bottom row first.
+    if (bmp::le32_signed<bmp::bi_height>(row_buffer) != picture_height) {
+        return refuse(msg::height_wrong);
+    }
+    const std::uint32_t colour_table = bmp::le32<bmp::bi_size>(row_buffer);
+    if (colour_table > max_bi_size) {
+        return refuse(msg::not_bmp);
+    }
+
+    logo_image[lg_width] = picture_width & 0xFF;
+    logo_image[lg_width + 1] = picture_width >> 8;
+    logo_image[lg_height] = picture_height & 0xFF;
+    logo_image[lg_height + 1] = picture_height >> 8;
+
+    // Always 16 entries, whatever biClrUsed says; an entry cut off by bfOffBits
+    // reads as zeros.  BMP order is blue, green, red; the logo's is blue, red, green.
+    for (std::size_t i = 0; i < palette_entries; ++i) {
+        const std::size_t from = colour_table + 4 * i;
+        const std::size_t to = lg_palette + 3 * i;
+        logo_image[to] = row_buffer[from];
+        logo_image[to + 1] = row_buffer[from + 2];
+        logo_image[to + 2] = row_buffer[from + 1];
+    }
+
+    // The first row in the file is the bottom row of the picture.
+    for (int r = picture_height - 1; r >= 0; --r) {
+        if (!bmp::read_row(input_file, row_buffer, pixel_row_bytes)) {
+            return refuse(msg::row_short);
+        }
+        for (std::size_t k = 0; k < plane_line_bytes; ++k) {
+            pack_plane_bytes(4 * k, plane_row_bytes * static_cast<std::size_t>(r) + k);
+        }
+    }
+    return 0;
+}
+
+}  // namespace logo
