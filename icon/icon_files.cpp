@@ -1,5 +1,9 @@
 #include "icon_files.hpp"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace icon {
 
 bmp::RowBuffer row_buffer{};
@@ -12,11 +16,16 @@ static_assert(boot_icon_size <= system_icon_size);
 
 void pack_pixel_byte(std::size_t pixel_offset, std::size_t image_offset)
 {
-    unsigned value = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-        value = value << 1 | (row_buffer[pixel_offset + i] == 0 ? 1U : 0U);
+    if (pixel_offset + 8 > row_buffer.size() || image_offset >= system_icon_image.size()) {
+        return;
     }
-    system_icon_image[image_offset] = static_cast<unsigned char>(value);
+    // One load of all eight pixels, the first in the lowest byte.
+    std::uint64_t pixels;
+    std::memcpy(&pixels, row_buffer.data() + pixel_offset, sizeof pixels);
+    if constexpr (std::endian::native == std::endian::big) {
+        pixels = __builtin_bswap64(pixels);
+    }
+    system_icon_image[image_offset] = zero_pixel_bits(pixels);
 }
 
 void pack_boot_row(int t)

@@ -33,6 +33,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "bmp.hpp"
 
@@ -57,6 +58,17 @@ inline constexpr const char* boot_icon_file_name = "qel_sys5.ic2";
 extern bmp::RowBuffer row_buffer;
 extern std::array<unsigned char, system_icon_size> system_icon_image;
 extern std::array<unsigned char, boot_icon_size> boot_icon_image;
+
+// Eight pixels, the first in the lowest byte, to one byte: a 1 bit for each pixel of
+// index 0, the first pixel in bit 7.  All eight at once: a byte's top bit is set
+// where the byte is zero (exactly: the addition never carries out of a byte), then
+// the multiplication gathers the eight flags, in reverse order, into the top byte.
+constexpr unsigned char zero_pixel_bits(std::uint64_t pixels)
+{
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+    const std::uint64_t zero = ~(((pixels & low7) + low7) | pixels | low7);
+    return static_cast<unsigned char>(((zero >> 7) * 0x8040201008040201) >> 56);
+}
 
 // Packs the 8 pixels at row_buffer[pixel_offset..+7] into system_icon_image[image_offset].
 void pack_pixel_byte(std::size_t pixel_offset, std::size_t image_offset);

@@ -1,6 +1,24 @@
 #include "logo_file.hpp"
 
+#include <cstdint>
+
 namespace logo {
+
+namespace {
+
+// For a byte of two pixels (left in the high nibble): in byte p of the entry, bit p
+// of the left pixel, then bit p of the right pixel, as the lowest two bits.
+constexpr std::array<std::uint32_t, 256> plane_bits = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        for (unsigned p = 0; p < planes; ++p) {
+            table[byte] |= ((byte >> (4 + p) & 1U) << 1 | (byte >> p & 1U)) << (8 * p);
+        }
+    }
+    return table;
+}();
+
+}  // namespace
 
 bmp::RowBuffer row_buffer{};
 std::array<unsigned char, logo_size> logo_image{};
@@ -11,15 +29,23 @@ void pack_plane_bytes(std::size_t source_offset, std::size_t target_index)
     if (source_offset + 4 > row_buffer.size() || target_index > last_target) {
         return;
     }
-    std::array<unsigned, planes> plane{};
-    for (std::size_t i = 0; i < 4; ++i) {
-        const unsigned byte = row_buffer[source_offset + i];
-        for (unsigned p = 0; p < planes; ++p) {
-            plane[p] = plane[p] << 2 | (byte >> (4 + p) & 1U) << 1 | (byte >> p & 1U);
-        }
-    }
+    // Each source byte adds two bits to every plane's byte; shifting its spread
+    // lanes left by 6, 4, 2 and 0 puts the first byte's pixels leftmost.
+    const std::uint32_t lanes =
+        plane_bits[row_buffer[source_offset]] << 6 | plane_bits[row_buffer[source_offset + 1]] << 4 |
+        plane_bits[row_buffer[source_offset + 2]] << 2 | plane_bits[row_buffer[source_offset + 3]];
     for (std::size_t p = 0; p < planes; ++p) {
-        logo_image[lg_planes + target_index + plane_line_bytes * p] = static_cast<unsigned char>(plane[p]);
+        logo_image[lg_planes + target_index + plane_line_bytes * p] = static_cast<unsigned char>(lanes >> (8 * p));
+    }
+}
+
+void pack_plane_row(int r)
+{
+    if (r < 0 || r >= picture_height) {
+        return;
+    }
+    for (std::size_t k = 0; k < plane_line_bytes; ++k) {
+        pack_plane_bytes(4 * k, plane_row_bytes * static_cast<std::size_t>(r) + k);
     }
 }
 

@@ -56,4 +56,7 @@ extern std::array<unsigned char, logo_size> logo_image;
 // 4 + target_index + 33 * p, with target_index = 132 * row + byte column.
 void pack_plane_bytes(std::size_t source_offset, std::size_t target_index);
 
+// Packs the 132-byte pixel row in row_buffer as picture row r (0 = top) of lgPlanes.
+void pack_plane_row(int r);
+
 }  // namespace logo

@@ -74,9 +74,7 @@ int read_logo_picture()
         if (!bmp::read_row(input_file, row_buffer, pixel_row_bytes)) {
             return refuse(msg::row_short);
         }
-        for (std::size_t k = 0; k < plane_line_bytes; ++k) {
-            pack_plane_bytes(4 * k, plane_row_bytes * static_cast<std::size_t>(r) + k);
-        }
+        pack_plane_row(r);
     }
     return 0;
 }

@@ -25,6 +25,25 @@ TEST(PackPixelByte, ZeroIndexIsASetBitLeftmostPixelInBit7)
     EXPECT_EQ(std::count(system_icon_image.begin(), system_icon_image.end(), 0x5A), 32767);
 }
 
+TEST(PackPixelByte, EveryPatternOfZeroPixels)
+{
+    // Every choice of which of the 8 pixels are index 0, the others of several
+    // non-zero values, against the rule pixel by pixel.
+    for (unsigned pattern = 0; pattern < 256; ++pattern) {
+        for (std::size_t first = 0; first < 5; ++first) {
+            const unsigned char others[] = {1, 0x7F, 0x80, 0xFE, 0xFF};
+            unsigned want = 0;
+            for (std::size_t i = 0; i < 8; ++i) {
+                const bool zero = (pattern >> i & 1U) != 0;
+                row_buffer[100 + i] = zero ? 0 : others[(first + i) % 5];
+                want = want << 1 | (zero ? 1U : 0U);
+            }
+            icon::pack_pixel_byte(100, 77);
+            ASSERT_EQ(system_icon_image[77], want) << "pattern " << pattern << ", first " << first;
+        }
+    }
+}
+
 TEST(PackPixelByte, AllZeroAndNoZero)
 {
     row_buffer.fill(0);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstddef>
 #include <ostream>
 
@@ -32,12 +34,41 @@ TEST(PackPlaneBytes, WorkedRun)
     EXPECT_EQ(std::count(logo_image.begin(), logo_image.end(), 0xEE), 15360 - 4);
 }
 
+TEST(PackPlaneBytes, EveryPixelPairInEveryPosition)
+{
+    // Each byte value in each of the 4 source places, the others random, against
+    // the rule: bit p of pixel i goes to bit 7 - i of plane p.
+    std::uint32_t seed = 12345;
+    for (std::size_t place = 0; place < 4; ++place) {
+        for (unsigned value = 0; value < 256; ++value) {
+            std::array<unsigned, 8> pixels{};
+            for (std::size_t i = 0; i < 4; ++i) {
+                seed = seed * 1103515245 + 12345;
+                const unsigned byte = i == place ? value : seed >> 16 & 0xFF;
+                row_buffer[i] = static_cast<unsigned char>(byte);
+                pixels[2 * i] = byte >> 4;
+                pixels[2 * i + 1] = byte & 15;
+            }
+            logo::pack_plane_bytes(0, 0);
+            for (std::size_t p = 0; p < 4; ++p) {
+                unsigned want = 0;
+                for (std::size_t i = 0; i < 8; ++i) {
+                    want |= (pixels[i] >> p & 1U) << (7 - i);
+                }
+                ASSERT_EQ(logo_image[4 + 33 * p], want) << "place " << place << " value " << value;
+            }
+        }
+    }
+}
+
 TEST(PackPlaneBytes, TargetsOutsideThePlanesAreIgnored)
 {
     row_buffer.fill(0xFF);
     logo_image.fill(0);
     logo::pack_plane_bytes(0, 132 * 114 + 33);
     logo::pack_plane_bytes(2045, 0);
+    logo::pack_plane_row(115);
+    logo::pack_plane_row(-1);
     EXPECT_EQ(std::count(logo_image.begin(), logo_image.end(), 0), 15360);
 }
 
@@ -64,9 +95,7 @@ TEST_P(WorkedPixel, LandsOnItsPlaneBits)
     row_buffer[x / 2] = static_cast<unsigned char>(x % 2 == 0 ? p.c << 4 : p.c);
     logo_image.fill(0);
 
-    for (std::size_t k = 0; k < 33; ++k) {
-        logo::pack_plane_bytes(4 * k, 132 * static_cast<std::size_t>(p.y) + k);
-    }
+    logo::pack_plane_row(p.y);
 
     for (std::size_t i = 0; i < logo_image.size(); ++i) {
         unsigned want = 0;

@@ -1,0 +1,37 @@
+// Feeds any bytes to read_logo_picture as its open input file.  AddressSanitizer
+// catches any access outside the buffers; the result must be 0 or 1, and the
+// logo file's fill bytes must never be written.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "logo_file.hpp"
+#include "logo_picture.hpp"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The reader's messages would drown the fuzzer's own output.
+    return std::freopen("/dev/null", "w", stdout) == nullptr;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::FILE* input = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+    if (input == nullptr) {
+        return 0;
+    }
+    logo::logo_image.fill(0xFF);
+    logo::input_file = input;
+    const int result = logo::read_logo_picture();
+    logo::input_file = nullptr;
+    std::fclose(input);
+    if (result != 0 && result != 1) {
+        __builtin_trap();
+    }
+    const auto ff = [](unsigned char b) { return b == 0xFF; };
+    const auto* image = logo::logo_image.data();
+    if (!std::all_of(image + 15184, image + 15232, ff) || !std::all_of(image + 15280, image + 15360, ff)) {
+        __builtin_trap();
+    }
+    return 0;
+}

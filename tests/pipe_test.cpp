@@ -1,0 +1,128 @@
+// The readers never seek, so a pipe, a FIFO or a process substitution serves as
+// the input path just as a plain file does.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+
+struct Program {
+    std::string path;
+    std::vector<std::string> outputs;
+};
+
+unsigned pattern(int x, int y)
+{
+    return static_cast<unsigned>(x * 5 + y * 11 + x * y) % 13;
+}
+
+test::BmpSpec sheet()
+{
+    test::BmpSpec spec;
+    spec.width = 700;
+    spec.height = 600;
+    spec.pixel = pattern;
+    return spec;
+}
+
+test::BmpSpec logo()
+{
+    test::BmpSpec spec;
+    spec.width = 264;
+    spec.height = 115;
+    spec.bit_count = 4;
+    spec.pixel = [](int x, int y) { return pattern(x, y) % 16; };
+    return spec;
+}
+
+// How the input reaches the program: a shell command with the program as $1.
+struct Way {
+    std::string name;
+    std::string command;
+};
+
+void PrintTo(const Way& w, std::ostream* os)
+{
+    *os << w.name;
+}
+
+const Way ways[] = {
+    {"Pipe", "cat input.bmp | \"$1\" /dev/stdin"},
+    {"Redirect", "\"$1\" /dev/stdin < input.bmp"},
+    {"Fifo", "mkfifo fifo.bmp && { cat input.bmp > fifo.bmp & \"$1\" fifo.bmp; wait; }"},
+    {"ProcessSubstitution", "\"$1\" <(cat input.bmp)"},
+};
+
+class NonSeekable : public testing::TestWithParam<Way> {
+protected:
+    // Runs the program on the input once from a plain file, where it must print
+    // `messages`, and once the other way, and expects the same messages and files.
+    void compare(const Program& program, const Bytes& input, const std::string& messages)
+    {
+        test::TempDir plain, other;
+        test::write_file(plain / "input.bmp", input);
+        test::write_file(other / "input.bmp", input);
+
+        const test::RunResult want = test::run(program.path, {"input.bmp"}, plain.path());
+        const test::RunResult got =
+            test::run("/bin/bash", {"-c", GetParam().command, "bash", program.path}, other.path());
+
+        ASSERT_EQ(want.output, messages);
+        EXPECT_EQ(got.status, 0);
+        EXPECT_EQ(got.output, want.output);
+        for (const std::string& name : program.outputs) {
+            ASSERT_EQ(fs::exists(other / name), fs::exists(plain / name)) << name;
+            if (fs::exists(plain / name)) {
+                EXPECT_EQ(test::read_file(other / name), test::read_file(plain / name)) << name;
+            }
+        }
+    }
+};
+
+const Program bmp2icn{BMP2ICN, {"qel_sys2.icn", "qel_sys5.ic2"}};
+const Program bmp2lgo{BMP2LGO, {"qel_sys4.lgo"}};
+const std::string finished = test::message(u8"正常終了\n");
+const std::string cannot_convert = test::message(u8"変換できませんでした\n");
+
+TEST_P(NonSeekable, Bmp2icnConverts)
+{
+    compare(bmp2icn, make_bmp(sheet()), finished);
+}
+
+TEST_P(NonSeekable, Bmp2icnHeaderAreaOver2048)
+{
+    test::BmpSpec spec = sheet();
+    spec.gap = 4000;
+    compare(bmp2icn, make_bmp(spec), finished);
+}
+
+TEST_P(NonSeekable, Bmp2icnCutShort)
+{
+    Bytes bytes = make_bmp(sheet());
+    bytes.resize(bytes.size() / 2);
+    compare(bmp2icn, bytes, test::message(u8"読み込み失敗\n") + cannot_convert);
+}
+
+TEST_P(NonSeekable, Bmp2lgoConverts)
+{
+    compare(bmp2lgo, make_bmp(logo()), finished);
+}
+
+TEST_P(NonSeekable, Bmp2lgoRefused)
+{
+    test::BmpSpec spec = logo();
+    spec.bit_count = 8;
+    compare(bmp2lgo, make_bmp(spec), test::message(u8"16色BMP以外には対応していません\n") + cannot_convert);
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, NonSeekable, testing::ValuesIn(ways),
+                         [](const testing::TestParamInfo<Way>& p) { return p.param.name; });
+
+}  // namespace
