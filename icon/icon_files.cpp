@@ -30,29 +30,15 @@ void pack_pixel_byte(std::size_t pixel_offset, std::size_t image_offset)
 
 void pack_boot_row(int t)
 {
-    if (t < 0 || t >= cell_size) {
-        return;
-    }
-    for (int i = 0; i < boot_icons; ++i) {
-        for (int k = 0; k < row_bytes; ++k) {
-            pack_pixel_byte(std::size_t(cell_size * i + 8 * k), std::size_t(image_bytes * i + row_bytes * t + k));
-        }
+    if (t >= 0 && t < cell_size) {
+        for_each_boot_row_byte(t, pack_pixel_byte);
     }
 }
 
 void pack_system_row(int b, int t)
 {
-    if (b < 0 || b >= bands || t < 0 || t >= cell_size) {
-        return;
-    }
-    for (int i = 0; i < cells_per_band; ++i) {
-        const int cell = cell_bytes * (cells_per_band * b + i) + row_bytes * t;
-        for (int k = 0; k < row_bytes; ++k) {
-            pack_pixel_byte(std::size_t(2 * cell_size * i + 8 * k), std::size_t(cell + k));
-        }
-        for (int k = 0; k < row_bytes; ++k) {
-            pack_pixel_byte(std::size_t(2 * cell_size * i + cell_size + 8 * k), std::size_t(cell + image_bytes + k));
-        }
+    if (b >= 0 && b < bands && t >= 0 && t < cell_size) {
+        for_each_system_row_byte(b, t, pack_pixel_byte);
     }
 }
 

@@ -1,34 +1,5 @@
-// The two files bmp2icn writes: raw one-bit images with no header.
-//
-// The icon sheet, by sheet row Y (0 = the top of the bottom 544 rows) and column x:
-//
-//        x: 0      64     128    ...    448    511  512 ...
-//   Y   0  +------+------+------+ ... +------+      |
-//          |cell 0|cell 1|cell 2|     |cell 7|  band 0          columns from 512 on
-//      32  +------+------+------+ ... +------+      |           are not used
-//          |cell 8|cell 9|  ...              |  band 1
-//          :                                 :
-//     480  +------+------+ ...        +------+      |
-//          |cell120 ...               |cell127  band 15
-//     512  +---+---+---+---+---+---+---+---+--------+
-//          |b0 |b1 |b2 |b3 |b4 |b5 |b6 |b7 | unused |  boot strip, icons of 32 x 32
-//     543  +---+---+---+---+---+---+---+---+--------+
-//          x: 0  32  64  96 128 160 192 224 256
-//
-// A pixel of colour index 0 becomes a 1 bit, any other index a 0 bit; eight pixels
-// side by side make a byte, the leftmost in bit 7.  The unit of both files is a
-// 32 x 32 image of 128 bytes: 32 rows of 4 bytes, top row first.
-//
-//   system-icon file "qel_sys2.icn", 32768 bytes      boot-icon file "qel_sys5.ic2", 1024 bytes
-//   +-----------------------------+                   +--------------------+
-//   | cell 0   left half  (128)   |  offset 0         | boot icon 0 (128)  |  offset 0
-//   |          right half (128)   |         128       | boot icon 1        |         128
-//   | cell 1   left, right        |         256       | ...                |
-//   | ...                         |                   | boot icon 7        |         896
-//   | cell 127 left, right        |         32512     +--------------------+
-//   +-----------------------------+
-//
-//   cell c = 8 * band + column; the left half is the cell's columns 0..31, the right 32..63.
+// The images bmp2icn builds, byte for byte the two files, and the packing of
+// pixel rows into them.  The layout itself is drawn in icon_layout.hpp.
 #pragma once
 
 #include <array>
@@ -36,24 +7,9 @@
 #include <cstdint>
 
 #include "bmp.hpp"
+#include "icon_layout.hpp"
 
 namespace icon {
-
-inline constexpr int cell_size = 32;  // rows of a band, pixels of a half cell or boot icon
-inline constexpr int bands = 16;
-inline constexpr int cells_per_band = 8;
-inline constexpr int boot_icons = 8;
-inline constexpr int row_bytes = cell_size / 8;                   // one row of a 32 x 32 image
-inline constexpr int image_bytes = cell_size * row_bytes;         // one 32 x 32 image: 128
-inline constexpr int cell_bytes = 2 * image_bytes;                // left and right half: 256
-inline constexpr int sheet_rows = cell_size * (bands + 1);        // 544 rows used
-inline constexpr int sheet_columns = 2 * cell_size * cells_per_band;  // 512 columns used
-
-inline constexpr std::size_t system_icon_size = std::size_t{cell_bytes} * bands * cells_per_band;  // 32768
-inline constexpr std::size_t boot_icon_size = std::size_t{image_bytes} * boot_icons;               // 1024
-
-inline constexpr const char* system_icon_file_name = "qel_sys2.icn";
-inline constexpr const char* boot_icon_file_name = "qel_sys5.ic2";
 
 extern bmp::RowBuffer row_buffer;
 extern std::array<unsigned char, system_icon_size> system_icon_image;

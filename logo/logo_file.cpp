@@ -35,7 +35,7 @@ void pack_plane_bytes(std::size_t source_offset, std::size_t target_index)
         plane_bits[row_buffer[source_offset]] << 6 | plane_bits[row_buffer[source_offset + 1]] << 4 |
         plane_bits[row_buffer[source_offset + 2]] << 2 | plane_bits[row_buffer[source_offset + 3]];
     for (std::size_t p = 0; p < planes; ++p) {
-        logo_image[lg_planes + target_index + plane_line_bytes * p] = static_cast<unsigned char>(lanes >> (8 * p));
+        logo_image[plane_byte_offset(target_index, p)] = static_cast<unsigned char>(lanes >> (8 * p));
     }
 }
 

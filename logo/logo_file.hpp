@@ -1,52 +1,14 @@
-// The logo file "qel_sys4.lgo" that bmp2lgo writes: 15360 bytes, numbers little-endian,
-// every byte that no field covers 0xFF.
-//
-//   offset  0  +----------+----------+
-//              | lgWidth  | lgHeight |   264 (08 01), 115 (73 00)
-//           4  +----------+----------+------------------------------------+
-//              | lgPlanes: 115 picture rows of 132 bytes, top row first    |
-//              |   one row:  plane 0 | plane 1 | plane 2 | plane 3         |
-//              |             33 bytes  33 bytes  33 bytes  33 bytes        |
-//       15184  +-----------------------------------------------------------+
-//              | fill, 48 bytes of 0xFF                                    |
-//       15232  +-----------------------------------------------------------+
-//              | lgPalette: 16 entries of 3 bytes: blue, red, green        |
-//       15280  +-----------------------------------------------------------+
-//              | fill, 80 bytes of 0xFF                                    |
-//       15360  +-----------------------------------------------------------+
-//
-// Plane line p of a row holds bit p of the colour index of each of its 264 pixels,
-// 8 pixels a byte, the leftmost in bit 7: pixel (x, y) with index c puts bit p of c
-// into byte 4 + 132 * y + 33 * p + x / 8, bit 7 - x % 8.
+// The image bmp2lgo builds, byte for byte the logo file, and the splitting of
+// pixel rows into its plane lines.  The layout itself is drawn in logo_layout.hpp.
 #pragma once
 
 #include <array>
 #include <cstddef>
 
 #include "bmp.hpp"
+#include "logo_layout.hpp"
 
 namespace logo {
-
-inline constexpr int picture_width = 264;
-inline constexpr int picture_height = 115;
-inline constexpr int planes = 4;
-inline constexpr int palette_entries = 16;
-
-inline constexpr std::size_t plane_line_bytes = picture_width / 8;        // 33
-inline constexpr std::size_t plane_row_bytes = planes * plane_line_bytes;  // 132
-inline constexpr std::size_t pixel_row_bytes = picture_width / 2;          // 132: 4 bits a pixel in the BMP
-
-inline constexpr std::size_t lg_width = 0;
-inline constexpr std::size_t lg_height = 2;
-inline constexpr std::size_t lg_planes = 4;
-inline constexpr std::size_t lg_palette = 15232;
-inline constexpr std::size_t logo_size = 15360;
-
-static_assert(lg_planes + plane_row_bytes * picture_height == 15184);
-static_assert(lg_palette + 3 * palette_entries == 15280);
-static_assert(pixel_row_bytes % 4 == 0, "BMP rows of the logo need no padding");
-
-inline constexpr const char* logo_file_name = "qel_sys4.lgo";
 
 extern bmp::RowBuffer row_buffer;
 extern std::array<unsigned char, logo_size> logo_image;

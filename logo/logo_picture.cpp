@@ -60,13 +60,11 @@ int read_logo_picture()
     logo_image[lg_height + 1] = picture_height >> 8;
 
     // Always 16 entries, whatever biClrUsed says; an entry cut off by bfOffBits
-    // reads as zeros.  BMP order is blue, green, red; the logo's is blue, red, green.
+    // reads as zeros.  BMP order is blue, green, red; the logo's blue, red, green.
     for (std::size_t i = 0; i < palette_entries; ++i) {
-        const std::size_t from = colour_table + 4 * i;
-        const std::size_t to = lg_palette + 3 * i;
-        logo_image[to] = row_buffer[from];
-        logo_image[to + 1] = row_buffer[from + 2];
-        logo_image[to + 2] = row_buffer[from + 1];
+        for (std::size_t j = 0; j < 3; ++j) {
+            logo_image[lg_palette + 3 * i + j] = row_buffer[colour_table + 4 * i + palette_entry_from_rgbquad[j]];
+        }
     }
 
     // The first row in the file is the bottom row of the picture.

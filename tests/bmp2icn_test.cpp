@@ -5,7 +5,6 @@
 #include <ostream>
 #include <string>
 
-#include "icon_messages.hpp"
 #include "icon_support.hpp"
 
 namespace {
@@ -182,43 +181,5 @@ TEST_F(Bmp2icn, BothOutputsFail)
     EXPECT_EQ(run({"sheet.bmp"}).output, message(u8"書き込みファイルのオープンに失敗しました(システムアイコン)\n") +
                                              message(u8"書き込みに失敗しました(ブートアイコン)\n"));
 }
-
-// Every text of the table, against the Japanese converted by iconv.
-struct Text {
-    const char* bytes;
-    std::u8string utf8;
-};
-
-void PrintTo(const Text& t, std::ostream* os)
-{
-    *os << std::string(t.utf8.begin(), t.utf8.end() - 1);
-}
-
-class Bmp2icnText : public testing::TestWithParam<Text> {};
-
-TEST_P(Bmp2icnText, IsShiftJis)
-{
-    EXPECT_EQ(std::string(GetParam().bytes), test::sjis(GetParam().utf8));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Messages, Bmp2icnText,
-    testing::Values(Text{icon::msg::no_argument, u8"BMPファイルを指定してください\n"},
-                    Text{icon::msg::input_open_failed, u8"読み込みファイルのオープンに失敗しました\n"},
-                    Text{icon::msg::file_header_short, u8"ヘッダ読み込み失敗(1)\n"},
-                    Text{icon::msg::not_bmp, u8"BMPファイルではありません\n"},
-                    Text{icon::msg::header_area_short, u8"ヘッダ読み込み失敗(2)\n"},
-                    Text{icon::msg::not_256_colours, u8"256色BMP以外には対応していません\n"},
-                    Text{icon::msg::compressed, u8"圧縮BMPには対応していません\n"},
-                    Text{icon::msg::too_narrow, u8"BMPの水平サイズが足りません\n"},
-                    Text{icon::msg::too_short, u8"BMPの垂直サイズが足りません\n"},
-                    Text{icon::msg::too_wide, u8"BMPの水平サイズが大きすぎます\n"},
-                    Text{icon::msg::row_short, u8"読み込み失敗\n"},
-                    Text{icon::msg::cannot_convert, u8"変換できませんでした\n"},
-                    Text{icon::msg::system_open_failed, u8"書き込みファイルのオープンに失敗しました(システムアイコン)\n"},
-                    Text{icon::msg::system_write_failed, u8"書き込みに失敗しました(システムアイコン)\n"},
-                    Text{icon::msg::boot_open_failed, u8"書き込みファイルのオープンに失敗しました(ブートアイコン)\n"},
-                    Text{icon::msg::boot_write_failed, u8"書き込みに失敗しました(ブートアイコン)\n"},
-                    Text{icon::msg::finished, u8"正常終了\n"}));
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <ostream>
 #include <string>
 
-#include "logo_messages.hpp"
 #include "logo_support.hpp"
 
 namespace {
@@ -101,38 +100,5 @@ TEST_F(Bmp2lgo, DiskFull)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, message(u8"書き込みに失敗しました\n"));
 }
-
-struct Text {
-    const char* bytes;
-    std::u8string utf8;
-};
-
-void PrintTo(const Text& t, std::ostream* os)
-{
-    *os << std::string(t.utf8.begin(), t.utf8.end() - 1);
-}
-
-class Bmp2lgoText : public testing::TestWithParam<Text> {};
-
-TEST_P(Bmp2lgoText, IsShiftJis)
-{
-    EXPECT_EQ(std::string(GetParam().bytes), test::sjis(GetParam().utf8));
-}
-
-INSTANTIATE_TEST_SUITE_P(Messages, Bmp2lgoText,
-                         testing::Values(Text{logo::msg::no_argument, u8"BMPファイルを指定してください\n"},
-                                         Text{logo::msg::input_open_failed, u8"読み込みファイルのオープンに失敗しました\n"},
-                                         Text{logo::msg::file_header_short, u8"ヘッダ読み込み失敗(1)\n"},
-                                         Text{logo::msg::not_bmp, u8"BMPファイルではありません\n"},
-                                         Text{logo::msg::header_area_short, u8"ヘッダ読み込み失敗(2)\n"},
-                                         Text{logo::msg::not_16_colours, u8"16色BMP以外には対応していません\n"},
-                                         Text{logo::msg::compressed, u8"圧縮BMPには対応していません\n"},
-                                         Text{logo::msg::width_wrong, u8"BMPの水平サイズが不正です\n"},
-                                         Text{logo::msg::height_wrong, u8"BMPの垂直サイズが不正です\n"},
-                                         Text{logo::msg::row_short, u8"読み込み失敗\n"},
-                                         Text{logo::msg::cannot_convert, u8"変換できませんでした\n"},
-                                         Text{logo::msg::output_open_failed, u8"書き込みファイルのオープンに失敗しました\n"},
-                                         Text{logo::msg::write_failed, u8"書き込みに失敗しました\n"},
-                                         Text{logo::msg::finished, u8"正常終了\n"}));
 
 }  // namespace

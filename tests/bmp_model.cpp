@@ -6,15 +6,6 @@ namespace {
 
 const std::u8string finished = u8"正常終了\n";
 
-std::uint32_t le(const Bytes& file, std::size_t at, int bytes)
-{
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) {
-        v = v << 8 | file.at(at + static_cast<std::size_t>(i));
-    }
-    return v;
-}
-
 // The header area as a reader with a 2048-byte buffer sees it: byte j is file byte
 // 14 + j while it lies in the header area; past it the buffer still holds the file
 // header (bytes below 14) or zero.

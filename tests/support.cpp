@@ -36,6 +36,15 @@ std::string message(std::u8string_view utf8)
     return sjis(utf8) + "\n";
 }
 
+std::uint32_t le(const Bytes& file, std::size_t at, int bytes)
+{
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+        v = v << 8 | file.at(at + static_cast<std::size_t>(i));
+    }
+    return v;
+}
+
 void put_le16(Bytes& bytes, std::size_t offset, std::uint16_t value)
 {
     bytes.at(offset) = static_cast<std::uint8_t>(value);

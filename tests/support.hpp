@@ -41,6 +41,9 @@ struct BmpSpec {
 
 Bytes make_bmp(const BmpSpec& spec);
 
+// Reads a little-endian field of `bytes` bytes at offset `at`.
+std::uint32_t le(const Bytes& file, std::size_t at, int bytes);
+
 // Stores a little-endian field into a built file, to break it on purpose.
 void put_le32(Bytes& bytes, std::size_t offset, std::uint32_t value);
 void put_le16(Bytes& bytes, std::size_t offset, std::uint16_t value);

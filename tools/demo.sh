@@ -1,21 +1,35 @@
 #!/usr/bin/env bash
 # Runs the converters on the example pictures, as a user would, in a folder of the
-# build tree, and shows their Shift-JIS messages as UTF-8.
-#   demo.sh EXAMPLES OUTPUT BMP2ICN BMP2LGO
+# build tree, and shows their Shift-JIS messages as UTF-8.  Then draws the files
+# back as preview pictures and checks that those convert to the same files again.
+#   demo.sh EXAMPLES OUTPUT BIN   (BIN holds icon/ and logo/ with the four programs)
 set -euo pipefail
-examples=$1 output=$2 bmp2icn=$3 bmp2lgo=$4
+examples=$1 output=$2 bin=$3
 
 readable() {
     if command -v iconv >/dev/null 2>&1; then iconv -f SHIFT_JIS -t UTF-8; else cat; fi
 }
 
-mkdir -p "$output"
+run() {
+    echo "\$ $*"
+    "$bin/$1" "${@:2}" | readable
+}
+
+rm -rf "$output"
+mkdir -p "$output/round-trip"
 cd "$output"
+echo "== in $output"
 
-echo "== bmp2icn $examples/icons.bmp  (in $output)"
-"$bmp2icn" "$examples/icons.bmp" | readable
-ls -l qel_sys2.icn qel_sys5.ic2
+run icon/bmp2icn "$examples/icons.bmp"
+run logo/bmp2lgo "$examples/logo.bmp"
+run icon/icn2bmp icons-preview.bmp
+run logo/lgo2bmp logo-preview.bmp
+ls -l qel_sys2.icn qel_sys5.ic2 qel_sys4.lgo icons-preview.bmp logo-preview.bmp
 
-echo "== bmp2lgo $examples/logo.bmp  (in $output)"
-"$bmp2lgo" "$examples/logo.bmp" | readable
-ls -l qel_sys4.lgo
+cd round-trip
+"$bin/icon/bmp2icn" ../icons-preview.bmp >/dev/null
+"$bin/logo/bmp2lgo" ../logo-preview.bmp >/dev/null
+for f in qel_sys2.icn qel_sys5.ic2 qel_sys4.lgo; do
+    cmp "$f" "../$f"
+done
+echo "== the previews convert back to the same three files"

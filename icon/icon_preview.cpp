@@ -1,0 +1,91 @@
+#include "icon_preview.hpp"
+
+#include <cstdio>
+
+#include "bmp.hpp"
+#include "icn2bmp_messages.hpp"
+
+namespace icon_preview {
+
+std::array<unsigned char, icon::system_icon_size> system_icon_image{};
+std::array<unsigned char, icon::boot_icon_size> boot_icon_image{};
+std::array<unsigned char, preview_size> preview_image{};
+
+namespace {
+
+// Reads the first `size` bytes of file `name` into `image` in one call.
+int read_image(const char* name, unsigned char* image, std::size_t size, const char* open_failed)
+{
+    std::FILE* file = std::fopen(name, "rb");
+    if (file == nullptr) {
+        bmp::print_message(open_failed);
+        return 1;
+    }
+    const bool whole = std::fread(image, 1, size, file) == size;
+    std::fclose(file);
+    if (!whole) {
+        bmp::print_message(msg::read_failed);
+        return 1;
+    }
+    return 0;
+}
+
+// Sets the 8 pixels of `row` from pixel_offset on from one byte, bit 7 first.
+void unpack_byte(unsigned char* row, std::size_t pixel_offset, unsigned byte)
+{
+    for (std::size_t i = 0; i < 8; ++i) {
+        row[pixel_offset + i] = (byte >> (7 - i) & 1U) != 0 ? ink : paper;
+    }
+}
+
+// Sheet row Y as stored in the BMP: bottom row first.
+unsigned char* sheet_row(int sheet_y)
+{
+    return preview_image.data() + pixels_offset +
+           std::size_t{icon::sheet_columns} * static_cast<std::size_t>(icon::sheet_rows - 1 - sheet_y);
+}
+
+}  // namespace
+
+int read_icon_files()
+{
+    if (read_image(icon::system_icon_file_name, system_icon_image.data(), system_icon_image.size(),
+                   msg::system_open_failed) != 0) {
+        return 1;
+    }
+    return read_image(icon::boot_icon_file_name, boot_icon_image.data(), boot_icon_image.size(), msg::boot_open_failed);
+}
+
+void build_preview()
+{
+    bmp::put_headers(preview_image.data(), icon::sheet_columns, icon::sheet_rows, 8, colours);
+    unsigned char* table = preview_image.data() + colour_table;  // blue, green, red, reserved
+    for (std::size_t i = 0; i < 4 * colours; ++i) {
+        table[i] = 0;
+    }
+    for (std::size_t c = 0; c < 3; ++c) {
+        table[4 * paper + c] = 0xFF;
+        table[4 * unused + c] = 0x80;
+    }
+
+    for (int b = 0; b < icon::bands; ++b) {
+        for (int t = 0; t < icon::cell_size; ++t) {
+            unsigned char* row = sheet_row(icon::cell_size * b + t);
+            icon::for_each_system_row_byte(b, t, [&](std::size_t pixels, std::size_t image) {
+                unpack_byte(row, pixels, system_icon_image[image]);
+            });
+        }
+    }
+    constexpr std::size_t boot_columns = std::size_t{icon::cell_size} * icon::boot_icons;
+    for (int t = 0; t < icon::cell_size; ++t) {
+        unsigned char* row = sheet_row(icon::bands * icon::cell_size + t);
+        icon::for_each_boot_row_byte(t, [&](std::size_t pixels, std::size_t image) {
+            unpack_byte(row, pixels, boot_icon_image[image]);
+        });
+        for (std::size_t x = boot_columns; x < std::size_t{icon::sheet_columns}; ++x) {
+            row[x] = unused;
+        }
+    }
+}
+
+}  // namespace icon_preview

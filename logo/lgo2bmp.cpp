@@ -1,0 +1,34 @@
+// lgo2bmp OUT.bmp: draws the logo file "qel_sys4.lgo" of the current directory as
+// a 16-colour BMP, to look at or to edit; bmp2lgo turns it back into the same file.
+// Every outcome is told by messages alone; the exit status is always 0.
+#include "bmp.hpp"
+#include "lgo2bmp_messages.hpp"
+#include "logo_preview.hpp"
+
+int main(int argc, char** argv)
+{
+    using namespace logo_preview;
+    using bmp::print_message;
+
+    // 1. The picture to write is the first argument; any further ones are ignored.
+    if (argc < 2) {
+        print_message(msg::no_argument);
+        return 0;
+    }
+    const char* const output_path = argv[1];
+
+    // 2. Read and test the logo file whole before the picture is opened, so a
+    //    failure leaves an existing picture as it was.
+    if (read_logo_file() != 0) {
+        print_message(msg::cannot_convert);
+        return 0;
+    }
+
+    // 3. Draw the picture and write it in one piece.
+    build_preview();
+    if (bmp::write_output(output_path, preview_image.data(), preview_image.size(), msg::output_open_failed,
+                          msg::write_failed)) {
+        print_message(msg::finished);
+    }
+    return 0;
+}

@@ -1,0 +1,178 @@
+// icn2bmp run as a user runs it: the sheet it draws, read independently, and the
+// round trip through bmp2icn back to the same two files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <random>
+#include <string>
+
+#include "bmp_model.hpp"
+#include "support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using test::le;
+using test::message;
+
+const std::string icn2bmp = ICN2BMP;
+const std::string bmp2icn = BMP2ICN;
+const std::string finished = message(u8"正常終了\n");
+const std::string cannot_convert = message(u8"変換できませんでした\n");
+
+Bytes random_bytes(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Bytes bytes(size);
+    for (std::uint8_t& b : bytes) {
+        b = static_cast<std::uint8_t>(random());
+    }
+    return bytes;
+}
+
+class Icn2bmp : public testing::Test {
+protected:
+    test::TempDir dir;
+    fs::path system_icon = dir / "qel_sys2.icn";
+    fs::path boot_icon = dir / "qel_sys5.ic2";
+    fs::path output = dir / "sheet.bmp";
+    Bytes system_bytes = random_bytes(32768, 1);
+    Bytes boot_bytes = random_bytes(1024, 2);
+
+    void SetUp() override
+    {
+        test::write_file(system_icon, system_bytes);
+        test::write_file(boot_icon, boot_bytes);
+    }
+    test::RunResult run(const std::vector<std::string>& args) { return test::run(icn2bmp, args, dir.path()); }
+};
+
+TEST_F(Icn2bmp, DrawsEveryBitWhereTheSheetHoldsIt)
+{
+    const test::RunResult r = run({"sheet.bmp"});
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(r.output, finished);
+    const Bytes file = test::read_file(output);
+
+    // An uncompressed 8-bit BMP of 512 x 544 with a 40-byte header and 256 colours.
+    ASSERT_EQ(file.size(), 14U + 40 + 1024 + 512 * 544);
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    EXPECT_EQ(le(file, 2, 4), file.size());
+    EXPECT_EQ(le(file, 10, 4), 1078U);
+    EXPECT_EQ(le(file, 14, 4), 40U);
+    EXPECT_EQ(le(file, 26, 2), 1U);
+    EXPECT_EQ(le(file, 46, 4), 256U);
+    const std::optional<test::Picture> picture = test::read_picture(file);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->width, 512);
+    EXPECT_EQ(picture->height, 544);
+    EXPECT_EQ(picture->bit_count, 8);
+    const auto colour = [&](std::size_t i) { return le(file, 54 + 4 * i, 4); };
+    EXPECT_EQ(colour(0), 0x000000U);  // black: set bits
+    EXPECT_EQ(colour(1), 0xFFFFFFU);  // white: clear bits
+    EXPECT_EQ(colour(2), 0x808080U);  // grey: the unused part of the boot strip
+
+    for (int y = 0; y < 544; ++y) {
+        for (int x = 0; x < 512; ++x) {
+            unsigned want = 2;
+            if (y < 512) {
+                const int byte = 256 * (8 * (y / 32) + x / 64) + 128 * ((x % 64) / 32) + 4 * (y % 32) + (x % 32) / 8;
+                want = (system_bytes.at(static_cast<std::size_t>(byte)) >> (7 - x % 8) & 1U) != 0 ? 0 : 1;
+            } else if (x < 256) {
+                const int byte = 128 * (x / 32) + 4 * (y - 512) + (x % 32) / 8;
+                want = (boot_bytes.at(static_cast<std::size_t>(byte)) >> (7 - x % 8) & 1U) != 0 ? 0 : 1;
+            }
+            ASSERT_EQ(picture->at(x, y), want) << "x " << x << " y " << y;
+        }
+    }
+}
+
+TEST_F(Icn2bmp, RoundTripGivesBothFilesBack)
+{
+    for (unsigned seed = 10; seed < 14; ++seed) {
+        system_bytes = random_bytes(32768, seed);
+        boot_bytes = random_bytes(1024, seed + 100);
+        test::write_file(system_icon, system_bytes);
+        test::write_file(boot_icon, boot_bytes);
+        ASSERT_EQ(run({"sheet.bmp"}).output, finished);
+        fs::remove(system_icon);
+        fs::remove(boot_icon);
+
+        ASSERT_EQ(test::run(bmp2icn, {"sheet.bmp"}, dir.path()).output, finished);
+        EXPECT_EQ(test::read_file(system_icon), system_bytes);
+        EXPECT_EQ(test::read_file(boot_icon), boot_bytes);
+    }
+}
+
+TEST_F(Icn2bmp, OnlyTheFirstBytesOfLongerFilesAreUsed)
+{
+    Bytes longer = system_bytes;
+    longer.resize(40000, 0xAB);
+    test::write_file(system_icon, longer);
+    ASSERT_EQ(run({"sheet.bmp", "ignored.bmp"}).output, finished);
+    EXPECT_FALSE(fs::exists(dir / "ignored.bmp"));
+    fs::remove(system_icon);
+    ASSERT_EQ(test::run(bmp2icn, {"sheet.bmp"}, dir.path()).output, finished);
+    EXPECT_EQ(test::read_file(system_icon), system_bytes);
+}
+
+struct Failure {
+    std::string name;
+    void (*arrange)(const test::TempDir&);
+    std::string messages;
+};
+
+void PrintTo(const Failure& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
+class Icn2bmpFailure : public Icn2bmp, public testing::WithParamInterface<Failure> {};
+
+TEST_P(Icn2bmpFailure, LeavesTheSheetUntouched)
+{
+    const Bytes old(50, 0x66);
+    test::write_file(output, old);
+    GetParam().arrange(dir);
+    const test::RunResult r = run({"sheet.bmp"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, GetParam().messages);
+    EXPECT_EQ(test::read_file(output), old);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, Icn2bmpFailure,
+    testing::Values(
+        Failure{"NoSystemIconFile", [](const test::TempDir& d) { fs::remove(d / "qel_sys2.icn"); },
+                message(u8"読み込みファイルのオープンに失敗しました(システムアイコン)\n") + cannot_convert},
+        Failure{"NoBootIconFile", [](const test::TempDir& d) { fs::remove(d / "qel_sys5.ic2"); },
+                message(u8"読み込みファイルのオープンに失敗しました(ブートアイコン)\n") + cannot_convert},
+        Failure{"SystemIconFileShort", [](const test::TempDir& d) { test::write_file(d / "qel_sys2.icn", Bytes(32767)); },
+                message(u8"読み込み失敗\n") + cannot_convert},
+        Failure{"BootIconFileShort", [](const test::TempDir& d) { test::write_file(d / "qel_sys5.ic2", Bytes(1023)); },
+                message(u8"読み込み失敗\n") + cannot_convert}),
+    [](const testing::TestParamInfo<Failure>& p) { return p.param.name; });
+
+TEST_F(Icn2bmp, NoArgument)
+{
+    const test::RunResult r = run({});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, message(u8"BMPファイルを指定してください\n"));
+}
+
+TEST_F(Icn2bmp, OutputDoesNotOpen)
+{
+    fs::create_directory(output);
+    EXPECT_EQ(run({"sheet.bmp"}).output, message(u8"書き込みファイルのオープンに失敗しました\n"));
+}
+
+TEST_F(Icn2bmp, DiskFull)
+{
+    fs::create_symlink("/dev/full", output);
+    EXPECT_EQ(run({"sheet.bmp"}).output, message(u8"書き込みに失敗しました\n"));
+}
+
+}  // namespace
