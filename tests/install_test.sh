@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, runs the installed programs on the
+# examples as a user would, and renders each manual page with groff's warnings on.
+#   install_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1 source=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+programs=(bmp2icn bmp2lgo icn2bmp lgo2bmp)
+for p in "${programs[@]}"; do
+    [ -x "$prefix/bin/$p" ] || fail "$prefix/bin/$p is not installed"
+    [ -f "$prefix/share/man/man1/$p.1" ] || fail "$prefix/share/man/man1/$p.1 is not installed"
+done
+
+# Each run must print exactly "正常終了" and an empty line, in Shift-JIS.
+mkdir -p "$prefix/work/again"
+cd "$prefix/work"
+printf "正常終了\n\n" | iconv -f UTF-8 -t SHIFT_JIS > "$prefix/finished.txt"
+runs() {
+    "$@" > said.txt
+    cmp -s said.txt "$prefix/finished.txt" || fail "$* said: $(iconv -f SHIFT_JIS -t UTF-8 < said.txt)"
+}
+runs "$prefix/bin/bmp2icn" "$source/examples/icons.bmp"
+runs "$prefix/bin/bmp2lgo" "$source/examples/logo.bmp"
+runs "$prefix/bin/icn2bmp" icons-preview.bmp
+runs "$prefix/bin/lgo2bmp" logo-preview.bmp
+[ "$(stat -c %s qel_sys2.icn) $(stat -c %s qel_sys5.ic2) $(stat -c %s qel_sys4.lgo)" = "32768 1024 15360" ] ||
+    fail "output files have the wrong sizes"
+cd again
+runs "$prefix/bin/bmp2icn" ../icons-preview.bmp
+runs "$prefix/bin/bmp2lgo" ../logo-preview.bmp
+for f in qel_sys2.icn qel_sys5.ic2 qel_sys4.lgo; do
+    cmp "$f" "../$f" || fail "$f differs after the round trip"
+done
+
+for p in "${programs[@]}"; do
+    page=$prefix/share/man/man1/$p.1
+    warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
+    [ -z "$warnings" ] || fail "groff warns on $p.1: $warnings"
+    if command -v man >/dev/null 2>&1; then
+        warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || fail "man warns on $p.1: $warnings"
+        MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "EXIT STATUS" || fail "man -l does not render $p.1"
+    fi
+done
+echo "installed programs and manual pages: ok"
