@@ -23,11 +23,11 @@ unsigned pattern(int x, int y)
 const test::Bytes& big_sheet()
 {
     static const test::Bytes bytes = [] {
-        test::BmpSpec spec;
-        spec.width = 2048;
-        spec.height = 4000;
-        spec.pixel = pattern;
-        return make_bmp(spec);
+        test::BmpRecipe recipe;
+        recipe.width = 2048;
+        recipe.height = 4000;
+        recipe.pixel = pattern;
+        return make_bmp(recipe);
     }();
     return bytes;
 }
@@ -35,12 +35,12 @@ const test::Bytes& big_sheet()
 const test::Bytes& logo_picture()
 {
     static const test::Bytes bytes = [] {
-        test::BmpSpec spec;
-        spec.width = 264;
-        spec.height = 115;
-        spec.bit_count = 4;
-        spec.pixel = [](int x, int y) { return pattern(x, y) * 3; };
-        return make_bmp(spec);
+        test::BmpRecipe recipe;
+        recipe.width = 264;
+        recipe.height = 115;
+        recipe.bit_count = 4;
+        recipe.pixel = [](int x, int y) { return pattern(x, y) * 3; };
+        return make_bmp(recipe);
     }();
     return bytes;
 }

@@ -27,8 +27,8 @@ int read_logo_file()
         bmp::print_message(msg::read_failed);
         return 1;
     }
-    const unsigned width = logo_image[lg_width] | logo_image[lg_width + 1] << 8;
-    const unsigned height = logo_image[lg_height] | logo_image[lg_height + 1] << 8;
+    const int width = logo_image[lg_width] | logo_image[lg_width + 1] << 8;
+    const int height = logo_image[lg_height] | logo_image[lg_height + 1] << 8;
     if (width != picture_width || height != picture_height) {
         bmp::print_message(msg::not_logo);
         return 1;

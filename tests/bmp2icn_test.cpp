@@ -20,11 +20,11 @@ unsigned noise(int x, int y)
     return (x * 7 + y * 13 + x * y) % 5 == 0 ? 0U : 3U;
 }
 
-test::BmpSpec sheet()
+test::BmpRecipe sheet()
 {
-    test::BmpSpec spec;
-    spec.pixel = noise;
-    return spec;
+    test::BmpRecipe recipe;
+    recipe.pixel = noise;
+    return recipe;
 }
 
 const test::IconFiles& want()
@@ -101,7 +101,7 @@ TEST_F(Bmp2icn, LongPathIsUsedWhole)
     }
     fs::create_directories(deep);
     fs::copy_file(input, deep / "sheet.bmp");
-    test::write_file(dir / relative.substr(0, 127), make_bmp(test::BmpSpec{}));  // would be refused if cut
+    test::write_file(dir / relative.substr(0, 127), make_bmp(test::BmpRecipe{}));  // would be refused if cut
     ASSERT_GT(relative.size() + 9, 127U);
 
     EXPECT_EQ(run({relative + "sheet.bmp"}).output, finished);
@@ -113,7 +113,7 @@ TEST_F(Bmp2icn, RefusedSheetLeavesOutputsUntouched)
     const Bytes old_system(777, 0x33), old_boot(99, 0x44);
     test::write_file(system_icon, old_system);
     test::write_file(boot_icon, old_boot);
-    test::BmpSpec truecolour = sheet();
+    test::BmpRecipe truecolour = sheet();
     truecolour.bit_count = 24;
     test::write_file(input, make_bmp(truecolour));
 

@@ -75,7 +75,7 @@ TEST_F(Bmp2lgo, RefusedPictureLeavesLogoFileUntouched)
 {
     const Bytes old(321, 0x5C);
     test::write_file(output, old);
-    test::BmpSpec wrong = test::logo_picture(stripes, test::sixteen_colours());
+    test::BmpRecipe wrong = test::logo_picture(stripes, test::sixteen_colours());
     wrong.height = 116;
     test::write_file(input, make_bmp(wrong));
 

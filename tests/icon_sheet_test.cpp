@@ -11,7 +11,7 @@
 namespace {
 
 using test::Bytes;
-using test::BmpSpec;
+using test::BmpRecipe;
 using test::make_bmp;
 
 // A picture in which every pixel differs from its neighbours' pattern; about a
@@ -25,13 +25,13 @@ unsigned noise(int x, int y)
     return h % 3 == 0 ? 0 : 1 + h % 255;
 }
 
-BmpSpec sheet(int width = 512, int height = 544)
+BmpRecipe sheet(int width = 512, int height = 544)
 {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.pixel = noise;
-    return spec;
+    BmpRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.pixel = noise;
+    return recipe;
 }
 
 constexpr std::size_t off_bits = 14 + 40 + 1024;
@@ -72,11 +72,11 @@ const std::u8string short_sheet = u8"BMPの垂直サイズが足りません\n";
 const std::u8string wide = u8"BMPの水平サイズが大きすぎます\n";
 const std::u8string row_short = u8"読み込み失敗\n";
 
-Bytes with_spec(const std::function<void(BmpSpec&)>& change)
+Bytes with_recipe(const std::function<void(BmpRecipe&)>& change)
 {
-    BmpSpec spec = sheet();
-    change(spec);
-    return make_bmp(spec);
+    BmpRecipe recipe = sheet();
+    change(recipe);
+    return make_bmp(recipe);
 }
 
 Bytes with_field(std::size_t offset, std::uint32_t value)
@@ -97,18 +97,18 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"OffBitsBelowFileHeader", [] { return with_field(10, 13); }, header_2},
         Refusal{"OffBitsZero", [] { return with_field(10, 0); }, header_2},
         Refusal{"OffBitsHuge", [] { return with_field(10, 0xFFFFFFFF); }, header_2},
-        Refusal{"LongHeaderAreaEndsInside", [] { return cut(with_spec([](BmpSpec& s) { s.gap = 5000; }), 4000); },
+        Refusal{"LongHeaderAreaEndsInside", [] { return cut(with_recipe([](BmpRecipe& s) { s.gap = 5000; }), 4000); },
                 header_2},
         Refusal{"OffBitsFourteenReadsBitCountZero", [] { return with_field(10, 14); }, not_256},
         Refusal{"HeaderAreaEndsBeforeBitCount", [] { return with_field(10, 28); }, not_256},
-        Refusal{"SixteenColours", [] { return with_spec([](BmpSpec& s) { s.bit_count = 4; }); }, not_256},
+        Refusal{"SixteenColours", [] { return with_recipe([](BmpRecipe& s) { s.bit_count = 4; }); }, not_256},
         Refusal{"TrueColourSmall",
-                [] { return with_spec([](BmpSpec& s) { s.bit_count = 24; s.width = 10; s.height = 10; }); }, not_256},
+                [] { return with_recipe([](BmpRecipe& s) { s.bit_count = 24; s.width = 10; s.height = 10; }); }, not_256},
         Refusal{"RunLength4IsABitCountRefusal",
-                [] { return with_spec([](BmpSpec& s) { s.bit_count = 4; s.compression = 2; }); }, not_256},
-        Refusal{"RunLength8", [] { return with_spec([](BmpSpec& s) { s.compression = 1; }); }, compressed},
+                [] { return with_recipe([](BmpRecipe& s) { s.bit_count = 4; s.compression = 2; }); }, not_256},
+        Refusal{"RunLength8", [] { return with_recipe([](BmpRecipe& s) { s.compression = 1; }); }, compressed},
         Refusal{"CompressedBeforeSize",
-                [] { return with_spec([](BmpSpec& s) { s.compression = 3; s.width = 100; }); }, compressed},
+                [] { return with_recipe([](BmpRecipe& s) { s.compression = 3; s.width = 100; }); }, compressed},
         Refusal{"Width511", [] { return make_bmp(sheet(511)); }, narrow},
         Refusal{"Width100Height100", [] { return make_bmp(sheet(100, 100)); }, narrow},
         Refusal{"WidthNegative", [] { return with_field(18, 0xFFFFFE00); }, narrow},
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Acceptance {
     std::string name;
-    BmpSpec spec;
+    BmpRecipe recipe;
     long stored_rows;      // rows kept in the file: 0 for all of them
     std::size_t trailing;  // bytes added after the rows
 };
@@ -141,9 +141,9 @@ class Accepted : public testing::TestWithParam<Acceptance> {};
 TEST_P(Accepted, GivesBothFilesPixelForPixel)
 {
     const Acceptance& c = GetParam();
-    Bytes bytes = make_bmp(c.spec);
-    const auto stride = static_cast<std::size_t>((c.spec.width + 3) / 4 * 4);
-    const std::size_t header = bytes.size() - stride * static_cast<std::size_t>(c.spec.height);
+    Bytes bytes = make_bmp(c.recipe);
+    const auto stride = static_cast<std::size_t>((c.recipe.width + 3) / 4 * 4);
+    const std::size_t header = bytes.size() - stride * static_cast<std::size_t>(c.recipe.height);
     if (c.stored_rows != 0) {
         bytes.resize(header + stride * static_cast<std::size_t>(c.stored_rows));
     }
@@ -153,17 +153,17 @@ TEST_P(Accepted, GivesBothFilesPixelForPixel)
 
     ASSERT_EQ(run.result, 0) << run.output;
     EXPECT_EQ(run.output, "");
-    const test::IconFiles want = test::expected_icon_files(c.spec.pixel, c.spec.height);
+    const test::IconFiles want = test::expected_icon_files(c.recipe.pixel, c.recipe.height);
     EXPECT_EQ(run.files.system_icon, want.system_icon);
     EXPECT_EQ(run.files.boot_icon, want.boot_icon);
     // Exactly 544 rows are read, and nothing after them.
     EXPECT_EQ(run.position, static_cast<long>(header + stride * 544));
 }
 
-BmpSpec changed(BmpSpec spec, const std::function<void(BmpSpec&)>& change)
+BmpRecipe changed(BmpRecipe recipe, const std::function<void(BmpRecipe&)>& change)
 {
-    change(spec);
-    return spec;
+    change(recipe);
+    return recipe;
 }
 
 std::vector<test::Colour> short_palette(std::size_t entries)
@@ -184,26 +184,26 @@ INSTANTIATE_TEST_SUITE_P(
         Acceptance{"Taller", sheet(640, 700), 0, 0},
         Acceptance{"DeclaredTallerDataEndsAfterRow544", sheet(512, 600), 544, 0},
         Acceptance{"TrailingBytesIgnored", sheet(), 0, 3000},
-        Acceptance{"ShortColourTable", changed(sheet(), [](BmpSpec& s) { s.palette = short_palette(16); }), 0, 0},
-        Acceptance{"OtherColourTable", changed(sheet(), [](BmpSpec& s) { s.palette = short_palette(256); }), 0, 0},
-        Acceptance{"NoColourTable", changed(sheet(), [](BmpSpec& s) { s.palette = short_palette(0); }), 0, 0},
-        Acceptance{"GapBeforePixels", changed(sheet(), [](BmpSpec& s) { s.gap = 100; }), 0, 0},
-        Acceptance{"HeaderAreaOver2048", changed(sheet(), [](BmpSpec& s) { s.gap = 5000; }), 0, 0},
+        Acceptance{"ShortColourTable", changed(sheet(), [](BmpRecipe& s) { s.palette = short_palette(16); }), 0, 0},
+        Acceptance{"OtherColourTable", changed(sheet(), [](BmpRecipe& s) { s.palette = short_palette(256); }), 0, 0},
+        Acceptance{"NoColourTable", changed(sheet(), [](BmpRecipe& s) { s.palette = short_palette(0); }), 0, 0},
+        Acceptance{"GapBeforePixels", changed(sheet(), [](BmpRecipe& s) { s.gap = 100; }), 0, 0},
+        Acceptance{"HeaderAreaOver2048", changed(sheet(), [](BmpRecipe& s) { s.gap = 5000; }), 0, 0},
         Acceptance{"HeaderAreaExactly2048",
-                   changed(sheet(), [](BmpSpec& s) { s.gap = 2048 - 40 - 1024; }), 0, 0}),
+                   changed(sheet(), [](BmpRecipe& s) { s.gap = 2048 - 40 - 1024; }), 0, 0}),
     [](const testing::TestParamInfo<Acceptance>& p) { return p.param.name; });
 
 TEST(Accepted, AllBlackGivesOnlyFFAndNoBlackOnlyZero)
 {
-    BmpSpec spec = sheet();
-    spec.pixel = [](int x, int y) { return x < 512 && y < 544 ? 0U : 1U; };
-    test::ReaderRun run = test::read_sheet(make_bmp(spec));
+    BmpRecipe recipe = sheet();
+    recipe.pixel = [](int x, int y) { return x < 512 && y < 544 ? 0U : 1U; };
+    test::ReaderRun run = test::read_sheet(make_bmp(recipe));
     ASSERT_EQ(run.result, 0);
     EXPECT_EQ(run.files.system_icon, Bytes(32768, 0xFF));
     EXPECT_EQ(run.files.boot_icon, Bytes(1024, 0xFF));
 
-    spec.pixel = [](int, int) { return 1U; };
-    run = test::read_sheet(make_bmp(spec));
+    recipe.pixel = [](int, int) { return 1U; };
+    run = test::read_sheet(make_bmp(recipe));
     ASSERT_EQ(run.result, 0);
     EXPECT_EQ(run.files.system_icon, Bytes(32768, 0x00));
     EXPECT_EQ(run.files.boot_icon, Bytes(1024, 0x00));
@@ -212,8 +212,8 @@ TEST(Accepted, AllBlackGivesOnlyFFAndNoBlackOnlyZero)
 TEST(Accepted, OnlyTheUsedRegionsMatter)
 {
     // Two sheets that differ only outside the two used regions give the same files.
-    BmpSpec plain = sheet(700, 600);
-    BmpSpec busy = plain;
+    BmpRecipe plain = sheet(700, 600);
+    BmpRecipe busy = plain;
     busy.pixel = [](int x, int y) {
         const int sheet_y = y - (600 - 544);
         const bool used = sheet_y >= 0 && (sheet_y < 512 ? x < 512 : x < 256);

@@ -11,7 +11,7 @@
 
 namespace {
 
-using test::BmpSpec;
+using test::BmpRecipe;
 using test::Bytes;
 using test::make_bmp;
 
@@ -29,7 +29,7 @@ unsigned random_pixel(int x, int y)
     return x < 264 && y < 115 ? pixels[static_cast<std::size_t>(y * 264 + x)] : 0U;
 }
 
-BmpSpec picture()
+BmpRecipe picture()
 {
     return test::logo_picture(random_pixel, test::sixteen_colours());
 }
@@ -42,11 +42,11 @@ Bytes cut(Bytes bytes, std::size_t size)
     return bytes;
 }
 
-Bytes with_spec(const std::function<void(BmpSpec&)>& change)
+Bytes with_recipe(const std::function<void(BmpRecipe&)>& change)
 {
-    BmpSpec spec = picture();
-    change(spec);
-    return make_bmp(spec);
+    BmpRecipe recipe = picture();
+    change(recipe);
+    return make_bmp(recipe);
 }
 
 Bytes with_field(std::size_t offset, std::uint32_t value)
@@ -95,18 +95,18 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"EndsInColourTable", [] { return cut(make_bmp(picture()), off_bits - 1); }, header_2},
         Refusal{"OffBitsBelowFileHeader", [] { return with_field(10, 2); }, header_2},
         Refusal{"OffBitsFourteenReadsBitCountZero", [] { return with_field(10, 14); }, not_16},
-        Refusal{"TwoFiftySixColours", [] { return with_spec([](BmpSpec& s) { s.bit_count = 8; }); }, not_16},
-        Refusal{"TwoColours", [] { return with_spec([](BmpSpec& s) { s.bit_count = 1; }); }, not_16},
-        Refusal{"RunLength4", [] { return with_spec([](BmpSpec& s) { s.compression = 2; }); }, compressed},
+        Refusal{"TwoFiftySixColours", [] { return with_recipe([](BmpRecipe& s) { s.bit_count = 8; }); }, not_16},
+        Refusal{"TwoColours", [] { return with_recipe([](BmpRecipe& s) { s.bit_count = 1; }); }, not_16},
+        Refusal{"RunLength4", [] { return with_recipe([](BmpRecipe& s) { s.compression = 2; }); }, compressed},
         Refusal{"CompressedBeforeSize",
-                [] { return with_spec([](BmpSpec& s) { s.compression = 2; s.width = 10; }); }, compressed},
-        Refusal{"Width263", [] { return with_spec([](BmpSpec& s) { s.width = 263; }); }, width},
-        Refusal{"Width265", [] { return with_spec([](BmpSpec& s) { s.width = 265; }); }, width},
+                [] { return with_recipe([](BmpRecipe& s) { s.compression = 2; s.width = 10; }); }, compressed},
+        Refusal{"Width263", [] { return with_recipe([](BmpRecipe& s) { s.width = 263; }); }, width},
+        Refusal{"Width265", [] { return with_recipe([](BmpRecipe& s) { s.width = 265; }); }, width},
         Refusal{"WrongWidthAndHeight",
-                [] { return with_spec([](BmpSpec& s) { s.width = 100; s.height = 100; }); }, width},
-        Refusal{"Height114", [] { return with_spec([](BmpSpec& s) { s.height = 114; }); }, height},
-        Refusal{"Height116", [] { return with_spec([](BmpSpec& s) { s.height = 116; }); }, height},
-        Refusal{"TopDown", [] { return with_spec([](BmpSpec& s) { s.height = -115; }); }, height},
+                [] { return with_recipe([](BmpRecipe& s) { s.width = 100; s.height = 100; }); }, width},
+        Refusal{"Height114", [] { return with_recipe([](BmpRecipe& s) { s.height = 114; }); }, height},
+        Refusal{"Height116", [] { return with_recipe([](BmpRecipe& s) { s.height = 116; }); }, height},
+        Refusal{"TopDown", [] { return with_recipe([](BmpRecipe& s) { s.height = -115; }); }, height},
         Refusal{"ColourTableOutsideBuffer", [] { return with_field(14, 1985); }, not_bmp},
         Refusal{"ColourTableFarOutside", [] { return with_field(14, 0xFFFFFFF0); }, not_bmp},
         Refusal{"EndsInFirstRow", [] { return cut(make_bmp(picture()), off_bits + 100); }, row_short},
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Acceptance {
     std::string name;
-    BmpSpec spec;
+    BmpRecipe recipe;
     std::size_t trailing;  // bytes added after the rows
 };
 
@@ -130,7 +130,7 @@ class LogoAccepted : public testing::TestWithParam<Acceptance> {};
 TEST_P(LogoAccepted, GivesTheLogoPixelForPixel)
 {
     const Acceptance& c = GetParam();
-    Bytes bytes = make_bmp(c.spec);
+    Bytes bytes = make_bmp(c.recipe);
     const std::size_t rows_start = bytes.size() - 132 * 115;
     bytes.insert(bytes.end(), c.trailing, 0x77);
 
@@ -138,16 +138,16 @@ TEST_P(LogoAccepted, GivesTheLogoPixelForPixel)
 
     ASSERT_EQ(run.result, 0) << run.output;
     EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.image, test::expected_logo(c.spec.pixel, c.spec.palette.value()));
+    EXPECT_EQ(run.image, test::expected_logo(c.recipe.pixel, c.recipe.palette.value()));
     // The 115 rows are read from bfOffBits on, and nothing after them.
     EXPECT_EQ(run.position, static_cast<long>(rows_start + 132 * 115));
 }
 
-BmpSpec changed(const std::function<void(BmpSpec&)>& change)
+BmpRecipe changed(const std::function<void(BmpRecipe&)>& change)
 {
-    BmpSpec spec = picture();
-    change(spec);
-    return spec;
+    BmpRecipe recipe = picture();
+    change(recipe);
+    return recipe;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,21 +155,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Acceptance{"RandomPicture", picture(), 0},
         Acceptance{"TrailingBytesIgnored", picture(), 500},
-        Acceptance{"TwoColourEntries", changed([](BmpSpec& s) { s.palette->resize(2); }), 0},
-        Acceptance{"NoColourTable", changed([](BmpSpec& s) { s.palette->clear(); }), 0},
-        Acceptance{"GapBeforePixels", changed([](BmpSpec& s) { s.gap = 37; }), 0},
-        Acceptance{"LargerInformationHeader", changed([](BmpSpec& s) { s.info_size = 124; }), 0},
-        Acceptance{"ColourTableEndsTheBuffer", changed([](BmpSpec& s) { s.info_size = 1984; }), 0},
-        Acceptance{"HeaderAreaOver2048", changed([](BmpSpec& s) { s.gap = 5000; }), 0},
-        Acceptance{"AllIndexZero", changed([](BmpSpec& s) { s.pixel = [](int, int) { return 0U; }; }), 0},
-        Acceptance{"AllIndexFifteen", changed([](BmpSpec& s) { s.pixel = [](int, int) { return 15U; }; }), 0}),
+        Acceptance{"TwoColourEntries", changed([](BmpRecipe& s) { s.palette->resize(2); }), 0},
+        Acceptance{"NoColourTable", changed([](BmpRecipe& s) { s.palette->clear(); }), 0},
+        Acceptance{"GapBeforePixels", changed([](BmpRecipe& s) { s.gap = 37; }), 0},
+        Acceptance{"LargerInformationHeader", changed([](BmpRecipe& s) { s.info_size = 124; }), 0},
+        Acceptance{"ColourTableEndsTheBuffer", changed([](BmpRecipe& s) { s.info_size = 1984; }), 0},
+        Acceptance{"HeaderAreaOver2048", changed([](BmpRecipe& s) { s.gap = 5000; }), 0},
+        Acceptance{"AllIndexZero", changed([](BmpRecipe& s) { s.pixel = [](int, int) { return 0U; }; }), 0},
+        Acceptance{"AllIndexFifteen", changed([](BmpRecipe& s) { s.pixel = [](int, int) { return 15U; }; }), 0}),
     [](const testing::TestParamInfo<Acceptance>& p) { return p.param.name; });
 
 TEST(LogoAccepted, PaletteIsStoredBlueRedGreen)
 {
-    BmpSpec spec = picture();
-    (*spec.palette)[3] = {0x10, 0x20, 0x30, 0x99};  // blue, green, red, reserved
-    const test::LogoRun run = test::read_logo(make_bmp(spec));
+    BmpRecipe recipe = picture();
+    (*recipe.palette)[3] = {0x10, 0x20, 0x30, 0x99};  // blue, green, red, reserved
+    const test::LogoRun run = test::read_logo(make_bmp(recipe));
     ASSERT_EQ(run.result, 0);
     EXPECT_EQ(run.image[15232 + 9], 0x10);
     EXPECT_EQ(run.image[15232 + 10], 0x30);
@@ -178,10 +178,10 @@ TEST(LogoAccepted, PaletteIsStoredBlueRedGreen)
 
 TEST(LogoAccepted, FillStaysFFWhateverThePicture)
 {
-    BmpSpec spec = picture();
-    spec.pixel = [](int, int) { return 15U; };
-    spec.palette->assign(16, {0, 0, 0, 0});
-    const test::LogoRun run = test::read_logo(make_bmp(spec));
+    BmpRecipe recipe = picture();
+    recipe.pixel = [](int, int) { return 15U; };
+    recipe.palette->assign(16, {0, 0, 0, 0});
+    const test::LogoRun run = test::read_logo(make_bmp(recipe));
     ASSERT_EQ(run.result, 0);
     // Index 15 everywhere: 0xFF from byte 4 up to the palette, then zero entries, then the fill.
     EXPECT_TRUE(std::all_of(run.image.begin() + 4, run.image.begin() + 15232, [](auto b) { return b == 0xFF; }));

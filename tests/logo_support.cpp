@@ -37,15 +37,15 @@ Bytes expected_logo(const std::function<unsigned(int x, int y)>& pixel, const st
     return file;
 }
 
-BmpSpec logo_picture(std::function<unsigned(int x, int y)> pixel, std::vector<Colour> palette)
+BmpRecipe logo_picture(std::function<unsigned(int x, int y)> pixel, std::vector<Colour> palette)
 {
-    BmpSpec spec;
-    spec.width = 264;
-    spec.height = 115;
-    spec.bit_count = 4;
-    spec.palette = std::move(palette);
-    spec.pixel = std::move(pixel);
-    return spec;
+    BmpRecipe recipe;
+    recipe.width = 264;
+    recipe.height = 115;
+    recipe.bit_count = 4;
+    recipe.palette = std::move(palette);
+    recipe.pixel = std::move(pixel);
+    return recipe;
 }
 
 std::vector<Colour> sixteen_colours()

@@ -16,7 +16,7 @@ namespace test {
 Bytes expected_logo(const std::function<unsigned(int x, int y)>& pixel, const std::vector<Colour>& palette);
 
 // A 264 x 115 16-colour picture with this pixel function and colour table.
-BmpSpec logo_picture(std::function<unsigned(int x, int y)> pixel, std::vector<Colour> palette);
+BmpRecipe logo_picture(std::function<unsigned(int x, int y)> pixel, std::vector<Colour> palette);
 
 // Sixteen colours, all bytes different, none zero.
 std::vector<Colour> sixteen_colours();

@@ -8,7 +8,7 @@
 
 namespace {
 
-using test::BmpSpec;
+using test::BmpRecipe;
 using test::Bytes;
 
 unsigned pattern(int x, int y)
@@ -17,9 +17,9 @@ unsigned pattern(int x, int y)
 }
 
 // Only the headers: enough for the reader to refuse the picture.
-Bytes headers_only(const BmpSpec& spec)
+Bytes headers_only(const BmpRecipe& recipe)
 {
-    Bytes bytes = make_bmp(spec);
+    Bytes bytes = make_bmp(recipe);
     bytes.resize(14 + 40 + 16);
     return bytes;
 }
@@ -41,16 +41,16 @@ int main(int argc, char** argv)
     const std::string icon = std::string(argv[1]) + "/icon/";
     const std::string logo = std::string(argv[1]) + "/logo/";
 
-    BmpSpec sheet;
+    BmpRecipe sheet;
     sheet.pixel = pattern;
     sheet.width = 513;
     sheet.palette = std::vector<test::Colour>(2, test::Colour{0, 0, 0, 0});
     seed(icon + "width513-two-colours.bmp", make_bmp(sheet));
-    BmpSpec big_header = sheet;
+    BmpRecipe big_header = sheet;
     big_header.width = 512;
     big_header.gap = 3000;
     seed(icon + "header-area-over-2048.bmp", make_bmp(big_header));
-    BmpSpec broken = sheet;
+    BmpRecipe broken = sheet;
     broken.width = 2049;
     seed(icon + "width2049.bmp", headers_only(broken));
     broken.width = 512;
@@ -63,26 +63,26 @@ int main(int argc, char** argv)
     broken.bit_count = 4;
     seed(icon + "sixteen-colours.bmp", headers_only(broken));
 
-    BmpSpec picture;
+    BmpRecipe picture;
     picture.width = 264;
     picture.height = 115;
     picture.bit_count = 4;
     picture.pixel = pattern;
     picture.palette = std::vector<test::Colour>(16, test::Colour{1, 2, 3, 4});
     seed(logo + "logo.bmp", make_bmp(picture));
-    BmpSpec short_table = picture;
+    BmpRecipe short_table = picture;
     short_table.palette->resize(2);
     seed(logo + "two-colour-entries.bmp", make_bmp(short_table));
-    BmpSpec far_table = picture;
+    BmpRecipe far_table = picture;
     far_table.info_size = 1984;
     seed(logo + "colour-table-at-1984.bmp", make_bmp(far_table));
     Bytes cut = make_bmp(picture);
     cut.resize(cut.size() / 2);
     seed(logo + "ends-inside-rows.bmp", cut);
-    BmpSpec rle = picture;
+    BmpRecipe rle = picture;
     rle.compression = 2;
     seed(logo + "rle4.bmp", headers_only(rle));
-    BmpSpec narrow = picture;
+    BmpRecipe narrow = picture;
     narrow.width = 263;
     seed(logo + "width263.bmp", headers_only(narrow));
     return 0;

@@ -23,23 +23,23 @@ unsigned pattern(int x, int y)
     return static_cast<unsigned>(x * 5 + y * 11 + x * y) % 13;
 }
 
-test::BmpSpec sheet()
+test::BmpRecipe sheet()
 {
-    test::BmpSpec spec;
-    spec.width = 700;
-    spec.height = 600;
-    spec.pixel = pattern;
-    return spec;
+    test::BmpRecipe recipe;
+    recipe.width = 700;
+    recipe.height = 600;
+    recipe.pixel = pattern;
+    return recipe;
 }
 
-test::BmpSpec logo()
+test::BmpRecipe logo()
 {
-    test::BmpSpec spec;
-    spec.width = 264;
-    spec.height = 115;
-    spec.bit_count = 4;
-    spec.pixel = [](int x, int y) { return pattern(x, y) % 16; };
-    return spec;
+    test::BmpRecipe recipe;
+    recipe.width = 264;
+    recipe.height = 115;
+    recipe.bit_count = 4;
+    recipe.pixel = [](int x, int y) { return pattern(x, y) % 16; };
+    return recipe;
 }
 
 // How the input reaches the program: a shell command with the program as $1.
@@ -98,9 +98,9 @@ TEST_P(NonSeekable, Bmp2icnConverts)
 
 TEST_P(NonSeekable, Bmp2icnHeaderAreaOver2048)
 {
-    test::BmpSpec spec = sheet();
-    spec.gap = 4000;
-    compare(bmp2icn, make_bmp(spec), finished);
+    test::BmpRecipe recipe = sheet();
+    recipe.gap = 4000;
+    compare(bmp2icn, make_bmp(recipe), finished);
 }
 
 TEST_P(NonSeekable, Bmp2icnCutShort)
@@ -117,9 +117,9 @@ TEST_P(NonSeekable, Bmp2lgoConverts)
 
 TEST_P(NonSeekable, Bmp2lgoRefused)
 {
-    test::BmpSpec spec = logo();
-    spec.bit_count = 8;
-    compare(bmp2lgo, make_bmp(spec), test::message(u8"16色BMP以外には対応していません\n") + cannot_convert);
+    test::BmpRecipe recipe = logo();
+    recipe.bit_count = 8;
+    compare(bmp2lgo, make_bmp(recipe), test::message(u8"16色BMP以外には対応していません\n") + cannot_convert);
 }
 
 INSTANTIATE_TEST_SUITE_P(Input, NonSeekable, testing::ValuesIn(ways),

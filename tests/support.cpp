@@ -57,34 +57,34 @@ void put_le32(Bytes& bytes, std::size_t offset, std::uint32_t value)
     put_le16(bytes, offset + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
-Bytes make_bmp(const BmpSpec& spec)
+Bytes make_bmp(const BmpRecipe& recipe)
 {
-    std::vector<Colour> palette = spec.palette.value_or(std::vector<Colour>{});
-    if (!spec.palette && spec.bit_count <= 8) {
-        const unsigned entries = 1U << spec.bit_count;
+    std::vector<Colour> palette = recipe.palette.value_or(std::vector<Colour>{});
+    if (!recipe.palette && recipe.bit_count <= 8) {
+        const unsigned entries = 1U << recipe.bit_count;
         for (unsigned i = 0; i < entries; ++i) {
             const auto level = static_cast<std::uint8_t>(i * 255 / (entries - 1));
             palette.push_back({level, level, level, 0});
         }
     }
-    const long width = spec.width > 0 ? spec.width : 0;
-    const long rows = spec.height < 0 ? -static_cast<long>(spec.height) : spec.height;
-    const auto stride = static_cast<std::size_t>((width * spec.bit_count + 31) / 32 * 4);
-    const std::size_t info = spec.info_size < 40 ? 40 : spec.info_size;
+    const long width = recipe.width > 0 ? recipe.width : 0;
+    const long rows = recipe.height < 0 ? -static_cast<long>(recipe.height) : recipe.height;
+    const auto stride = static_cast<std::size_t>((width * recipe.bit_count + 31) / 32 * 4);
+    const std::size_t info = recipe.info_size < 40 ? 40 : recipe.info_size;
     const std::size_t table = 14 + info;
-    const auto off_bits = static_cast<std::uint32_t>(table + 4 * palette.size() + spec.gap);
+    const auto off_bits = static_cast<std::uint32_t>(table + 4 * palette.size() + recipe.gap);
 
     Bytes out(off_bits, 0);
     out[0] = 'B';
     out[1] = 'M';
     put_le32(out, 2, static_cast<std::uint32_t>(off_bits + stride * static_cast<std::size_t>(rows)));
     put_le32(out, 10, off_bits);
-    put_le32(out, 14, spec.info_size);
-    put_le32(out, 18, static_cast<std::uint32_t>(spec.width));
-    put_le32(out, 22, static_cast<std::uint32_t>(spec.height));
+    put_le32(out, 14, recipe.info_size);
+    put_le32(out, 18, static_cast<std::uint32_t>(recipe.width));
+    put_le32(out, 22, static_cast<std::uint32_t>(recipe.height));
     put_le16(out, 26, 1);
-    put_le16(out, 28, spec.bit_count);
-    put_le32(out, 30, spec.compression);
+    put_le16(out, 28, recipe.bit_count);
+    put_le32(out, 30, recipe.compression);
     put_le32(out, 34, static_cast<std::uint32_t>(stride * static_cast<std::size_t>(rows)));
     put_le32(out, 46, static_cast<std::uint32_t>(palette.size()));
     for (std::size_t i = 0; i < palette.size(); ++i) {
@@ -95,7 +95,7 @@ Bytes make_bmp(const BmpSpec& spec)
         out[at + 2] = c.red;
         out[at + 3] = c.reserved;
     }
-    for (std::size_t i = 0; i < spec.gap; ++i) {
+    for (std::size_t i = 0; i < recipe.gap; ++i) {
         out[table + 4 * palette.size() + i] = static_cast<std::uint8_t>(0xA5 ^ i);  // not zeros: must be skipped
     }
 
@@ -104,9 +104,9 @@ Bytes make_bmp(const BmpSpec& spec)
         Bytes row(stride, 0);
         const int y = static_cast<int>(rows - 1 - r);
         for (int x = 0; x < width; ++x) {
-            const unsigned v = spec.pixel(x, y);
+            const unsigned v = recipe.pixel(x, y);
             const auto ux = static_cast<std::size_t>(x);
-            switch (spec.bit_count) {
+            switch (recipe.bit_count) {
             case 8: row[ux] = static_cast<std::uint8_t>(v); break;
             case 4: row[ux / 2] |= static_cast<std::uint8_t>(ux % 2 == 0 ? (v & 15) << 4 : v & 15); break;
             case 1: row[ux / 8] |= static_cast<std::uint8_t>((v & 1) << (7 - ux % 8)); break;

@@ -28,7 +28,7 @@ struct Colour {
 
 // What a BMP file to build looks like.  The pixel function gets the column x and
 // the picture row y counted from the top, and returns the colour index.
-struct BmpSpec {
+struct BmpRecipe {
     std::int32_t width = 512;
     std::int32_t height = 544;
     std::uint16_t bit_count = 8;
@@ -39,7 +39,7 @@ struct BmpSpec {
     std::function<unsigned(int x, int y)> pixel = [](int, int) { return 0U; };
 };
 
-Bytes make_bmp(const BmpSpec& spec);
+Bytes make_bmp(const BmpRecipe& recipe);
 
 // Reads a little-endian field of `bytes` bytes at offset `at`.
 std::uint32_t le(const Bytes& file, std::size_t at, int bytes);
