@@ -45,9 +45,9 @@ constexpr void put_headers(unsigned char* out, int width, int height, int bit_co
     put_le(out + 22, static_cast<std::uint32_t>(height), 4);  // positive: bottom row first
     put_le(out + 26, 1, 2);                                   // biPlanes
     put_le(out + 28, static_cast<std::uint32_t>(bit_count), 2);
-    put_le(out + 30, 0, 4);        // biCompression: none
+    put_le(out + 30, 0, 4);  // biCompression: none
     put_le(out + 34, image_size, 4);
-    put_le(out + 38, 2835, 4);     // 72 dots per inch, as pixels per metre
+    put_le(out + 38, 2835, 4);  // 72 dots per inch, as pixels per metre
     put_le(out + 42, 2835, 4);
     put_le(out + 46, static_cast<std::uint32_t>(colours), 4);  // biClrUsed
     put_le(out + 50, 0, 4);                                    // biClrImportant

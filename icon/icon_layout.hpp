@@ -39,10 +39,10 @@ inline constexpr int cell_size = 32;  // rows of a band, pixels of a half cell o
 inline constexpr int bands = 16;
 inline constexpr int cells_per_band = 8;
 inline constexpr int boot_icons = 8;
-inline constexpr int row_bytes = cell_size / 8;                   // one row of a 32 x 32 image
-inline constexpr int image_bytes = cell_size * row_bytes;         // one 32 x 32 image: 128
-inline constexpr int cell_bytes = 2 * image_bytes;                // left and right half: 256
-inline constexpr int sheet_rows = cell_size * (bands + 1);        // 544 rows used
+inline constexpr int row_bytes = cell_size / 8;                       // one row of a 32 x 32 image
+inline constexpr int image_bytes = cell_size * row_bytes;             // one 32 x 32 image: 128
+inline constexpr int cell_bytes = 2 * image_bytes;                    // left and right half: 256
+inline constexpr int sheet_rows = cell_size * (bands + 1);            // 544 rows used
 inline constexpr int sheet_columns = 2 * cell_size * cells_per_band;  // 512 columns used
 
 inline constexpr std::size_t system_icon_size = std::size_t{cell_bytes} * bands * cells_per_band;  // 32768

@@ -79,9 +79,8 @@ void build_preview()
     constexpr std::size_t boot_columns = std::size_t{icon::cell_size} * icon::boot_icons;
     for (int t = 0; t < icon::cell_size; ++t) {
         unsigned char* row = sheet_row(icon::bands * icon::cell_size + t);
-        icon::for_each_boot_row_byte(t, [&](std::size_t pixels, std::size_t image) {
-            unpack_byte(row, pixels, boot_icon_image[image]);
-        });
+        icon::for_each_boot_row_byte(
+            t, [&](std::size_t pixels, std::size_t image) { unpack_byte(row, pixels, boot_icon_image[image]); });
         for (std::size_t x = boot_columns; x < std::size_t{icon::sheet_columns}; ++x) {
             row[x] = unused;
         }

@@ -30,7 +30,7 @@ inline constexpr int picture_height = 115;
 inline constexpr int planes = 4;
 inline constexpr int palette_entries = 16;
 
-inline constexpr std::size_t plane_line_bytes = picture_width / 8;        // 33
+inline constexpr std::size_t plane_line_bytes = picture_width / 8;         // 33
 inline constexpr std::size_t plane_row_bytes = planes * plane_line_bytes;  // 132
 inline constexpr std::size_t pixel_row_bytes = picture_width / 2;          // 132: 4 bits a pixel in the BMP
 

@@ -101,7 +101,8 @@ TEST_F(Bmp2icn, LongPathIsUsedWhole)
     }
     fs::create_directories(deep);
     fs::copy_file(input, deep / "sheet.bmp");
-    test::write_file(dir / relative.substr(0, 127), make_bmp(test::BmpRecipe{}));  // would be refused if cut
+    test::write_file(dir / relative.substr(0, 127),
+                     make_bmp(test::BmpRecipe{}));  // another sheet: a cut path would convert it
     ASSERT_GT(relative.size() + 9, 127U);
 
     EXPECT_EQ(run({relative + "sheet.bmp"}).output, finished);

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ostream>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,7 +24,8 @@ struct SuiteFile {
     std::string name() const
     {
         std::string n = path.parent_path().filename().string() + "_" + path.stem().string();
-        std::replace_if(n.begin(), n.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
+        std::replace_if(
+            n.begin(), n.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
         return n;
     }
 };

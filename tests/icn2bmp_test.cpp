@@ -145,15 +145,16 @@ TEST_P(Icn2bmpFailure, LeavesTheSheetUntouched)
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Icn2bmpFailure,
-    testing::Values(
-        Failure{"NoSystemIconFile", [](const test::TempDir& d) { fs::remove(d / "qel_sys2.icn"); },
-                message(u8"読み込みファイルのオープンに失敗しました(システムアイコン)\n") + cannot_convert},
-        Failure{"NoBootIconFile", [](const test::TempDir& d) { fs::remove(d / "qel_sys5.ic2"); },
-                message(u8"読み込みファイルのオープンに失敗しました(ブートアイコン)\n") + cannot_convert},
-        Failure{"SystemIconFileShort", [](const test::TempDir& d) { test::write_file(d / "qel_sys2.icn", Bytes(32767)); },
-                message(u8"読み込み失敗\n") + cannot_convert},
-        Failure{"BootIconFileShort", [](const test::TempDir& d) { test::write_file(d / "qel_sys5.ic2", Bytes(1023)); },
-                message(u8"読み込み失敗\n") + cannot_convert}),
+    testing::Values(Failure{"NoSystemIconFile", [](const test::TempDir& d) { fs::remove(d / "qel_sys2.icn"); },
+                            message(u8"読み込みファイルのオープンに失敗しました(システムアイコン)\n") + cannot_convert},
+                    Failure{"NoBootIconFile", [](const test::TempDir& d) { fs::remove(d / "qel_sys5.ic2"); },
+                            message(u8"読み込みファイルのオープンに失敗しました(ブートアイコン)\n") + cannot_convert},
+                    Failure{"SystemIconFileShort",
+                            [](const test::TempDir& d) { test::write_file(d / "qel_sys2.icn", Bytes(32767)); },
+                            message(u8"読み込み失敗\n") + cannot_convert},
+                    Failure{"BootIconFileShort",
+                            [](const test::TempDir& d) { test::write_file(d / "qel_sys5.ic2", Bytes(1023)); },
+                            message(u8"読み込み失敗\n") + cannot_convert}),
     [](const testing::TestParamInfo<Failure>& p) { return p.param.name; });
 
 TEST_F(Icn2bmp, NoArgument)

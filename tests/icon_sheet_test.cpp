@@ -10,8 +10,8 @@
 
 namespace {
 
-using test::Bytes;
 using test::BmpRecipe;
+using test::Bytes;
 using test::make_bmp;
 
 // A picture in which every pixel differs from its neighbours' pattern; about a
@@ -91,7 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Refusal{"Empty", [] { return Bytes{}; }, header_1},
         Refusal{"ThirteenBytes", [] { return cut(make_bmp(sheet()), 13); }, header_1},
-        Refusal{"NotBM", [] { Bytes b = make_bmp(sheet()); b[1] = 'A'; return b; }, not_bmp},
+        Refusal{"NotBM",
+                [] {
+                    Bytes b = make_bmp(sheet());
+                    b[1] = 'A';
+                    return b;
+                },
+                not_bmp},
         Refusal{"NotBMWhateverFollows", [] { return Bytes(14, 0); }, not_bmp},
         Refusal{"EndsBeforeOffBits", [] { return cut(make_bmp(sheet()), off_bits - 1); }, header_2},
         Refusal{"OffBitsBelowFileHeader", [] { return with_field(10, 13); }, header_2},
@@ -103,12 +109,31 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"HeaderAreaEndsBeforeBitCount", [] { return with_field(10, 28); }, not_256},
         Refusal{"SixteenColours", [] { return with_recipe([](BmpRecipe& s) { s.bit_count = 4; }); }, not_256},
         Refusal{"TrueColourSmall",
-                [] { return with_recipe([](BmpRecipe& s) { s.bit_count = 24; s.width = 10; s.height = 10; }); }, not_256},
+                [] {
+                    return with_recipe([](BmpRecipe& s) {
+                        s.bit_count = 24;
+                        s.width = 10;
+                        s.height = 10;
+                    });
+                },
+                not_256},
         Refusal{"RunLength4IsABitCountRefusal",
-                [] { return with_recipe([](BmpRecipe& s) { s.bit_count = 4; s.compression = 2; }); }, not_256},
+                [] {
+                    return with_recipe([](BmpRecipe& s) {
+                        s.bit_count = 4;
+                        s.compression = 2;
+                    });
+                },
+                not_256},
         Refusal{"RunLength8", [] { return with_recipe([](BmpRecipe& s) { s.compression = 1; }); }, compressed},
         Refusal{"CompressedBeforeSize",
-                [] { return with_recipe([](BmpRecipe& s) { s.compression = 3; s.width = 100; }); }, compressed},
+                [] {
+                    return with_recipe([](BmpRecipe& s) {
+                        s.compression = 3;
+                        s.width = 100;
+                    });
+                },
+                compressed},
         Refusal{"Width511", [] { return make_bmp(sheet(511)); }, narrow},
         Refusal{"Width100Height100", [] { return make_bmp(sheet(100, 100)); }, narrow},
         Refusal{"WidthNegative", [] { return with_field(18, 0xFFFFFE00); }, narrow},
@@ -120,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"EndsInBootStrip", [] { return cut(make_bmp(sheet()), off_bits + 10 * 512 + 5); }, row_short},
         Refusal{"EndsInSystemIcons", [] { return cut(make_bmp(sheet()), off_bits + 132 * 512); }, row_short},
         Refusal{"EndsOneByteShort", [] { return cut(make_bmp(sheet()), off_bits + 544 * 512 - 1); }, row_short},
-        Refusal{"OddWidthEndsInsidePadding",
-                [] { return cut(make_bmp(sheet(513)), off_bits + 544 * 516 - 2); }, row_short}),
+        Refusal{"OddWidthEndsInsidePadding", [] { return cut(make_bmp(sheet(513)), off_bits + 544 * 516 - 2); },
+                row_short}),
     [](const testing::TestParamInfo<Refusal>& p) { return p.param.name; });
 
 struct Acceptance {
@@ -178,10 +203,8 @@ std::vector<test::Colour> short_palette(std::size_t entries)
 INSTANTIATE_TEST_SUITE_P(
     Sheet, Accepted,
     testing::Values(
-        Acceptance{"Width512", sheet(), 0, 0},
-        Acceptance{"Width513NotSheared", sheet(513), 0, 0},
-        Acceptance{"Width2048", sheet(2048), 0, 0},
-        Acceptance{"Taller", sheet(640, 700), 0, 0},
+        Acceptance{"Width512", sheet(), 0, 0}, Acceptance{"Width513NotSheared", sheet(513), 0, 0},
+        Acceptance{"Width2048", sheet(2048), 0, 0}, Acceptance{"Taller", sheet(640, 700), 0, 0},
         Acceptance{"DeclaredTallerDataEndsAfterRow544", sheet(512, 600), 544, 0},
         Acceptance{"TrailingBytesIgnored", sheet(), 0, 3000},
         Acceptance{"ShortColourTable", changed(sheet(), [](BmpRecipe& s) { s.palette = short_palette(16); }), 0, 0},
@@ -189,8 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         Acceptance{"NoColourTable", changed(sheet(), [](BmpRecipe& s) { s.palette = short_palette(0); }), 0, 0},
         Acceptance{"GapBeforePixels", changed(sheet(), [](BmpRecipe& s) { s.gap = 100; }), 0, 0},
         Acceptance{"HeaderAreaOver2048", changed(sheet(), [](BmpRecipe& s) { s.gap = 5000; }), 0, 0},
-        Acceptance{"HeaderAreaExactly2048",
-                   changed(sheet(), [](BmpRecipe& s) { s.gap = 2048 - 40 - 1024; }), 0, 0}),
+        Acceptance{"HeaderAreaExactly2048", changed(sheet(), [](BmpRecipe& s) { s.gap = 2048 - 40 - 1024; }), 0, 0}),
     [](const testing::TestParamInfo<Acceptance>& p) { return p.param.name; });
 
 TEST(Accepted, AllBlackGivesOnlyFFAndNoBlackOnlyZero)

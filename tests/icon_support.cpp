@@ -18,8 +18,8 @@ IconFiles expected_icon_files(const Pixel& pixel, int height)
             }
             const auto bit = static_cast<std::uint8_t>(1U << (7 - x % 8));
             if (sheet_y < 512) {
-                const int byte = 256 * (8 * (sheet_y / 32) + x / 64) + 128 * ((x % 64) / 32) + 4 * (sheet_y % 32) +
-                                 (x % 32) / 8;
+                const int byte =
+                    256 * (8 * (sheet_y / 32) + x / 64) + 128 * ((x % 64) / 32) + 4 * (sheet_y % 32) + (x % 32) / 8;
                 files.system_icon.at(static_cast<std::size_t>(byte)) |= bit;
             } else if (x < 256) {
                 const int byte = 128 * (x / 32) + 4 * (sheet_y - 512) + (x % 32) / 8;

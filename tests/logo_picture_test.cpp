@@ -90,7 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Refusal{"Empty", [] { return Bytes{}; }, header_1},
         Refusal{"ThirteenBytes", [] { return cut(make_bmp(picture()), 13); }, header_1},
-        Refusal{"NotBM", [] { Bytes b = make_bmp(picture()); b[0] = 'b'; return b; }, not_bmp},
+        Refusal{"NotBM",
+                [] {
+                    Bytes b = make_bmp(picture());
+                    b[0] = 'b';
+                    return b;
+                },
+                not_bmp},
         Refusal{"FileHeaderOnly", [] { return cut(make_bmp(picture()), 14); }, header_2},
         Refusal{"EndsInColourTable", [] { return cut(make_bmp(picture()), off_bits - 1); }, header_2},
         Refusal{"OffBitsBelowFileHeader", [] { return with_field(10, 2); }, header_2},
@@ -99,11 +105,23 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"TwoColours", [] { return with_recipe([](BmpRecipe& s) { s.bit_count = 1; }); }, not_16},
         Refusal{"RunLength4", [] { return with_recipe([](BmpRecipe& s) { s.compression = 2; }); }, compressed},
         Refusal{"CompressedBeforeSize",
-                [] { return with_recipe([](BmpRecipe& s) { s.compression = 2; s.width = 10; }); }, compressed},
+                [] {
+                    return with_recipe([](BmpRecipe& s) {
+                        s.compression = 2;
+                        s.width = 10;
+                    });
+                },
+                compressed},
         Refusal{"Width263", [] { return with_recipe([](BmpRecipe& s) { s.width = 263; }); }, width},
         Refusal{"Width265", [] { return with_recipe([](BmpRecipe& s) { s.width = 265; }); }, width},
         Refusal{"WrongWidthAndHeight",
-                [] { return with_recipe([](BmpRecipe& s) { s.width = 100; s.height = 100; }); }, width},
+                [] {
+                    return with_recipe([](BmpRecipe& s) {
+                        s.width = 100;
+                        s.height = 100;
+                    });
+                },
+                width},
         Refusal{"Height114", [] { return with_recipe([](BmpRecipe& s) { s.height = 114; }); }, height},
         Refusal{"Height116", [] { return with_recipe([](BmpRecipe& s) { s.height = 116; }); }, height},
         Refusal{"TopDown", [] { return with_recipe([](BmpRecipe& s) { s.height = -115; }); }, height},
@@ -152,17 +170,16 @@ BmpRecipe changed(const std::function<void(BmpRecipe&)>& change)
 
 INSTANTIATE_TEST_SUITE_P(
     Logo, LogoAccepted,
-    testing::Values(
-        Acceptance{"RandomPicture", picture(), 0},
-        Acceptance{"TrailingBytesIgnored", picture(), 500},
-        Acceptance{"TwoColourEntries", changed([](BmpRecipe& s) { s.palette->resize(2); }), 0},
-        Acceptance{"NoColourTable", changed([](BmpRecipe& s) { s.palette->clear(); }), 0},
-        Acceptance{"GapBeforePixels", changed([](BmpRecipe& s) { s.gap = 37; }), 0},
-        Acceptance{"LargerInformationHeader", changed([](BmpRecipe& s) { s.info_size = 124; }), 0},
-        Acceptance{"ColourTableEndsTheBuffer", changed([](BmpRecipe& s) { s.info_size = 1984; }), 0},
-        Acceptance{"HeaderAreaOver2048", changed([](BmpRecipe& s) { s.gap = 5000; }), 0},
-        Acceptance{"AllIndexZero", changed([](BmpRecipe& s) { s.pixel = [](int, int) { return 0U; }; }), 0},
-        Acceptance{"AllIndexFifteen", changed([](BmpRecipe& s) { s.pixel = [](int, int) { return 15U; }; }), 0}),
+    testing::Values(Acceptance{"RandomPicture", picture(), 0}, Acceptance{"TrailingBytesIgnored", picture(), 500},
+                    Acceptance{"TwoColourEntries", changed([](BmpRecipe& s) { s.palette->resize(2); }), 0},
+                    Acceptance{"NoColourTable", changed([](BmpRecipe& s) { s.palette->clear(); }), 0},
+                    Acceptance{"GapBeforePixels", changed([](BmpRecipe& s) { s.gap = 37; }), 0},
+                    Acceptance{"LargerInformationHeader", changed([](BmpRecipe& s) { s.info_size = 124; }), 0},
+                    Acceptance{"ColourTableEndsTheBuffer", changed([](BmpRecipe& s) { s.info_size = 1984; }), 0},
+                    Acceptance{"HeaderAreaOver2048", changed([](BmpRecipe& s) { s.gap = 5000; }), 0},
+                    Acceptance{"AllIndexZero", changed([](BmpRecipe& s) { s.pixel = [](int, int) { return 0U; }; }), 0},
+                    Acceptance{"AllIndexFifteen", changed([](BmpRecipe& s) { s.pixel = [](int, int) { return 15U; }; }),
+                               0}),
     [](const testing::TestParamInfo<Acceptance>& p) { return p.param.name; });
 
 TEST(LogoAccepted, PaletteIsStoredBlueRedGreen)

@@ -33,9 +33,9 @@ struct BmpRecipe {
     std::int32_t height = 544;
     std::uint16_t bit_count = 8;
     std::uint32_t compression = 0;
-    std::uint32_t info_size = 40;  // biSize; the bytes past the 40 known ones are zero
+    std::uint32_t info_size = 40;                // biSize; the bytes past the 40 known ones are zero
     std::optional<std::vector<Colour>> palette;  // none: a grey ramp of 2^bit_count entries, up to 8 bits
-    std::uint32_t gap = 0;        // bytes between the colour table and the pixels
+    std::uint32_t gap = 0;                       // bytes between the colour table and the pixels
     std::function<unsigned(int x, int y)> pixel = [](int, int) { return 0U; };
 };
 

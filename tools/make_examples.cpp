@@ -86,8 +86,16 @@ bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 // A 3 x 5 digit font, one row per entry, bit 2 the leftmost column.
 constexpr std::array<std::array<unsigned, 5>, 10> digits{{
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 3, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+    {7, 5, 5, 5, 7},
+    {2, 6, 2, 2, 7},
+    {7, 1, 7, 4, 7},
+    {7, 1, 3, 1, 7},
+    {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7},
+    {7, 4, 7, 5, 7},
+    {7, 1, 1, 2, 2},
+    {7, 5, 7, 5, 7},
+    {7, 5, 7, 1, 7},
 }};
 
 // Whether point (u, v) of a 32 x 32 square (v down) lies on shape k.
@@ -109,8 +117,8 @@ bool shape(int k, int u, int v)
         const double a = hx * hx + hy * hy - 1;
         return a * a * a - hx * hx * hy * hy * hy <= 0;
     }
-    case 2: {  // five-pointed star
-        const double t = std::atan2(y, x) + 1.5707963;  // one point straight up
+    case 2: {  // five-pointed star, one point straight up
+        const double t = std::atan2(y, x) + 1.5707963;
         const double lobe = (1 + std::cos(5 * t)) / 2;
         return r < 5 + 9 * lobe * lobe;
     }
@@ -146,8 +154,8 @@ bool number_pixel(int number, int u, int v)
     if (column == 3) {
         return false;
     }
-    const unsigned row = digits[static_cast<std::size_t>(text[static_cast<std::size_t>(glyph)] - '0')]
-                               [static_cast<std::size_t>(cv)];
+    const unsigned row =
+        digits[static_cast<std::size_t>(text[static_cast<std::size_t>(glyph)] - '0')][static_cast<std::size_t>(cv)];
     return (row >> (2 - column) & 1U) != 0;
 }
 
@@ -187,7 +195,22 @@ std::vector<Rgb> sheet_palette()
 
 // The logo's colours, by index.
 enum : unsigned {
-    ink, night, sky, haze, horizon, sun, orange, red, rock, stone, snow, pine, grass, meadow, water, flag
+    ink,
+    night,
+    sky,
+    haze,
+    horizon,
+    sun,
+    orange,
+    red,
+    rock,
+    stone,
+    snow,
+    pine,
+    grass,
+    meadow,
+    water,
+    flag
 };
 
 std::vector<Rgb> logo_palette()
