@@ -93,17 +93,43 @@ inline HeaderResult read_headers(std::FILE* input, RowBuffer& buffer)
     return HeaderResult::ok;
 }
 
-// Reads one pixel row of `stride` bytes (at most the buffer's size) in one call.
-inline bool read_row(std::FILE* input, RowBuffer& buffer, std::size_t stride)
-{
-    return stride <= buffer.size() && std::fread(buffer.data(), 1, stride, input) == stride;
-}
+// A program's own texts for the three ways the headers can fail.
+struct HeaderMessages {
+    const char* file_header_short;
+    const char* not_bmp;
+    const char* header_area_short;
+};
 
 // A message text already ends in a line feed; one more leaves an empty line after it.
 inline void print_message(const char* text)
 {
     std::fputs(text, stdout);
     std::fputc('\n', stdout);
+}
+
+// Prints why a picture is refused and gives the reader's result for it, 1.
+inline int refuse(const char* message)
+{
+    print_message(message);
+    return 1;
+}
+
+// read_headers, printing the program's message when they fail; true when they pass.
+inline bool read_headers(std::FILE* input, RowBuffer& buffer, const HeaderMessages& say)
+{
+    switch (read_headers(input, buffer)) {
+    case HeaderResult::ok: return true;
+    case HeaderResult::file_header_short: print_message(say.file_header_short); break;
+    case HeaderResult::not_bmp: print_message(say.not_bmp); break;
+    case HeaderResult::header_area_short: print_message(say.header_area_short); break;
+    }
+    return false;
+}
+
+// Reads one pixel row of `stride` bytes (at most the buffer's size) in one call.
+inline bool read_row(std::FILE* input, RowBuffer& buffer, std::size_t stride)
+{
+    return stride <= buffer.size() && std::fread(buffer.data(), 1, stride, input) == stride;
 }
 
 // Creates (or cuts) the file `name` and writes `size` bytes to it in one call.

@@ -18,14 +18,12 @@ int read_image(const char* name, unsigned char* image, std::size_t size, const c
 {
     std::FILE* file = std::fopen(name, "rb");
     if (file == nullptr) {
-        bmp::print_message(open_failed);
-        return 1;
+        return bmp::refuse(open_failed);
     }
     const bool whole = std::fread(image, 1, size, file) == size;
     std::fclose(file);
     if (!whole) {
-        bmp::print_message(msg::read_failed);
-        return 1;
+        return bmp::refuse(msg::read_failed);
     }
     return 0;
 }

@@ -14,15 +14,7 @@ std::FILE* input_file = nullptr;
 
 static_assert(std::size_t{max_width} <= bmp::row_buffer_size);
 
-namespace {
-
-int refuse(const char* message)
-{
-    bmp::print_message(message);
-    return 1;
-}
-
-}  // namespace
+using bmp::refuse;
 
 int read_icon_sheet()
 {
@@ -30,11 +22,8 @@ int read_icon_sheet()
     // area that stops short of biBitCount leaves it 0.
     row_buffer.fill(0);
 
-    switch (bmp::read_headers(input_file, row_buffer)) {
-    case bmp::HeaderResult::ok: break;
-    case bmp::HeaderResult::file_header_short: return refuse(msg::file_header_short);
-    case bmp::HeaderResult::not_bmp: return refuse(msg::not_bmp);
-    case bmp::HeaderResult::header_area_short: return refuse(msg::header_area_short);
+    if (!bmp::read_headers(input_file, row_buffer, {msg::file_header_short, msg::not_bmp, msg::header_area_short})) {
+        return 1;
     }
 
     if (bmp::le16<bmp::bi_bit_count>(row_buffer) != 8) {

@@ -13,26 +13,15 @@ std::FILE* input_file = nullptr;
 
 static_assert(max_bi_size + 4 * palette_entries == bmp::row_buffer_size);
 
-namespace {
-
-int refuse(const char* message)
-{
-    bmp::print_message(message);
-    return 1;
-}
-
-}  // namespace
+using bmp::refuse;
 
 int read_logo_picture()
 {
     // Colour-table bytes past the end of the header area must read as zero, as in a fresh run.
     row_buffer.fill(0);
 
-    switch (bmp::read_headers(input_file, row_buffer)) {
-    case bmp::HeaderResult::ok: break;
-    case bmp::HeaderResult::file_header_short: return refuse(msg::file_header_short);
-    case bmp::HeaderResult::not_bmp: return refuse(msg::not_bmp);
-    case bmp::HeaderResult::header_area_short: return refuse(msg::header_area_short);
+    if (!bmp::read_headers(input_file, row_buffer, {msg::file_header_short, msg::not_bmp, msg::header_area_short})) {
+        return 1;
     }
 
     if (bmp::le16<bmp::bi_bit_count>(row_buffer) != planes) {

@@ -18,20 +18,17 @@ int read_logo_file()
 {
     std::FILE* file = std::fopen(logo_file_name, "rb");
     if (file == nullptr) {
-        bmp::print_message(msg::input_open_failed);
-        return 1;
+        return bmp::refuse(msg::input_open_failed);
     }
     const bool whole = std::fread(logo_image.data(), 1, logo_image.size(), file) == logo_image.size();
     std::fclose(file);
     if (!whole) {
-        bmp::print_message(msg::read_failed);
-        return 1;
+        return bmp::refuse(msg::read_failed);
     }
     const int width = logo_image[lg_width] | logo_image[lg_width + 1] << 8;
     const int height = logo_image[lg_height] | logo_image[lg_height + 1] << 8;
     if (width != picture_width || height != picture_height) {
-        bmp::print_message(msg::not_logo);
-        return 1;
+        return bmp::refuse(msg::not_logo);
     }
     return 0;
 }
