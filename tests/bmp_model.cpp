@@ -121,8 +121,7 @@ std::optional<Picture> read_picture(const Bytes& file)
     p.width = static_cast<std::int32_t>(le(file, 18, 4));
     p.height = static_cast<std::int32_t>(le(file, 22, 4));
     p.bit_count = static_cast<int>(le(file, 28, 2));
-    p.compression = le(file, 30, 4);
-    if (info_size < 40 || p.width <= 0 || p.height <= 0 || p.compression != 0 ||
+    if (info_size < 40 || p.width <= 0 || p.height <= 0 || le(file, 30, 4) != 0 ||
         (p.bit_count != 1 && p.bit_count != 4 && p.bit_count != 8)) {
         return std::nullopt;
     }

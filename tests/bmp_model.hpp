@@ -22,7 +22,6 @@ struct Picture {
     int width = 0;
     int height = 0;  // rows, bottom-up files only
     int bit_count = 0;
-    std::uint32_t compression = 0;
     std::vector<Colour> colour_table;  // 16 entries from biSize on, zero past bfOffBits
     std::vector<unsigned> indices;     // row y from the top, then column x
 

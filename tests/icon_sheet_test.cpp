@@ -12,7 +12,9 @@ namespace {
 
 using test::BmpRecipe;
 using test::Bytes;
+using test::cut;
 using test::make_bmp;
+using test::Refusal;
 
 // A picture in which every pixel differs from its neighbours' pattern; about a
 // third of the pixels are index 0.
@@ -36,23 +38,6 @@ BmpRecipe sheet(int width = 512, int height = 544)
 
 constexpr std::size_t off_bits = 14 + 40 + 1024;
 
-Bytes cut(Bytes bytes, std::size_t size)
-{
-    bytes.resize(size);
-    return bytes;
-}
-
-struct Refusal {
-    std::string name;
-    std::function<Bytes()> file;
-    std::u8string message;
-};
-
-void PrintTo(const Refusal& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class Refused : public testing::TestWithParam<Refusal> {};
 
 TEST_P(Refused, PrintsItsOneMessage)
@@ -74,16 +59,12 @@ const std::u8string row_short = u8"読み込み失敗\n";
 
 Bytes with_recipe(const std::function<void(BmpRecipe&)>& change)
 {
-    BmpRecipe recipe = sheet();
-    change(recipe);
-    return make_bmp(recipe);
+    return test::make_bmp_changed(sheet(), change);
 }
 
 Bytes with_field(std::size_t offset, std::uint32_t value)
 {
-    Bytes bytes = make_bmp(sheet());
-    test::put_le32(bytes, offset, value);
-    return bytes;
+    return test::make_bmp_with_field(sheet(), offset, value);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -81,9 +81,10 @@ Bytes save_as(const test::TempDir& dir, const Form& form)
     return test::read_file(dir / "picture.bmp");
 }
 
+// biCompression
 std::uint32_t compression_of(const Bytes& file)
 {
-    return static_cast<std::uint32_t>(file.at(30) | file.at(31) << 8 | file.at(32) << 16 | file.at(33) << 24);
+    return test::le(file, 30, 4);
 }
 
 class Written : public testing::TestWithParam<Form> {};

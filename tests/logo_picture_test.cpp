@@ -13,7 +13,9 @@ namespace {
 
 using test::BmpRecipe;
 using test::Bytes;
+using test::cut;
 using test::make_bmp;
+using test::Refusal;
 
 // A fixed random picture: every colour index at random places.
 unsigned random_pixel(int x, int y)
@@ -36,35 +38,14 @@ BmpRecipe picture()
 
 constexpr std::size_t off_bits = 14 + 40 + 64;
 
-Bytes cut(Bytes bytes, std::size_t size)
-{
-    bytes.resize(size);
-    return bytes;
-}
-
 Bytes with_recipe(const std::function<void(BmpRecipe&)>& change)
 {
-    BmpRecipe recipe = picture();
-    change(recipe);
-    return make_bmp(recipe);
+    return test::make_bmp_changed(picture(), change);
 }
 
 Bytes with_field(std::size_t offset, std::uint32_t value)
 {
-    Bytes bytes = make_bmp(picture());
-    test::put_le32(bytes, offset, value);
-    return bytes;
-}
-
-struct Refusal {
-    std::string name;
-    std::function<Bytes()> file;
-    std::u8string message;
-};
-
-void PrintTo(const Refusal& c, std::ostream* os)
-{
-    *os << c.name;
+    return test::make_bmp_with_field(picture(), offset, value);
 }
 
 class LogoRefused : public testing::TestWithParam<Refusal> {};

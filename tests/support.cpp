@@ -118,6 +118,25 @@ Bytes make_bmp(const BmpRecipe& recipe)
     return out;
 }
 
+Bytes cut(Bytes bytes, std::size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
+Bytes make_bmp_changed(BmpRecipe recipe, const std::function<void(BmpRecipe&)>& change)
+{
+    change(recipe);
+    return make_bmp(recipe);
+}
+
+Bytes make_bmp_with_field(const BmpRecipe& recipe, std::size_t offset, std::uint32_t value)
+{
+    Bytes bytes = make_bmp(recipe);
+    put_le32(bytes, offset, value);
+    return bytes;
+}
+
 MemoryFile::MemoryFile(Bytes bytes) : bytes_(std::move(bytes))
 {
     bytes_.reserve(1);  // fmemopen wants a buffer, even for an empty file

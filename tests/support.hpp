@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,25 @@ std::uint32_t le(const Bytes& file, std::size_t at, int bytes);
 // Stores a little-endian field into a built file, to break it on purpose.
 void put_le32(Bytes& bytes, std::size_t offset, std::uint32_t value);
 void put_le16(Bytes& bytes, std::size_t offset, std::uint16_t value);
+
+// The file cut to its first `size` bytes.
+Bytes cut(Bytes bytes, std::size_t size);
+
+// The file of `recipe` after `change`, or with one 32-bit field overwritten.
+Bytes make_bmp_changed(BmpRecipe recipe, const std::function<void(BmpRecipe&)>& change);
+Bytes make_bmp_with_field(const BmpRecipe& recipe, std::size_t offset, std::uint32_t value);
+
+// A file a reader must refuse, and the one message it must print (UTF-8).
+struct Refusal {
+    std::string name;
+    std::function<Bytes()> file;
+    std::u8string message;
+};
+
+inline void PrintTo(const Refusal& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // An in-memory file opened for reading, closed when it goes out of scope.
 class MemoryFile {
