@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "icon_support.hpp"
+#include "file_layouts.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "logo_support.hpp"
+#include "file_layouts.hpp"
 
 namespace {
 

@@ -217,11 +217,7 @@ TEST(Accepted, OnlyTheUsedRegionsMatter)
     // Two sheets that differ only outside the two used regions give the same files.
     BmpRecipe plain = sheet(700, 600);
     BmpRecipe busy = plain;
-    busy.pixel = [](int x, int y) {
-        const int sheet_y = y - (600 - 544);
-        const bool used = sheet_y >= 0 && (sheet_y < 512 ? x < 512 : x < 256);
-        return used ? noise(x, y) : 0U;
-    };
+    busy.pixel = [](int x, int y) { return test::icon_bit(x, y - (600 - 544)) ? noise(x, y) : 0U; };
     const test::ReaderRun a = test::read_sheet(make_bmp(plain));
     const test::ReaderRun b = test::read_sheet(make_bmp(busy));
     ASSERT_EQ(a.result, 0);

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "bmp_model.hpp"
-#include "icon_support.hpp"
-#include "logo_support.hpp"
+#include "file_layouts.hpp"
 
 namespace {
 

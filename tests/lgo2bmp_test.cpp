@@ -4,11 +4,10 @@
 
 #include <filesystem>
 #include <ostream>
-#include <random>
 #include <string>
 
 #include "bmp_model.hpp"
-#include "support.hpp"
+#include "file_layouts.hpp"
 
 namespace {
 
@@ -22,30 +21,12 @@ const std::string bmp2lgo = BMP2LGO;
 const std::string finished = message(u8"正常終了\n");
 const std::string cannot_convert = message(u8"変換できませんでした\n");
 
-// A logo file as bmp2lgo writes them: size header, random planes and colours, 0xFF fill.
-Bytes random_logo(unsigned seed)
-{
-    std::mt19937 random(seed);
-    Bytes file(15360, 0xFF);
-    file[0] = 0x08;
-    file[1] = 0x01;
-    file[2] = 0x73;
-    file[3] = 0x00;
-    for (std::size_t i = 4; i < 15184; ++i) {
-        file[i] = static_cast<std::uint8_t>(random());
-    }
-    for (std::size_t i = 15232; i < 15280; ++i) {
-        file[i] = static_cast<std::uint8_t>(random());
-    }
-    return file;
-}
-
 class Lgo2bmp : public testing::Test {
 protected:
     test::TempDir dir;
     fs::path logo = dir / "qel_sys4.lgo";
     fs::path output = dir / "logo.bmp";
-    Bytes logo_bytes = random_logo(1);
+    Bytes logo_bytes = test::random_logo(1);
 
     void SetUp() override { test::write_file(logo, logo_bytes); }
     test::RunResult run(const std::vector<std::string>& args) { return test::run(lgo2bmp, args, dir.path()); }
@@ -72,17 +53,16 @@ TEST_F(Lgo2bmp, DrawsEveryPixelAndColour)
     // The logo stores blue, red, green; the BMP blue, green, red, reserved.
     for (std::size_t c = 0; c < 16; ++c) {
         const test::Colour got = picture->colour_table[c];
-        EXPECT_EQ(got.blue, logo_bytes[15232 + 3 * c]) << c;
-        EXPECT_EQ(got.red, logo_bytes[15232 + 3 * c + 1]) << c;
-        EXPECT_EQ(got.green, logo_bytes[15232 + 3 * c + 2]) << c;
+        EXPECT_EQ(got.blue, logo_bytes[test::logo_colour(c)]) << c;
+        EXPECT_EQ(got.red, logo_bytes[test::logo_colour(c) + 1]) << c;
+        EXPECT_EQ(got.green, logo_bytes[test::logo_colour(c) + 2]) << c;
         EXPECT_EQ(got.reserved, 0) << c;
     }
     for (int y = 0; y < 115; ++y) {
         for (int x = 0; x < 264; ++x) {
             unsigned want = 0;
             for (int p = 0; p < 4; ++p) {
-                const std::size_t byte = static_cast<std::size_t>(4 + 132 * y + 33 * p + x / 8);
-                want |= (logo_bytes[byte] >> (7 - x % 8) & 1U) << p;
+                want |= (test::is_set(logo_bytes, test::logo_bit(x, y, p)) ? 1U : 0U) << p;
             }
             ASSERT_EQ(picture->at(x, y), want) << "x " << x << " y " << y;
         }
@@ -92,7 +72,7 @@ TEST_F(Lgo2bmp, DrawsEveryPixelAndColour)
 TEST_F(Lgo2bmp, RoundTripGivesTheLogoFileBack)
 {
     for (unsigned seed = 20; seed < 24; ++seed) {
-        logo_bytes = random_logo(seed);
+        logo_bytes = test::random_logo(seed);
         test::write_file(logo, logo_bytes);
         ASSERT_EQ(run({"logo.bmp"}).output, finished);
         fs::remove(logo);

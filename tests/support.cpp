@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <random>
 #include <stdexcept>
 
 namespace test {
@@ -34,6 +35,16 @@ std::string sjis(std::u8string_view utf8)
 std::string message(std::u8string_view utf8)
 {
     return sjis(utf8) + "\n";
+}
+
+Bytes random_bytes(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Bytes bytes(size);
+    for (std::uint8_t& b : bytes) {
+        b = static_cast<std::uint8_t>(random());
+    }
+    return bytes;
 }
 
 std::uint32_t le(const Bytes& file, std::size_t at, int bytes)

@@ -23,6 +23,9 @@ using Bytes = std::vector<std::uint8_t>;
 std::string sjis(std::u8string_view utf8);
 std::string message(std::u8string_view utf8);
 
+// A picture's colour index at column x and row y, y counted from the top.
+using Pixel = std::function<unsigned(int x, int y)>;
+
 struct Colour {
     std::uint8_t blue, green, red, reserved;
 };
@@ -37,10 +40,13 @@ struct BmpRecipe {
     std::uint32_t info_size = 40;                // biSize; the bytes past the 40 known ones are zero
     std::optional<std::vector<Colour>> palette;  // none: a grey ramp of 2^bit_count entries, up to 8 bits
     std::uint32_t gap = 0;                       // bytes between the colour table and the pixels
-    std::function<unsigned(int x, int y)> pixel = [](int, int) { return 0U; };
+    Pixel pixel = [](int, int) { return 0U; };
 };
 
 Bytes make_bmp(const BmpRecipe& recipe);
+
+// `size` bytes drawn from a fixed random sequence numbered `seed`.
+Bytes random_bytes(std::size_t size, unsigned seed);
 
 // Reads a little-endian field of `bytes` bytes at offset `at`.
 std::uint32_t le(const Bytes& file, std::size_t at, int bytes);
