@@ -1,4 +1,5 @@
-// bmp2icn run as a user runs it, in a temporary directory.
+// bmp2icn run as a user runs it, in a temporary directory: what only bmp2icn does
+// (what all four programs do alike is in programs_test.cpp).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -56,39 +57,6 @@ TEST_F(Bmp2icn, ConvertsASheetByteForByte)
     EXPECT_EQ(test::read_file(boot_icon), want().boot_icon);
 }
 
-TEST_F(Bmp2icn, ReplacesExistingOutputsWhole)
-{
-    test::write_file(system_icon, Bytes(40000, 0x11));
-    test::write_file(boot_icon, Bytes(5000, 0x22));
-    EXPECT_EQ(run({"sheet.bmp"}).output, finished);
-    EXPECT_EQ(test::read_file(system_icon), want().system_icon);
-    EXPECT_EQ(test::read_file(boot_icon), want().boot_icon);
-}
-
-TEST_F(Bmp2icn, NoArgument)
-{
-    const test::RunResult r = run({});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"BMPファイルを指定してください\n"));
-    EXPECT_FALSE(fs::exists(system_icon));
-    EXPECT_FALSE(fs::exists(boot_icon));
-}
-
-TEST_F(Bmp2icn, MissingInput)
-{
-    const test::RunResult r = run({"nothing.bmp"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"読み込みファイルのオープンに失敗しました\n"));
-    EXPECT_FALSE(fs::exists(system_icon));
-    EXPECT_FALSE(fs::exists(boot_icon));
-}
-
-TEST_F(Bmp2icn, FurtherArgumentsAreIgnored)
-{
-    EXPECT_EQ(run({"sheet.bmp", "nothing.bmp", "-x"}).output, finished);
-    EXPECT_EQ(test::read_file(system_icon), want().system_icon);
-}
-
 TEST_F(Bmp2icn, LongPathIsUsedWhole)
 {
     // A path far over 127 characters, whose first 127 name another, existing file.
@@ -135,44 +103,6 @@ TEST_F(Bmp2icn, SheetCutShortLeavesOutputsUntouched)
     EXPECT_EQ(run({"sheet.bmp"}).output, message(u8"読み込み失敗\n") + cannot_convert);
     EXPECT_FALSE(fs::exists(system_icon));
     EXPECT_EQ(test::read_file(boot_icon), Bytes(3, 0x55));
-}
-
-TEST_F(Bmp2icn, SystemIconFileDoesNotOpen)
-{
-    fs::create_directory(system_icon);
-    const test::RunResult r = run({"sheet.bmp"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"書き込みファイルのオープンに失敗しました(システムアイコン)\n") + finished);
-    EXPECT_EQ(test::read_file(boot_icon), want().boot_icon);
-}
-
-TEST_F(Bmp2icn, BootIconFileDoesNotOpen)
-{
-    fs::create_directory(boot_icon);
-    const test::RunResult r = run({"sheet.bmp"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"書き込みファイルのオープンに失敗しました(ブートアイコン)\n"));
-    EXPECT_EQ(test::read_file(system_icon), want().system_icon);
-}
-
-TEST_F(Bmp2icn, SystemIconDiskFull)
-{
-    fs::create_symlink("/dev/full", system_icon);
-    const test::RunResult r = run({"sheet.bmp"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"書き込みに失敗しました(システムアイコン)\n") + finished);
-    EXPECT_EQ(test::read_file(boot_icon), want().boot_icon);
-}
-
-TEST_F(Bmp2icn, BootIconDiskFull)
-{
-    // The boot-icon file is small enough to sit whole in a stream's buffer: the
-    // failure must still be seen before the message is chosen.
-    fs::create_symlink("/dev/full", boot_icon);
-    const test::RunResult r = run({"sheet.bmp"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"書き込みに失敗しました(ブートアイコン)\n"));
-    EXPECT_EQ(test::read_file(system_icon), want().system_icon);
 }
 
 TEST_F(Bmp2icn, BothOutputsFail)

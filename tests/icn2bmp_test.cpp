@@ -98,8 +98,7 @@ TEST_F(Icn2bmp, OnlyTheFirstBytesOfLongerFilesAreUsed)
     Bytes longer = system_bytes;
     longer.resize(40000, 0xAB);
     test::write_file(system_icon, longer);
-    ASSERT_EQ(run({"sheet.bmp", "ignored.bmp"}).output, finished);
-    EXPECT_FALSE(fs::exists(dir / "ignored.bmp"));
+    ASSERT_EQ(run({"sheet.bmp"}).output, finished);
     fs::remove(system_icon);
     ASSERT_EQ(test::run(bmp2icn, {"sheet.bmp"}, dir.path()).output, finished);
     EXPECT_EQ(test::read_file(system_icon), system_bytes);
@@ -131,35 +130,12 @@ TEST_P(Icn2bmpFailure, LeavesTheSheetUntouched)
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Icn2bmpFailure,
-    testing::Values(Failure{"NoSystemIconFile", [](const test::TempDir& d) { fs::remove(d / "qel_sys2.icn"); },
-                            message(u8"読み込みファイルのオープンに失敗しました(システムアイコン)\n") + cannot_convert},
-                    Failure{"NoBootIconFile", [](const test::TempDir& d) { fs::remove(d / "qel_sys5.ic2"); },
-                            message(u8"読み込みファイルのオープンに失敗しました(ブートアイコン)\n") + cannot_convert},
-                    Failure{"SystemIconFileShort",
+    testing::Values(Failure{"SystemIconFileShort",
                             [](const test::TempDir& d) { test::write_file(d / "qel_sys2.icn", Bytes(32767)); },
                             message(u8"読み込み失敗\n") + cannot_convert},
                     Failure{"BootIconFileShort",
                             [](const test::TempDir& d) { test::write_file(d / "qel_sys5.ic2", Bytes(1023)); },
                             message(u8"読み込み失敗\n") + cannot_convert}),
     [](const testing::TestParamInfo<Failure>& p) { return p.param.name; });
-
-TEST_F(Icn2bmp, NoArgument)
-{
-    const test::RunResult r = run({});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"BMPファイルを指定してください\n"));
-}
-
-TEST_F(Icn2bmp, OutputDoesNotOpen)
-{
-    fs::create_directory(output);
-    EXPECT_EQ(run({"sheet.bmp"}).output, message(u8"書き込みファイルのオープンに失敗しました\n"));
-}
-
-TEST_F(Icn2bmp, DiskFull)
-{
-    fs::create_symlink("/dev/full", output);
-    EXPECT_EQ(run({"sheet.bmp"}).output, message(u8"書き込みに失敗しました\n"));
-}
 
 }  // namespace

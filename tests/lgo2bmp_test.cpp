@@ -88,8 +88,7 @@ TEST_F(Lgo2bmp, FillBytesOtherThanFFComeBackAsFF)
     odd[15300] = 0x12;
     odd.resize(16000, 0x34);  // only the first 15360 bytes are read
     test::write_file(logo, odd);
-    ASSERT_EQ(run({"logo.bmp", "ignored.bmp"}).output, finished);
-    EXPECT_FALSE(fs::exists(dir / "ignored.bmp"));
+    ASSERT_EQ(run({"logo.bmp"}).output, finished);
     fs::remove(logo);
     ASSERT_EQ(test::run(bmp2lgo, {"logo.bmp"}, dir.path()).output, finished);
     EXPECT_EQ(test::read_file(logo), logo_bytes);
@@ -130,9 +129,7 @@ const std::string not_logo = message(u8"ロゴファイルではありません\
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Lgo2bmpFailure,
-    testing::Values(Failure{"NoLogoFile", [](const test::TempDir& d) { fs::remove(d / "qel_sys4.lgo"); },
-                            message(u8"読み込みファイルのオープンに失敗しました\n") + cannot_convert},
-                    Failure{"LogoFileShort",
+    testing::Values(Failure{"LogoFileShort",
                             [](const test::TempDir& d) { test::write_file(d / "qel_sys4.lgo", Bytes(15359, 0xFF)); },
                             message(u8"読み込み失敗\n") + cannot_convert},
                     Failure{"WidthLowByte", [](const test::TempDir& d) { change_byte(d, 0, 0x09); }, not_logo},
@@ -140,24 +137,5 @@ INSTANTIATE_TEST_SUITE_P(
                     Failure{"HeightLowByte", [](const test::TempDir& d) { change_byte(d, 2, 0x72); }, not_logo},
                     Failure{"HeightHighByte", [](const test::TempDir& d) { change_byte(d, 3, 0x01); }, not_logo}),
     [](const testing::TestParamInfo<Failure>& p) { return p.param.name; });
-
-TEST_F(Lgo2bmp, NoArgument)
-{
-    const test::RunResult r = run({});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"BMPファイルを指定してください\n"));
-}
-
-TEST_F(Lgo2bmp, OutputDoesNotOpen)
-{
-    fs::create_directory(output);
-    EXPECT_EQ(run({"logo.bmp"}).output, message(u8"書き込みファイルのオープンに失敗しました\n"));
-}
-
-TEST_F(Lgo2bmp, DiskFull)
-{
-    fs::create_symlink("/dev/full", output);
-    EXPECT_EQ(run({"logo.bmp"}).output, message(u8"書き込みに失敗しました\n"));
-}
 
 }  // namespace
