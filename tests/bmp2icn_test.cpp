@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "cases.hpp"
 #include "file_layouts.hpp"
 
 namespace {
@@ -79,18 +80,17 @@ TEST_F(Bmp2icn, LongPathIsUsedWhole)
 
 TEST_F(Bmp2icn, RefusedSheetLeavesOutputsUntouched)
 {
-    const Bytes old_system(777, 0x33), old_boot(99, 0x44);
-    test::write_file(system_icon, old_system);
-    test::write_file(boot_icon, old_boot);
+    test::write_file(system_icon, Bytes(777, 0x33));
+    test::write_file(boot_icon, Bytes(99, 0x44));
     test::BmpRecipe truecolour = sheet();
     truecolour.bit_count = 24;
     test::write_file(input, make_bmp(truecolour));
+    const test::Listing before = test::listing(dir.path());
 
     const test::RunResult r = run({"sheet.bmp"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, message(u8"256色BMP以外には対応していません\n") + cannot_convert);
-    EXPECT_EQ(test::read_file(system_icon), old_system);
-    EXPECT_EQ(test::read_file(boot_icon), old_boot);
+    test::expect_unchanged(dir.path(), before);
 }
 
 TEST_F(Bmp2icn, SheetCutShortLeavesOutputsUntouched)
@@ -98,11 +98,11 @@ TEST_F(Bmp2icn, SheetCutShortLeavesOutputsUntouched)
     Bytes bytes = make_bmp(sheet());
     bytes.resize(bytes.size() - 1);
     test::write_file(input, bytes);
-    test::write_file(boot_icon, Bytes(3, 0x55));
+    test::write_file(boot_icon, Bytes(3, 0x55));  // one output there from before, the other not
+    const test::Listing before = test::listing(dir.path());
 
     EXPECT_EQ(run({"sheet.bmp"}).output, message(u8"読み込み失敗\n") + cannot_convert);
-    EXPECT_FALSE(fs::exists(system_icon));
-    EXPECT_EQ(test::read_file(boot_icon), Bytes(3, 0x55));
+    test::expect_unchanged(dir.path(), before);
 }
 
 TEST_F(Bmp2icn, BothOutputsFail)

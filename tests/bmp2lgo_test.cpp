@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "cases.hpp"
 #include "file_layouts.hpp"
 
 namespace {
@@ -49,16 +50,16 @@ TEST_F(Bmp2lgo, ConvertsAPictureByteForByte)
 
 TEST_F(Bmp2lgo, RefusedPictureLeavesLogoFileUntouched)
 {
-    const Bytes old(321, 0x5C);
-    test::write_file(output, old);
+    test::write_file(output, Bytes(321, 0x5C));
     test::BmpRecipe wrong = test::logo_picture(stripes, test::sixteen_colours());
     wrong.height = 116;
     test::write_file(input, make_bmp(wrong));
+    const test::Listing before = test::listing(dir.path());
 
     const test::RunResult r = run({"logo.bmp"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, message(u8"BMPの垂直サイズが不正です\n") + message(u8"変換できませんでした\n"));
-    EXPECT_EQ(test::read_file(output), old);
+    test::expect_unchanged(dir.path(), before);
 }
 
 }  // namespace

@@ -25,11 +25,11 @@ std::optional<Picture> read_picture(const Bytes& file)
             p.colour_table.push_back({0, 0, 0, 0});
         }
     }
-    const auto stride = static_cast<std::size_t>((p.width * p.bit_count + 31) / 32 * 4);
+    const std::size_t row_bytes = stride(p.width, p.bit_count);
     const auto bits = static_cast<unsigned>(p.bit_count);
     p.indices.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
     for (int y = 0; y < p.height; ++y) {
-        const std::size_t row = off_bits + stride * static_cast<std::size_t>(p.height - 1 - y);
+        const std::size_t row = off_bits + row_bytes * static_cast<std::size_t>(p.height - 1 - y);
         for (int x = 0; x < p.width; ++x) {
             const std::size_t bit = static_cast<std::size_t>(x) * bits;
             const unsigned byte = file.at(row + bit / 8);

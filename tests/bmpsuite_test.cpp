@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,7 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "support.hpp"
+#include "cases.hpp"
+#include "file_layouts.hpp"
 
 namespace {
 
@@ -28,13 +28,10 @@ struct SuiteFile {
     bool operator<(const SuiteFile& other) const { return path < other.path; }
     // As the table names it: the suite's folder and the file's name, as g/pal8.bmp.
     std::string relative() const { return path.lexically_relative(suite_dir).generic_string(); }
-    // Test names: the same with other characters than letters and digits as _, as g_pal8.
+    // Test names: the folder and the file's stem, as g_pal8.
     std::string name() const
     {
-        std::string n = path.parent_path().filename().string() + "_" + path.stem().string();
-        std::replace_if(
-            n.begin(), n.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
-        return n;
+        return test::identifier(path.parent_path().filename().string() + "_" + path.stem().string());
     }
 };
 
@@ -91,11 +88,11 @@ const Table& table()
 struct Program {
     std::string name;
     std::string path;
-    std::vector<std::pair<std::string, std::uintmax_t>> outputs;
+    std::vector<test::HostFile> outputs;
 };
 
-const Program bmp2icn{"bmp2icn", BMP2ICN, {{"qel_sys2.icn", 32768}, {"qel_sys5.ic2", 1024}}};
-const Program bmp2lgo{"bmp2lgo", BMP2LGO, {{"qel_sys4.lgo", 15360}}};
+const Program bmp2icn{"bmp2icn", BMP2ICN, {test::system_icon_file, test::boot_icon_file}};
+const Program bmp2lgo{"bmp2lgo", BMP2LGO, {test::logo_file}};
 
 void check(const Program& program, const SuiteFile& file)
 {
@@ -112,12 +109,12 @@ void check(const Program& program, const SuiteFile& file)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, test::message(first) + (converted ? "" : test::message(u8"変換できませんでした\n")))
         << "the table's first message: " << row->second;
-    for (const auto& [name, size] : program.outputs) {
+    for (const test::HostFile& output : program.outputs) {
         if (converted) {
-            EXPECT_TRUE(fs::is_regular_file(dir / name)) << name;
-            EXPECT_EQ(fs::file_size(dir / name), size) << name;
+            EXPECT_TRUE(fs::is_regular_file(dir / output.name)) << output.name;
+            EXPECT_EQ(fs::file_size(dir / output.name), output.size) << output.name;
         } else {
-            EXPECT_FALSE(fs::exists(dir / name)) << name;
+            EXPECT_FALSE(fs::exists(dir / output.name)) << output.name;
         }
     }
 }

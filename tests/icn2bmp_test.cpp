@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <ostream>
 #include <string>
 
 #include "bmp_model.hpp"
+#include "cases.hpp"
 #include "file_layouts.hpp"
 
 namespace {
@@ -104,38 +104,27 @@ TEST_F(Icn2bmp, OnlyTheFirstBytesOfLongerFilesAreUsed)
     EXPECT_EQ(test::read_file(system_icon), system_bytes);
 }
 
-struct Failure {
-    std::string name;
-    void (*arrange)(const test::TempDir&);
-    std::string messages;
-};
-
-void PrintTo(const Failure& f, std::ostream* os)
-{
-    *os << f.name;
-}
-
-class Icn2bmpFailure : public Icn2bmp, public testing::WithParamInterface<Failure> {};
+class Icn2bmpFailure : public Icn2bmp, public testing::WithParamInterface<test::Arranged> {};
 
 TEST_P(Icn2bmpFailure, LeavesTheSheetUntouched)
 {
-    const Bytes old(50, 0x66);
-    test::write_file(output, old);
+    test::write_file(output, Bytes(50, 0x66));
     GetParam().arrange(dir);
+    const test::Listing before = test::listing(dir.path());
     const test::RunResult r = run({"sheet.bmp"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, GetParam().messages);
-    EXPECT_EQ(test::read_file(output), old);
+    test::expect_unchanged(dir.path(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Icn2bmpFailure,
-    testing::Values(Failure{"SystemIconFileShort",
-                            [](const test::TempDir& d) { test::write_file(d / "qel_sys2.icn", Bytes(32767)); },
-                            message(u8"読み込み失敗\n") + cannot_convert},
-                    Failure{"BootIconFileShort",
-                            [](const test::TempDir& d) { test::write_file(d / "qel_sys5.ic2", Bytes(1023)); },
-                            message(u8"読み込み失敗\n") + cannot_convert}),
-    [](const testing::TestParamInfo<Failure>& p) { return p.param.name; });
+    testing::Values(test::Arranged{"SystemIconFileShort",
+                                   [](const test::TempDir& d) { test::write_file(d / "qel_sys2.icn", Bytes(32767)); },
+                                   message(u8"読み込み失敗\n") + cannot_convert},
+                    test::Arranged{"BootIconFileShort",
+                                   [](const test::TempDir& d) { test::write_file(d / "qel_sys5.ic2", Bytes(1023)); },
+                                   message(u8"読み込み失敗\n") + cannot_convert}),
+    test::case_name);
 
 }  // namespace

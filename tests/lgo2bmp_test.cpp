@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <ostream>
 #include <string>
 
 #include "bmp_model.hpp"
+#include "cases.hpp"
 #include "file_layouts.hpp"
 
 namespace {
@@ -94,28 +94,17 @@ TEST_F(Lgo2bmp, FillBytesOtherThanFFComeBackAsFF)
     EXPECT_EQ(test::read_file(logo), logo_bytes);
 }
 
-struct Failure {
-    std::string name;
-    void (*arrange)(const test::TempDir&);
-    std::string messages;
-};
-
-void PrintTo(const Failure& f, std::ostream* os)
-{
-    *os << f.name;
-}
-
-class Lgo2bmpFailure : public Lgo2bmp, public testing::WithParamInterface<Failure> {};
+class Lgo2bmpFailure : public Lgo2bmp, public testing::WithParamInterface<test::Arranged> {};
 
 TEST_P(Lgo2bmpFailure, LeavesThePictureUntouched)
 {
-    const Bytes old(50, 0x66);
-    test::write_file(output, old);
+    test::write_file(output, Bytes(50, 0x66));
     GetParam().arrange(dir);
+    const test::Listing before = test::listing(dir.path());
     const test::RunResult r = run({"logo.bmp"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, GetParam().messages);
-    EXPECT_EQ(test::read_file(output), old);
+    test::expect_unchanged(dir.path(), before);
 }
 
 void change_byte(const test::TempDir& d, std::size_t at, std::uint8_t value)
@@ -129,13 +118,14 @@ const std::string not_logo = message(u8"ロゴファイルではありません\
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Lgo2bmpFailure,
-    testing::Values(Failure{"LogoFileShort",
-                            [](const test::TempDir& d) { test::write_file(d / "qel_sys4.lgo", Bytes(15359, 0xFF)); },
-                            message(u8"読み込み失敗\n") + cannot_convert},
-                    Failure{"WidthLowByte", [](const test::TempDir& d) { change_byte(d, 0, 0x09); }, not_logo},
-                    Failure{"WidthHighByte", [](const test::TempDir& d) { change_byte(d, 1, 0x02); }, not_logo},
-                    Failure{"HeightLowByte", [](const test::TempDir& d) { change_byte(d, 2, 0x72); }, not_logo},
-                    Failure{"HeightHighByte", [](const test::TempDir& d) { change_byte(d, 3, 0x01); }, not_logo}),
-    [](const testing::TestParamInfo<Failure>& p) { return p.param.name; });
+    testing::Values(
+        test::Arranged{"LogoFileShort",
+                       [](const test::TempDir& d) { test::write_file(d / "qel_sys4.lgo", Bytes(15359, 0xFF)); },
+                       message(u8"読み込み失敗\n") + cannot_convert},
+        test::Arranged{"WidthLowByte", [](const test::TempDir& d) { change_byte(d, 0, 0x09); }, not_logo},
+        test::Arranged{"WidthHighByte", [](const test::TempDir& d) { change_byte(d, 1, 0x02); }, not_logo},
+        test::Arranged{"HeightLowByte", [](const test::TempDir& d) { change_byte(d, 2, 0x72); }, not_logo},
+        test::Arranged{"HeightHighByte", [](const test::TempDir& d) { change_byte(d, 3, 0x01); }, not_logo}),
+    test::case_name);
 
 }  // namespace

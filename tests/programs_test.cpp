@@ -5,17 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
-#include <map>
-#include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "cases.hpp"
 #include "file_layouts.hpp"
-#include "support.hpp"
 
 namespace {
 
@@ -199,19 +195,7 @@ struct Part {
     std::string name;
 };
 
-void PrintTo(const Part& p, std::ostream* os)
-{
-    *os << p.name;
-}
-
-std::string test_name(const std::string& program, const std::string& file)
-{
-    std::string n = program + "_" + file;
-    for (char& c : n) {
-        c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
-    }
-    return n;
-}
+using test::PrintTo;
 
 std::vector<Part> each_program()
 {
@@ -227,7 +211,7 @@ std::vector<Part> each_input()
     std::vector<Part> parts;
     for (const Program& p : programs) {
         for (std::size_t i = 0; i < p.inputs.size(); ++i) {
-            parts.push_back({&p, i, test_name(p.name, p.inputs[i].name)});
+            parts.push_back({&p, i, p.name + "_" + p.inputs[i].name});
         }
     }
     return parts;
@@ -238,46 +222,10 @@ std::vector<Part> each_output()
     std::vector<Part> parts;
     for (const Program& p : programs) {
         for (std::size_t i = 0; i < p.outputs.size(); ++i) {
-            parts.push_back({&p, i, test_name(p.name, p.outputs[i].name)});
+            parts.push_back({&p, i, p.name + "_" + p.outputs[i].name});
         }
     }
     return parts;
-}
-
-std::string name_of(const testing::TestParamInfo<Part>& info)
-{
-    return info.param.name;
-}
-
-// Every entry of a directory by name: a file's bytes, nothing for anything else.
-using Listing = std::map<std::string, std::optional<Bytes>>;
-
-Listing listing(const fs::path& dir)
-{
-    Listing entries;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
-        entries[e.path().filename().string()] =
-            e.is_regular_file() ? std::optional<Bytes>(test::read_file(e.path())) : std::nullopt;
-    }
-    return entries;
-}
-
-std::vector<std::string> names(const Listing& entries)
-{
-    std::vector<std::string> out;
-    for (const auto& [name, bytes] : entries) {
-        out.push_back(name);
-    }
-    return out;
-}
-
-// Compares two listings name by name, so that a failure names the file.
-void expect_same(const Listing& got, const Listing& want)
-{
-    ASSERT_EQ(names(got), names(want));
-    for (const auto& [name, bytes] : want) {
-        EXPECT_TRUE(got.at(name) == bytes) << name << " changed";
-    }
 }
 
 // A directory holding the program's inputs, but for input `missing`.
@@ -327,11 +275,11 @@ void expect_refused(const Program& program, std::size_t missing, const std::vect
                                  Bytes(50 + i, static_cast<std::uint8_t>(0x61 + i)));
             }
         }
-        const Listing before = listing(here.dir.path());
+        const test::Listing before = test::listing(here.dir.path());
         const test::RunResult r = here.run(args);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.output, said(texts));
-        expect_same(listing(here.dir.path()), before);
+        test::expect_unchanged(here.dir.path(), before);
     }
 }
 
@@ -360,7 +308,7 @@ TEST_P(EachProgram, FurtherArgumentsAreIgnored)
         files.push_back(o.name);
     }
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(names(listing(here.dir.path())), files);
+    EXPECT_EQ(test::names(test::listing(here.dir.path())), files);
 }
 
 TEST_P(EachProgram, ReplacesLongerOutputsWhole)
@@ -375,7 +323,7 @@ TEST_P(EachProgram, ReplacesLongerOutputsWhole)
     here.expect_outputs();
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, EachProgram, testing::ValuesIn(each_program()), name_of);
+INSTANTIATE_TEST_SUITE_P(Programs, EachProgram, testing::ValuesIn(each_program()), test::case_name);
 
 class EachInput : public testing::TestWithParam<Part> {
 protected:
@@ -388,7 +336,7 @@ TEST_P(EachInput, MissingIsRefusedAndTouchesNothing)
     expect_refused(program, GetParam().index, {program.argument}, input.when_missing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, EachInput, testing::ValuesIn(each_input()), name_of);
+INSTANTIATE_TEST_SUITE_P(Programs, EachInput, testing::ValuesIn(each_input()), test::case_name);
 
 class EachOutput : public testing::TestWithParam<Part> {
 protected:
@@ -419,6 +367,6 @@ TEST_P(EachOutput, OnAFullDisk)
     here.expect_outputs(GetParam().index);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, EachOutput, testing::ValuesIn(each_output()), name_of);
+INSTANTIATE_TEST_SUITE_P(Programs, EachOutput, testing::ValuesIn(each_output()), test::case_name);
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +44,12 @@ struct BmpRecipe {
 
 Bytes make_bmp(const BmpRecipe& recipe);
 
+// The recipe after `change`.
+BmpRecipe changed(BmpRecipe recipe, const std::function<void(BmpRecipe&)>& change);
+
+// Bytes of one stored row of a BMP: whole pixels, padded to a multiple of 4 bytes.
+std::size_t stride(long width, int bit_count);
+
 // `size` bytes drawn from a fixed random sequence numbered `seed`.
 Bytes random_bytes(std::size_t size, unsigned seed);
 
@@ -68,11 +73,6 @@ struct Refusal {
     std::function<Bytes()> file;
     std::u8string message;
 };
-
-inline void PrintTo(const Refusal& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 // An in-memory file opened for reading, closed when it goes out of scope.
 class MemoryFile {
