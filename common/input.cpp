@@ -1,10 +1,12 @@
 #include "input.hpp"
 
+#include "platform.hpp"
+
 namespace input {
 
 std::FILE* open(const char* path)
 {
-    return std::fopen(path, "rb");
+    return platform::open_file(path, "rb");
 }
 
 }  // namespace input

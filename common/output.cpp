@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console.hpp"
+#include "platform.hpp"
 
 namespace output {
 
@@ -11,7 +12,7 @@ namespace output {
 bool write_file(const char* name, const unsigned char* data, std::size_t size, const text::Message& open_failed,
                 const text::Message& write_failed)
 {
-    std::FILE* file = std::fopen(name, "wb");
+    std::FILE* file = platform::open_file(name, "wb");
     if (file == nullptr) {
         console::print_message(open_failed);
         return false;

@@ -9,11 +9,15 @@
 #include "input.hpp"
 #include "logo_picture.hpp"
 #include "output.hpp"
+#include "platform.hpp"
 
 int main(int argc, char** argv)
 {
     using namespace logo;
     using console::print_message;
+
+    // The arguments as the platform gives them to open files by; see platform.hpp.
+    argv = platform::start(argc, argv, platform::FirstArgument::input);
 
     // 1. The picture is the first argument; any further ones are ignored.
     if (argc < 2) {

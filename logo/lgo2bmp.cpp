@@ -5,11 +5,15 @@
 #include "lgo2bmp_draw.hpp"
 #include "lgo2bmp_messages.hpp"
 #include "output.hpp"
+#include "platform.hpp"
 
 int main(int argc, char** argv)
 {
     using namespace lgo2bmp;
     using console::print_message;
+
+    // The arguments as the platform gives them to open files by; see platform.hpp.
+    argv = platform::start(argc, argv, platform::FirstArgument::output);
 
     // 1. The picture to write is the first argument; any further ones are ignored.
     if (argc < 2) {
