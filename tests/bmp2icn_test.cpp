@@ -107,8 +107,11 @@ TEST_F(Bmp2icn, SheetCutShortLeavesOutputsUntouched)
 
 TEST_F(Bmp2icn, BothOutputsFail)
 {
+    if (test::full_disk_device == nullptr) {
+        GTEST_SKIP() << "this system has no device that is always full, such as /dev/full";
+    }
     fs::create_directory(system_icon);
-    fs::create_symlink("/dev/full", boot_icon);
+    fs::create_symlink(test::full_disk_device, boot_icon);
     EXPECT_EQ(run({"sheet.bmp"}).output, message(u8"書き込みファイルのオープンに失敗しました(システムアイコン)\n") +
                                              message(u8"書き込みに失敗しました(ブートアイコン)\n"));
 }

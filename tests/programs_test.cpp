@@ -358,8 +358,11 @@ TEST_P(EachOutput, BlockedByADirectory)
 
 TEST_P(EachOutput, OnAFullDisk)
 {
+    if (test::full_disk_device == nullptr) {
+        GTEST_SKIP() << "this system has no device that is always full, such as /dev/full";
+    }
     const ProgramDir here(program);
-    fs::create_symlink("/dev/full", here.dir / output.name);
+    fs::create_symlink(test::full_disk_device, here.dir / output.name);
     const test::RunResult r = here.run({program.argument});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, said(output.when_full));

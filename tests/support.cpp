@@ -1,40 +1,27 @@
 #include "support.hpp"
 
-#include <fcntl.h>
-#include <iconv.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 
 namespace test {
 
-std::string sjis(std::u8string_view utf8)
+namespace fs = std::filesystem;
+
+std::string printed(std::u8string_view utf8)
 {
-    iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        throw std::runtime_error("iconv cannot convert UTF-8 to SHIFT_JIS");
-    }
-    std::string in(utf8.begin(), utf8.end());
-    std::string out(in.size() * 2 + 8, '\0');
-    char* src = in.data();
-    std::size_t src_left = in.size();
-    char* dst = out.data();
-    std::size_t dst_left = out.size();
-    const std::size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
-    iconv_close(cd);
-    if (done == static_cast<std::size_t>(-1) || src_left != 0) {
-        throw std::runtime_error("text not convertible to SHIFT_JIS");
-    }
-    out.resize(out.size() - dst_left);
-    return out;
+    return sjis(utf8) + "\n";
 }
 
 std::string message(std::u8string_view utf8)
 {
-    return sjis(utf8) + "\n";
+    std::string out;
+    for (const char c : printed(utf8)) {
+        // No Shift-JIS byte of a two-byte character is a line feed.
+        out += c == '\n' ? std::string(line_end) : std::string(1, c);
+    }
+    return out;
 }
 
 Bytes random_bytes(std::size_t size, unsigned seed)
@@ -158,27 +145,18 @@ Bytes make_bmp_with_field(const BmpRecipe& recipe, std::size_t offset, std::uint
     return bytes;
 }
 
-MemoryFile::MemoryFile(Bytes bytes) : bytes_(std::move(bytes))
-{
-    bytes_.reserve(1);  // fmemopen wants a buffer, even for an empty file
-    file_ = fmemopen(bytes_.data(), bytes_.size(), "rb");
-    if (file_ == nullptr) {
-        throw std::runtime_error("fmemopen failed");
-    }
-}
-
-MemoryFile::~MemoryFile()
-{
-    std::fclose(file_);
-}
-
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "converter-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
+    // A name nobody else has: a directory is created only if it did not exist.
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = fs::temp_directory_path() / ("converter-test-" + std::to_string(entropy()));
+        if (fs::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
     }
-    path_ = pattern;
+    throw std::runtime_error("no fresh temporary directory");
 }
 
 TempDir::~TempDir()
@@ -187,71 +165,23 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ignored);
 }
 
-Bytes read_file(const std::filesystem::path& path)
+Bytes read_file(const fs::path& path)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
         throw std::runtime_error("cannot open " + path.string());
     }
-    Bytes bytes;
-    std::array<std::uint8_t, 65536> chunk;
-    std::size_t n;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) {
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<long>(n));
-    }
-    std::fclose(f);
-    return bytes;
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void write_file(const std::filesystem::path& path, const Bytes& bytes)
+void write_file(const fs::path& path, const Bytes& bytes)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
         throw std::runtime_error("cannot write " + path.string());
     }
-}
-
-RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd)
-{
-    int out[2];
-    if (pipe(out) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid < 0) {
-        throw std::runtime_error("fork failed");
-    }
-    if (pid == 0) {
-        const int null_in = open("/dev/null", O_RDONLY);
-        if (null_in < 0 || dup2(null_in, 0) < 0 || dup2(out[1], 1) < 0 || chdir(cwd.c_str()) != 0) {
-            _exit(127);
-        }
-        close(out[0]);
-        close(out[1]);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    RunResult result{-1, {}};
-    char chunk[4096];
-    ssize_t n;
-    while ((n = read(out[0], chunk, sizeof chunk)) > 0) {
-        result.output.append(chunk, static_cast<std::size_t>(n));
-    }
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) {
-        result.status = WEXITSTATUS(status);
-    }
-    return result;
 }
 
 }  // namespace test

@@ -17,9 +17,20 @@ namespace test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The text converted from UTF-8 to Shift-JIS by the C library's iconv, followed
-// by the line feed the programs add: the bytes a message appears as on stdout.
+// The text converted from UTF-8 to Shift-JIS independently of the programs' tables:
+// by the C library's iconv, or on Windows by the system's code page 932.
 std::string sjis(std::u8string_view utf8);
+
+// How each line feed a program writes reaches its redirected standard output: as it
+// is, or on Windows, where the C runtime writes text, as CR LF.
+extern const std::string_view line_end;
+
+// A message as a program hands it to stdio: its Shift-JIS text and the line feed
+// the programs add.  What a test capturing standard output in its own process reads.
+std::string printed(std::u8string_view utf8);
+
+// The bytes a message appears as on the redirected standard output of a run: the
+// printed text with each line ended by line_end.
 std::string message(std::u8string_view utf8);
 
 // A picture's colour index at column x and row y, y counted from the top.
@@ -88,6 +99,9 @@ private:
     std::FILE* file_;
 };
 
+// A device that takes no write, as a full disk (/dev/full); null where the system has none.
+extern const char* const full_disk_device;
+
 // A fresh directory, removed with all it holds when it goes out of scope.
 class TempDir {
 public:
@@ -106,11 +120,12 @@ Bytes read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const Bytes& bytes);
 
 struct RunResult {
-    int status;          // exit status, or -1 when the program did not exit normally
+    int status;          // exit status; -1 when a POSIX program did not exit normally
     std::string output;  // everything written to standard output
 };
 
-// Runs `program` with `args` in directory `cwd`, standard input from /dev/null.
+// Runs `program` with `args` in directory `cwd`, standard input from the null device
+// and standard output into a pipe.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd);
 
 }  // namespace test

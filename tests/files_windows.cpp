@@ -1,0 +1,36 @@
+// Files the tests need from Windows.  It has no fmemopen: an input file "in memory"
+// is a temporary file holding the bytes, read from its start and deleted when it is
+// closed.  Nor has it a device that is always full.
+#include <windows.h>
+
+#include <stdexcept>
+
+#include "support.hpp"
+
+namespace test {
+
+const char* const full_disk_device = nullptr;
+
+MemoryFile::MemoryFile(Bytes bytes) : bytes_(std::move(bytes))
+{
+    static unsigned made = 0;
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("converter-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(made++) + ".bin");
+    // "T": kept in memory while the cache allows, "D": deleted on close.
+    file_ = _wfopen(path.c_str(), L"w+bTD");
+    if (file_ == nullptr) {
+        throw std::runtime_error("cannot make the temporary input file");
+    }
+    if (std::fwrite(bytes_.data(), 1, bytes_.size(), file_) != bytes_.size() || std::fseek(file_, 0, SEEK_SET) != 0) {
+        std::fclose(file_);
+        throw std::runtime_error("cannot write the temporary input file");
+    }
+}
+
+MemoryFile::~MemoryFile()
+{
+    std::fclose(file_);
+}
+
+}  // namespace test

@@ -1,0 +1,129 @@
+// Runs of the built programs on Windows: CreateProcessW with a command line quoted
+// as the C runtime splits it, the child's standard input from NUL and its standard
+// output into a pipe, where the runtime's text mode ends each line with CR LF.
+#include <windows.h>
+
+#include <stdexcept>
+
+#include "support.hpp"
+
+namespace test {
+
+const std::string_view line_end = "\r\n";
+
+namespace {
+
+std::wstring wide(const std::string& utf8)
+{
+    if (utf8.empty()) {
+        return {};
+    }
+    const int units =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    if (units <= 0) {
+        throw std::runtime_error("not UTF-8: " + utf8);
+    }
+    std::wstring out(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), out.data(), units);
+    return out;
+}
+
+// One argument in quotes, so that the runtime's start-up gives it back as it is:
+// backslashes count only before a quote, where each one and the quote are escaped.
+void append_quoted(std::wstring& line, const std::wstring& argument)
+{
+    line += L'"';
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == L'"') {
+            backslashes = backslashes * 2 + 1;
+        }
+        line.append(backslashes, L'\\');
+        backslashes = 0;
+        line += c;
+    }
+    line.append(backslashes * 2, L'\\');
+    line += L'"';
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE h = nullptr) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+    ~Handle() { close(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE* out() { return &h_; }
+    HANDLE get() const { return h_; }
+    void close()
+    {
+        if (h_ != nullptr) {
+            CloseHandle(h_);
+            h_ = nullptr;
+        }
+    }
+
+private:
+    HANDLE h_;
+};
+
+}  // namespace
+
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd)
+{
+    const std::wstring application = wide(program);
+    std::wstring line;
+    append_quoted(line, application);
+    for (const std::string& a : args) {
+        line += L' ';
+        append_quoted(line, wide(a));
+    }
+
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    Handle read_end, write_end;
+    if (CreatePipe(read_end.out(), write_end.out(), &inherited, 0) == 0 ||
+        SetHandleInformation(read_end.get(), HANDLE_FLAG_INHERIT, 0) == 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    Handle null_in(
+        CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr));
+    Handle error_out;
+    DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_ERROR_HANDLE), GetCurrentProcess(), error_out.out(), 0, TRUE,
+                    DUPLICATE_SAME_ACCESS);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = null_in.get();
+    startup.hStdOutput = write_end.get();
+    startup.hStdError = error_out.get();
+    PROCESS_INFORMATION child{};
+    // No console window; with its messages going into a pipe the program behaves as
+    // when started from a console: outputs in the current directory, no wait for a key.
+    if (CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, cwd.c_str(),
+                       &startup, &child) == 0) {
+        throw std::runtime_error("cannot start " + program + " in " + cwd.string());
+    }
+    const Handle process(child.hProcess), thread(child.hThread);
+    write_end.close();  // the child's copy alone keeps the pipe open
+    null_in.close();
+    error_out.close();
+
+    RunResult result{-1, {}};
+    char chunk[4096];
+    DWORD n = 0;
+    while (ReadFile(read_end.get(), chunk, sizeof chunk, &n, nullptr) != 0 && n > 0) {
+        result.output.append(chunk, n);
+    }
+    WaitForSingleObject(process.get(), INFINITE);
+    DWORD status = 0;
+    if (GetExitCodeProcess(process.get(), &status) != 0) {
+        result.status = static_cast<int>(status);  // a crash shows as an NTSTATUS such as 0xC0000005
+    }
+    return result;
+}
+
+}  // namespace test
