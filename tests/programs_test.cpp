@@ -136,9 +136,9 @@ const std::u8string create_failed = u8"書き込みファイルのオープン�
 const std::u8string write_failed = u8"書き込みに失敗しました\n";
 
 // bmp2icn writes the boot-icon file whether or not the system-icon file could be
-// written, and only the boot-icon file's outcome decides its last message.  The
-// boot-icon file is small enough to sit whole in a stream's buffer: its full disk
-// shows only if the write is checked to its end.
+// written, and says "finished" only when both were.  The boot-icon file is small
+// enough to sit whole in a stream's buffer: its full disk shows only if the write is
+// checked to its end.
 const std::vector<Program> programs{
     {"bmp2icn",
      BMP2ICN,
@@ -147,8 +147,8 @@ const std::vector<Program> programs{
      {{"sheet.bmp", sheet_bmp, {open_failed}}},
      {{test::system_icon_file.name,
        want_system_icon,
-       {u8"書き込みファイルのオープンに失敗しました(システムアイコン)\n", finished},
-       {u8"書き込みに失敗しました(システムアイコン)\n", finished}},
+       {u8"書き込みファイルのオープンに失敗しました(システムアイコン)\n"},
+       {u8"書き込みに失敗しました(システムアイコン)\n"}},
       {test::boot_icon_file.name,
        want_boot_icon,
        {u8"書き込みファイルのオープンに失敗しました(ブートアイコン)\n"},
