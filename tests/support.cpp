@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 namespace test {
 
@@ -211,7 +214,8 @@ void write_file(const std::filesystem::path& path, const Bytes& bytes)
     }
 }
 
-RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd)
+Started start(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const RunLimits& limits)
 {
     int out[2];
     if (pipe(out) != 0) {
@@ -233,25 +237,46 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
         if (null_in < 0 || dup2(null_in, 0) < 0 || dup2(out[1], 1) < 0 || chdir(cwd.c_str()) != 0) {
             _exit(127);
         }
+        if (limits.file_size) {
+            const rlimit limit{*limits.file_size, *limits.file_size};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                _exit(127);
+            }
+        }
         close(out[0]);
         close(out[1]);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(out[1]);
+    return {pid, out[0]};
+}
+
+RunResult finish(const Started& started, std::optional<std::chrono::microseconds> kill_after)
+{
+    if (kill_after) {
+        std::this_thread::sleep_for(*kill_after);
+        kill(started.pid, SIGKILL);  // not waited for yet, so the pid is still this child's
+    }
     RunResult result{-1, {}};
     char chunk[4096];
     ssize_t n;
-    while ((n = read(out[0], chunk, sizeof chunk)) > 0) {
+    while ((n = read(started.output, chunk, sizeof chunk)) > 0) {
         result.output.append(chunk, static_cast<std::size_t>(n));
     }
-    close(out[0]);
+    close(started.output);
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(started.pid, &status, 0);
     if (WIFEXITED(status)) {
         result.status = WEXITSTATUS(status);
     }
     return result;
+}
+
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const RunLimits& limits)
+{
+    return finish(start(program, args, cwd, limits));
 }
 
 }  // namespace test

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -110,7 +111,27 @@ struct RunResult {
     std::string output;  // everything written to standard output
 };
 
+// What a run may be held to beyond its arguments.
+struct RunLimits {
+    std::optional<std::uint64_t> file_size;  // the program's file-size limit in bytes (RLIMIT_FSIZE)
+};
+
+// A program started and not yet waited for.
+struct Started {
+    int pid;
+    int output;  // the read end of its standard output
+};
+
+// Starts `program` with `args` in directory `cwd`, standard input from /dev/null.
+Started start(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const RunLimits& limits = {});
+
+// Waits for a started program to end and collects what it printed; first, when
+// `kill_after` is given, kills it with SIGKILL after that long unless it ended already.
+RunResult finish(const Started& started, std::optional<std::chrono::microseconds> kill_after = std::nullopt);
+
 // Runs `program` with `args` in directory `cwd`, standard input from /dev/null.
-RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd);
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const RunLimits& limits = {});
 
 }  // namespace test
