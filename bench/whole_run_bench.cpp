@@ -26,8 +26,6 @@
 #include "logo_layout.hpp"
 #include "support.hpp"
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -48,7 +46,7 @@ const test::TempDir& root()
 
 std::filesystem::path folder(const std::string& program)
 {
-    const std::filesystem::path path = root() / program;
+    std::filesystem::path path = root() / program;
     if (std::filesystem::create_directory(path)) {
         if (program == "bmp2icn") {
             test::BmpRecipe sheet;
@@ -76,6 +74,7 @@ Clock::duration time_run(benchmark::State& state, const std::vector<std::string>
                          const std::filesystem::path& cwd)
 {
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) {
         args.push_back(const_cast<char*>(a.c_str()));
     }
