@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -213,8 +215,23 @@ void write_file(const std::filesystem::path& path, const Bytes& bytes)
 
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd)
 {
-    int out[2];
-    if (pipe(out) != 0) {
+    return run(program, args, cwd, Screen{});
+}
+
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const Screen& screen)
+{
+    int out[2];  // the test reads out[0]; out[1] becomes the program's standard output
+    if (screen.terminal) {
+        termios raw{};
+        if (openpty(&out[0], &out[1], nullptr, nullptr, nullptr) != 0 || tcgetattr(out[1], &raw) != 0) {
+            throw std::runtime_error("openpty failed");
+        }
+        cfmakeraw(&raw);
+        if (tcsetattr(out[1], TCSANOW, &raw) != 0) {
+            throw std::runtime_error("tcsetattr failed");
+        }
+    } else if (pipe(out) != 0) {
         throw std::runtime_error("pipe failed");
     }
     std::vector<char*> argv;
@@ -235,6 +252,14 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
         }
         close(out[0]);
         close(out[1]);
+        if (!screen.locale.empty()) {
+            for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE"}) {
+                unsetenv(name);
+            }
+            for (const std::string& setting : screen.locale) {
+                putenv(const_cast<char*>(setting.c_str()));
+            }
+        }
         execv(program.c_str(), argv.data());
         _exit(127);
     }
@@ -242,6 +267,7 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
     RunResult result{-1, {}};
     char chunk[4096];
     ssize_t n;
+    // A pipe ends in 0, a terminal whose other side is closed in an error (EIO).
     while ((n = read(out[0], chunk, sizeof chunk)) > 0) {
         result.output.append(chunk, static_cast<std::size_t>(n));
     }
