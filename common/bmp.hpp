@@ -1,13 +1,16 @@
-// What both converters do alike with a BMP input and an output file: reading the
-// file header and the header area, little-endian fields, messages and whole writes.
-// Header-only, so each program builds its own copy and the two link nothing together.
+// What both converters do alike with a BMP input: reading the file header and the
+// header area, and the little-endian fields in them.
 #pragma once
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+#include "console.hpp"
+#include "messages.hpp"
 
 namespace bmp {
 
@@ -29,12 +32,15 @@ using RowBuffer = std::array<unsigned char, row_buffer_size>;
 //               +--------+--------+---------+--------+----------+--------------+--
 //               then the colour table (4-byte RGBQUAD entries) and any gap, up to bfOffBits
 inline constexpr std::size_t file_header_size = 14;
-inline constexpr std::size_t bf_off_bits = 10;
-inline constexpr std::size_t bi_size = 0;
-inline constexpr std::size_t bi_width = 4;
-inline constexpr std::size_t bi_height = 8;
-inline constexpr std::size_t bi_bit_count = 14;
-inline constexpr std::size_t bi_compression = 16;
+
+namespace offset {
+inline constexpr std::size_t bfOffBits = 10;
+inline constexpr std::size_t biSize = 0;
+inline constexpr std::size_t biWidth = 4;
+inline constexpr std::size_t biHeight = 8;
+inline constexpr std::size_t biBitCount = 14;
+inline constexpr std::size_t biCompression = 16;
+}  // namespace offset
 
 template <std::size_t Offset>
 constexpr std::uint16_t le16(const RowBuffer& buffer)
@@ -72,7 +78,7 @@ inline HeaderResult read_headers(std::FILE* input, RowBuffer& buffer)
     if (buffer[0] != 'B' || buffer[1] != 'M') {
         return HeaderResult::not_bmp;
     }
-    const std::uint32_t off_bits = le32<bf_off_bits>(buffer);
+    const std::uint32_t off_bits = le32<offset::bfOffBits>(buffer);
     if (off_bits < file_header_size) {
         return HeaderResult::header_area_short;
     }
@@ -95,62 +101,30 @@ inline HeaderResult read_headers(std::FILE* input, RowBuffer& buffer)
 
 // A program's own texts for the three ways the headers can fail.
 struct HeaderMessages {
-    const char* file_header_short;
-    const char* not_bmp;
-    const char* header_area_short;
+    const text::Message& file_header_short;
+    const text::Message& not_bmp;
+    const text::Message& header_area_short;
 };
 
-// A message text already ends in a line feed; one more leaves an empty line after it.
-inline void print_message(const char* text)
-{
-    std::fputs(text, stdout);
-    std::fputc('\n', stdout);
-}
-
-// Prints why a picture is refused and gives the reader's result for it, 1.
-inline int refuse(const char* message)
-{
-    print_message(message);
-    return 1;
-}
-
-// read_headers, printing the program's message when they fail; true when they pass.
-inline bool read_headers(std::FILE* input, RowBuffer& buffer, const HeaderMessages& say)
+// read_headers, and when they fail, prints the program's message for the reason;
+// true when they pass.
+inline bool read_headers_or_report(std::FILE* input, RowBuffer& buffer, const HeaderMessages& say)
 {
     switch (read_headers(input, buffer)) {
     case HeaderResult::ok: return true;
-    case HeaderResult::file_header_short: print_message(say.file_header_short); break;
-    case HeaderResult::not_bmp: print_message(say.not_bmp); break;
-    case HeaderResult::header_area_short: print_message(say.header_area_short); break;
+    case HeaderResult::file_header_short: console::print_message(say.file_header_short); break;
+    case HeaderResult::not_bmp: console::print_message(say.not_bmp); break;
+    case HeaderResult::header_area_short: console::print_message(say.header_area_short); break;
     }
     return false;
 }
 
-// Reads one pixel row of `stride` bytes (at most the buffer's size) in one call.
+// Reads one pixel row of `stride` bytes, which the reader's size tests keep
+// within the buffer, in one call.
 inline bool read_row(std::FILE* input, RowBuffer& buffer, std::size_t stride)
 {
-    return stride <= buffer.size() && std::fread(buffer.data(), 1, stride, input) == stride;
-}
-
-// Creates (or cuts) the file `name` and writes `size` bytes to it in one call.
-// The stream is unbuffered, so the write's count tells whether the bytes reached
-// the file: a buffered stream would report a full disk only at the close.
-// Prints the matching failure message and returns false when the file is not whole.
-inline bool write_output(const char* name, const unsigned char* data, std::size_t size, const char* open_failed,
-                         const char* write_failed)
-{
-    std::FILE* file = std::fopen(name, "wb");
-    if (file == nullptr) {
-        print_message(open_failed);
-        return false;
-    }
-    const bool whole = std::setvbuf(file, nullptr, _IONBF, 0) == 0 && std::fwrite(data, 1, size, file) == size &&
-                       std::fflush(file) == 0;
-    if (!whole) {
-        print_message(write_failed);
-    }
-    std::fclose(file);
-    return whole;
+    assert(stride <= buffer.size());
+    return std::fread(buffer.data(), 1, stride, input) == stride;
 }
 
 }  // namespace bmp

@@ -3,15 +3,16 @@
 // Every outcome is told by messages alone; the exit status is always 0.
 #include <cstdio>
 
-#include "bmp.hpp"
-#include "icon_files.hpp"
-#include "icon_messages.hpp"
+#include "bmp2icn_buffers.hpp"
+#include "bmp2icn_messages.hpp"
+#include "console.hpp"
 #include "icon_sheet.hpp"
+#include "output.hpp"
 
 int main(int argc, char** argv)
 {
     using namespace icon;
-    using bmp::print_message;
+    using console::print_message;
 
     // 1. The sheet is the first argument; any further ones are ignored.
     if (argc < 2) {
@@ -38,12 +39,12 @@ int main(int argc, char** argv)
     }
 
     // 5. System-icon file; a failure here still lets the boot-icon file be written.
-    bmp::write_output(system_icon_file_name, system_icon_image.data(), system_icon_image.size(),
-                      msg::system_open_failed, msg::system_write_failed);
+    output::write_file(system_icon_file_name, system_icon_image.data(), system_icon_image.size(),
+                       msg::system_output_open_failed, msg::system_write_failed);
 
     // 6. Boot-icon file; its success alone decides the final message.
-    if (bmp::write_output(boot_icon_file_name, boot_icon_image.data(), boot_icon_image.size(), msg::boot_open_failed,
-                          msg::boot_write_failed)) {
+    if (output::write_file(boot_icon_file_name, boot_icon_image.data(), boot_icon_image.size(),
+                           msg::boot_output_open_failed, msg::boot_write_failed)) {
         print_message(msg::finished);
     }
 

@@ -2,14 +2,15 @@
 // "qel_sys5.ic2" of the current directory as an icon sheet, to look at or to edit;
 // bmp2icn turns the sheet back into the same two files.
 // Every outcome is told by messages alone; the exit status is always 0.
-#include "bmp.hpp"
+#include "console.hpp"
+#include "icn2bmp_draw.hpp"
 #include "icn2bmp_messages.hpp"
-#include "icon_preview.hpp"
+#include "output.hpp"
 
 int main(int argc, char** argv)
 {
-    using namespace icon_preview;
-    using bmp::print_message;
+    using namespace icn2bmp;
+    using console::print_message;
 
     // 1. The sheet to write is the first argument; any further ones are ignored.
     if (argc < 2) {
@@ -26,9 +27,9 @@ int main(int argc, char** argv)
     }
 
     // 3. Draw the sheet and write it in one piece.
-    build_preview();
-    if (bmp::write_output(output_path, preview_image.data(), preview_image.size(), msg::output_open_failed,
-                          msg::write_failed)) {
+    draw_sheet();
+    if (output::write_file(output_path, sheet_bmp.data(), sheet_bmp.size(), msg::output_open_failed,
+                           msg::write_failed)) {
         print_message(msg::finished);
     }
     return 0;

@@ -1,14 +1,10 @@
 #include "icon_files.hpp"
 
 #include <bit>
-#include <cstdint>
+#include <cassert>
 #include <cstring>
 
 namespace icon {
-
-bmp::RowBuffer row_buffer{};
-std::array<unsigned char, system_icon_size> system_icon_image{};
-std::array<unsigned char, boot_icon_size> boot_icon_image{};
 
 // The largest offsets the row packing uses must lie inside the buffers.
 static_assert(std::size_t{sheet_columns} <= bmp::row_buffer_size);
@@ -16,9 +12,7 @@ static_assert(boot_icon_size <= system_icon_size);
 
 void pack_pixel_byte(std::size_t pixel_offset, std::size_t image_offset)
 {
-    if (pixel_offset + 8 > row_buffer.size() || image_offset >= system_icon_image.size()) {
-        return;
-    }
+    assert(pixel_offset + 8 <= row_buffer.size() && image_offset < system_icon_image.size());
     // One load of all eight pixels, the first in the lowest byte.
     std::uint64_t pixels;
     std::memcpy(&pixels, row_buffer.data() + pixel_offset, sizeof pixels);
@@ -30,16 +24,14 @@ void pack_pixel_byte(std::size_t pixel_offset, std::size_t image_offset)
 
 void pack_boot_row(int t)
 {
-    if (t >= 0 && t < cell_size) {
-        for_each_boot_row_byte(t, pack_pixel_byte);
-    }
+    assert(t >= 0 && t < cell_size);
+    for_each_boot_row_byte(t, pack_pixel_byte);
 }
 
 void pack_system_row(int b, int t)
 {
-    if (b >= 0 && b < bands && t >= 0 && t < cell_size) {
-        for_each_system_row_byte(b, t, pack_pixel_byte);
-    }
+    assert(b >= 0 && b < bands && t >= 0 && t < cell_size);
+    for_each_system_row_byte(b, t, pack_pixel_byte);
 }
 
 }  // namespace icon

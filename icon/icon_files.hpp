@@ -1,19 +1,13 @@
-// The images bmp2icn builds, byte for byte the two files, and the packing of
-// pixel rows into them.  The layout itself is drawn in icon_layout.hpp.
+// The packing of pixel rows into the two icon files' images.  The layout itself
+// is drawn in icon_layout.hpp, the buffers in bmp2icn_buffers.hpp.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "bmp.hpp"
-#include "icon_layout.hpp"
+#include "bmp2icn_buffers.hpp"
 
 namespace icon {
-
-extern bmp::RowBuffer row_buffer;
-extern std::array<unsigned char, system_icon_size> system_icon_image;
-extern std::array<unsigned char, boot_icon_size> boot_icon_image;
 
 // Eight pixels, the first in the lowest byte, to one byte: a 1 bit for each pixel of
 // index 0, the first pixel in bit 7.  All eight at once: a byte's top bit is set

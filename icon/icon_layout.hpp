@@ -1,4 +1,5 @@
 // The two files bmp2icn writes and icn2bmp reads back: raw one-bit images with no header.
+// docs/formats.md describes them in full; this is the code's map.
 //
 // The icon sheet, by sheet row Y (0 = the top of the bottom 544 rows) and column x:
 //

@@ -5,16 +5,15 @@
 #include <cstdint>
 
 #include "bmp.hpp"
+#include "bmp2icn_messages.hpp"
+#include "console.hpp"
 #include "icon_files.hpp"
-#include "icon_messages.hpp"
 
 namespace icon {
 
-std::FILE* input_file = nullptr;
-
 static_assert(std::size_t{max_width} <= bmp::row_buffer_size);
 
-using bmp::refuse;
+using console::refuse;
 
 int read_icon_sheet()
 {
@@ -22,20 +21,21 @@ int read_icon_sheet()
     // area that stops short of biBitCount leaves it 0.
     row_buffer.fill(0);
 
-    if (!bmp::read_headers(input_file, row_buffer, {msg::file_header_short, msg::not_bmp, msg::header_area_short})) {
+    if (!bmp::read_headers_or_report(input_file, row_buffer,
+                                     {msg::file_header_short, msg::not_bmp, msg::header_area_short})) {
         return 1;
     }
 
-    if (bmp::le16<bmp::bi_bit_count>(row_buffer) != 8) {
+    if (bmp::le16<bmp::offset::biBitCount>(row_buffer) != 8) {
         return refuse(msg::not_256_colours);
     }
     // Run-length rows taken as plain ones would give meaningless icons.
-    if (bmp::le32<bmp::bi_compression>(row_buffer) != 0) {
+    if (bmp::le32<bmp::offset::biCompression>(row_buffer) != 0) {
         return refuse(msg::compressed);
     }
     // Signed, so that a top-down sheet (negative height) is too short.
-    const std::int32_t width = bmp::le32_signed<bmp::bi_width>(row_buffer);
-    const std::int32_t height = bmp::le32_signed<bmp::bi_height>(row_buffer);
+    const std::int32_t width = bmp::le32_signed<bmp::offset::biWidth>(row_buffer);
+    const std::int32_t height = bmp::le32_signed<bmp::offset::biHeight>(row_buffer);
     if (width < min_width) {
         return refuse(msg::too_narrow);
     }
@@ -53,7 +53,7 @@ int read_icon_sheet()
     // each from its bottom row (t = 31) up.  Rows above the 544th are never read.
     for (int t = cell_size - 1; t >= 0; --t) {
         if (!bmp::read_row(input_file, row_buffer, stride)) {
-            return refuse(msg::row_short);
+            return refuse(msg::read_failed);
         }
         pack_boot_row(t);
     }
@@ -62,7 +62,7 @@ int read_icon_sheet()
     for (int b = bands - 1; b >= 0; --b) {
         for (int t = cell_size - 1; t >= 0; --t) {
             if (!bmp::read_row(input_file, row_buffer, stride)) {
-                return refuse(msg::row_short);
+                return refuse(msg::read_failed);
             }
             pack_system_row(b, t);
         }

@@ -2,18 +2,16 @@
 // at least 544 rows high, read strictly forward from its first byte.
 #pragma once
 
-#include <cstdio>
+#include "bmp2icn_buffers.hpp"
 
 namespace icon {
 
 inline constexpr int min_width = 512;
 inline constexpr int max_width = 2048;  // a row must fit row_buffer
 
-// The open input, standing at its first byte; opened and closed by the command.
-extern std::FILE* input_file;
-
-// Reads the sheet from input_file into system_icon_image and boot_icon_image.
-// Returns 0 when both are complete, or 1 after printing why the sheet was refused.
+// Reads the sheet from input_file, standing at its first byte, into
+// system_icon_image and boot_icon_image.  Returns 0 when both are complete, or 1 after printing why the sheet was
+// refused.
 int read_icon_sheet();
 
 }  // namespace icon

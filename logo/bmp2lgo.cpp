@@ -3,15 +3,16 @@
 // Every outcome is told by messages alone; the exit status is always 0.
 #include <cstdio>
 
-#include "bmp.hpp"
-#include "logo_file.hpp"
-#include "logo_messages.hpp"
+#include "bmp2lgo_buffers.hpp"
+#include "bmp2lgo_messages.hpp"
+#include "console.hpp"
 #include "logo_picture.hpp"
+#include "output.hpp"
 
 int main(int argc, char** argv)
 {
     using namespace logo;
-    using bmp::print_message;
+    using console::print_message;
 
     // 1. The picture is the first argument; any further ones are ignored.
     if (argc < 2) {
@@ -41,8 +42,8 @@ int main(int argc, char** argv)
     }
 
     // 6. and 7. Write the logo file whole.
-    if (bmp::write_output(logo_file_name, logo_image.data(), logo_image.size(), msg::output_open_failed,
-                          msg::write_failed)) {
+    if (output::write_file(logo_file_name, logo_image.data(), logo_image.size(), msg::output_open_failed,
+                           msg::write_failed)) {
         print_message(msg::finished);
     }
 

@@ -1,14 +1,15 @@
 // lgo2bmp OUT.bmp: draws the logo file "qel_sys4.lgo" of the current directory as
 // a 16-colour BMP, to look at or to edit; bmp2lgo turns it back into the same file.
 // Every outcome is told by messages alone; the exit status is always 0.
-#include "bmp.hpp"
+#include "console.hpp"
+#include "lgo2bmp_draw.hpp"
 #include "lgo2bmp_messages.hpp"
-#include "logo_preview.hpp"
+#include "output.hpp"
 
 int main(int argc, char** argv)
 {
-    using namespace logo_preview;
-    using bmp::print_message;
+    using namespace lgo2bmp;
+    using console::print_message;
 
     // 1. The picture to write is the first argument; any further ones are ignored.
     if (argc < 2) {
@@ -25,9 +26,9 @@ int main(int argc, char** argv)
     }
 
     // 3. Draw the picture and write it in one piece.
-    build_preview();
-    if (bmp::write_output(output_path, preview_image.data(), preview_image.size(), msg::output_open_failed,
-                          msg::write_failed)) {
+    draw_picture();
+    if (output::write_file(output_path, picture_bmp.data(), picture_bmp.size(), msg::output_open_failed,
+                           msg::write_failed)) {
         print_message(msg::finished);
     }
     return 0;

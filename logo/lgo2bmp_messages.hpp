@@ -1,18 +1,28 @@
-// Every text lgo2bmp prints, as Shift-JIS bytes.  Each ends in a line feed and is
-// printed with one more, so an empty line follows it on the console.
+// Every text lgo2bmp prints: the shared ones by name, its own spelled out here.
+// The form of a message is described in messages.hpp.
 #pragma once
 
-namespace logo_preview::msg {
+#include <array>
+
+#include "messages.hpp"
+
+namespace lgo2bmp::msg {
+
+using text::Message;
+
+inline constexpr const Message& no_argument = text::no_argument;
+inline constexpr const Message& input_open_failed = text::input_open_failed;
+inline constexpr const Message& read_failed = text::read_failed;
+inline constexpr const Message& cannot_convert = text::cannot_convert;
+inline constexpr const Message& output_open_failed = text::output_open_failed;
+inline constexpr const Message& write_failed = text::write_failed;
+inline constexpr const Message& finished = text::finished;
 
 // clang-format off
-inline constexpr const char* no_argument = "BMP\x83t\x83@\x83" "C\x83\x8B\x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\n";  // BMPファイルを指定してください
-inline constexpr const char* input_open_failed = "\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x83I\x81[\x83v\x83\x93\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";  // 読み込みファイルのオープンに失敗しました
-inline constexpr const char* read_failed = "\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x8E\xB8\x94s\n";  // 読み込み失敗
-inline constexpr const char* not_logo = "\x83\x8D\x83S\x83t\x83@\x83" "C\x83\x8B\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";  // ロゴファイルではありません
-inline constexpr const char* cannot_convert = "\x95\xCF\x8A\xB7\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\n";  // 変換できませんでした
-inline constexpr const char* output_open_failed = "\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x83I\x81[\x83v\x83\x93\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";  // 書き込みファイルのオープンに失敗しました
-inline constexpr const char* write_failed = "\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n";  // 書き込みに失敗しました
-inline constexpr const char* finished = "\x90\xB3\x8F\xED\x8FI\x97\xB9\n";  // 正常終了
+inline constexpr Message not_logo{"\x83\x8D\x83S\x83t\x83@\x83" "C\x83\x8B\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n", u8"ロゴファイルではありません\n", "this is not a logo file"};
 // clang-format on
 
-}  // namespace logo_preview::msg
+inline constexpr std::array vocabulary{&no_argument,    &input_open_failed,  &read_failed,  &not_logo,
+                                       &cannot_convert, &output_open_failed, &write_failed, &finished};
+
+}  // namespace lgo2bmp::msg

@@ -1,17 +1,12 @@
-// The image bmp2lgo builds, byte for byte the logo file, and the splitting of
-// pixel rows into its plane lines.  The layout itself is drawn in logo_layout.hpp.
+// The splitting of pixel rows into the logo file's plane lines.  The layout itself
+// is drawn in logo_layout.hpp, the buffers in bmp2lgo_buffers.hpp.
 #pragma once
 
-#include <array>
 #include <cstddef>
 
-#include "bmp.hpp"
-#include "logo_layout.hpp"
+#include "bmp2lgo_buffers.hpp"
 
 namespace logo {
-
-extern bmp::RowBuffer row_buffer;
-extern std::array<unsigned char, logo_size> logo_image;
 
 // Splits the 8 pixels in row_buffer[source_offset..+3] (two a byte, the left one in
 // the high nibble) into one byte of each plane line, at logo_image offsets

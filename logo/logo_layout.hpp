@@ -1,5 +1,5 @@
 // The logo file "qel_sys4.lgo" that bmp2lgo writes and lgo2bmp reads back: 15360 bytes, numbers little-endian,
-// every byte that no field covers 0xFF.
+// every byte that no field covers 0xFF.  docs/formats.md describes it in full; this is the code's map.
 //
 //   offset  0  +----------+----------+
 //              | lgWidth  | lgHeight |   264 (08 01), 115 (73 00)
@@ -27,21 +27,27 @@ namespace logo {
 
 inline constexpr int picture_width = 264;
 inline constexpr int picture_height = 115;
-inline constexpr int planes = 4;
+inline constexpr int plane_count = 4;
 inline constexpr int palette_entries = 16;
 
-inline constexpr std::size_t plane_line_bytes = picture_width / 8;         // 33
-inline constexpr std::size_t plane_row_bytes = planes * plane_line_bytes;  // 132
-inline constexpr std::size_t pixel_row_bytes = picture_width / 2;          // 132: 4 bits a pixel in the BMP
+// The logo picture as a BMP: 4 bits a pixel, two pixels a byte, the left one in the high nibble.
+inline constexpr int picture_bit_count = 4;
+inline constexpr std::size_t pixel_row_bytes = picture_width * picture_bit_count / 8;  // 132
 
-inline constexpr std::size_t lg_width = 0;
-inline constexpr std::size_t lg_height = 2;
-inline constexpr std::size_t lg_planes = 4;
-inline constexpr std::size_t lg_palette = 15232;
+inline constexpr std::size_t plane_line_bytes = picture_width / 8;              // 33
+inline constexpr std::size_t plane_row_bytes = plane_count * plane_line_bytes;  // 132
+
+// Where each field of the file starts.
+namespace offset {
+inline constexpr std::size_t lgWidth = 0;
+inline constexpr std::size_t lgHeight = 2;
+inline constexpr std::size_t lgPlanes = 4;
+inline constexpr std::size_t lgPalette = 15232;
+}  // namespace offset
 inline constexpr std::size_t logo_size = 15360;
 
-static_assert(lg_planes + plane_row_bytes * picture_height == 15184);
-static_assert(lg_palette + 3 * palette_entries == 15280);
+static_assert(offset::lgPlanes + plane_row_bytes * picture_height == 15184);
+static_assert(offset::lgPalette + 3 * palette_entries == 15280);
 static_assert(pixel_row_bytes % 4 == 0, "BMP rows of the logo need no padding");
 
 inline constexpr const char* logo_file_name = "qel_sys4.lgo";
@@ -50,7 +56,7 @@ inline constexpr const char* logo_file_name = "qel_sys4.lgo";
 // target_index = 132 * r + k.
 constexpr std::size_t plane_byte_offset(std::size_t target_index, std::size_t p)
 {
-    return lg_planes + target_index + plane_line_bytes * p;
+    return offset::lgPlanes + target_index + plane_line_bytes * p;
 }
 
 // A palette entry's three bytes (blue, red, green) come from these bytes of the

@@ -2,18 +2,16 @@
 // 264 x 115 pixels, stored bottom row first, read strictly forward from its first byte.
 #pragma once
 
-#include <cstdio>
+#include "bmp2lgo_buffers.hpp"
 
 namespace logo {
 
 // The colour table lies at biSize in the header area and must end inside row_buffer.
 inline constexpr unsigned max_bi_size = 1984;
 
-// The open input, standing at its first byte; opened and closed by the command.
-extern std::FILE* input_file;
-
-// Reads the picture from input_file into logo_image, which the caller has filled
-// with 0xFF: stores lgWidth, lgHeight, lgPalette and lgPlanes and no other byte.
+// Reads the picture from input_file, standing at its first byte, into logo_image,
+// which the caller has filled with 0xFF: stores lgWidth, lgHeight, lgPalette and
+// lgPlanes and no other byte.
 // Returns 0 when the image is complete, or 1 after printing why it was refused.
 int read_logo_picture();
 

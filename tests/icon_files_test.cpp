@@ -107,16 +107,4 @@ TEST(PackRows, UnusedColumnsChangeNothing)
     EXPECT_EQ(std::count(system_icon_image.begin(), system_icon_image.end(), 0), 32768);
 }
 
-TEST(PackRows, RowsOutsideTheSheetAreIgnored)
-{
-    row_buffer.fill(0);
-    system_icon_image.fill(0);
-    icon::pack_boot_row(32);
-    icon::pack_boot_row(-1);
-    icon::pack_system_row(16, 0);
-    icon::pack_system_row(0, 32);
-    icon::pack_system_row(-1, 0);
-    EXPECT_EQ(std::count(system_icon_image.begin(), system_icon_image.end(), 0), 32768);
-}
-
 }  // namespace

@@ -61,17 +61,6 @@ TEST(PackPlaneBytes, EveryPixelPairInEveryPosition)
     }
 }
 
-TEST(PackPlaneBytes, TargetsOutsideThePlanesAreIgnored)
-{
-    row_buffer.fill(0xFF);
-    logo_image.fill(0);
-    logo::pack_plane_bytes(0, 132 * 114 + 33);
-    logo::pack_plane_bytes(2045, 0);
-    logo::pack_plane_row(115);
-    logo::pack_plane_row(-1);
-    EXPECT_EQ(std::count(logo_image.begin(), logo_image.end(), 0), 15360);
-}
-
 // One pixel (x, y) of colour index c, all others 0, packed as row y.
 struct Pixel {
     int x, y;

@@ -1,87 +1,95 @@
-// Every program's message table against the Japanese texts converted to Shift-JIS
-// by iconv, so that a wrong byte in an escape is caught.
+// The programs' message tables: every distinct text, once, against its UTF-8 form
+// converted to Shift-JIS by iconv, so that a wrong byte in an escape is caught;
+// and no text spelled out twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "bmp2icn_messages.hpp"
+#include "bmp2lgo_messages.hpp"
 #include "icn2bmp_messages.hpp"
-#include "icon_messages.hpp"
 #include "lgo2bmp_messages.hpp"
-#include "logo_messages.hpp"
 #include "support.hpp"
 
 namespace {
 
-struct Text {
-    const char* name;
-    const char* bytes;
-    std::u8string utf8;
+using text::Message;
+
+// Every message of the four tables, each distinct one once.
+std::vector<const Message*> distinct_messages()
+{
+    std::vector<const Message*> all;
+    const auto add = [&](const auto& vocabulary) {
+        for (const Message* m : vocabulary) {
+            if (std::find(all.begin(), all.end(), m) == all.end()) {
+                all.push_back(m);
+            }
+        }
+    };
+    add(icon::msg::vocabulary);
+    add(logo::msg::vocabulary);
+    add(icn2bmp::msg::vocabulary);
+    add(lgo2bmp::msg::vocabulary);
+    return all;
+}
+
+struct Entry {
+    const Message* message;
 };
 
-void PrintTo(const Text& t, std::ostream* os)
+void PrintTo(const Entry& e, std::ostream* os)
 {
-    *os << t.name;
+    *os << e.message->english;
 }
 
-class Message : public testing::TestWithParam<Text> {};
+class MessageText : public testing::TestWithParam<Entry> {};
 
-TEST_P(Message, IsTheTextInShiftJis)
+TEST_P(MessageText, ShiftJisBytesAreItsText)
 {
-    EXPECT_EQ(std::string(GetParam().bytes), test::sjis(GetParam().utf8));
+    const Message& m = *GetParam().message;
+    EXPECT_EQ(std::string(m.sjis), test::sjis(m.utf8));
+    EXPECT_EQ(m.sjis.back(), '\n');
+    EXPECT_FALSE(m.english.empty());
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Tables, Message,
-    testing::Values(Text{"bmp2icn_no_argument", icon::msg::no_argument, u8"BMPファイルを指定してください\n"},
-        Text{"bmp2icn_input_open_failed", icon::msg::input_open_failed, u8"読み込みファイルのオープンに失敗しました\n"},
-        Text{"bmp2icn_file_header_short", icon::msg::file_header_short, u8"ヘッダ読み込み失敗(1)\n"},
-        Text{"bmp2icn_not_bmp", icon::msg::not_bmp, u8"BMPファイルではありません\n"},
-        Text{"bmp2icn_header_area_short", icon::msg::header_area_short, u8"ヘッダ読み込み失敗(2)\n"},
-        Text{"bmp2icn_not_256_colours", icon::msg::not_256_colours, u8"256色BMP以外には対応していません\n"},
-        Text{"bmp2icn_compressed", icon::msg::compressed, u8"圧縮BMPには対応していません\n"},
-        Text{"bmp2icn_too_narrow", icon::msg::too_narrow, u8"BMPの水平サイズが足りません\n"},
-        Text{"bmp2icn_too_short", icon::msg::too_short, u8"BMPの垂直サイズが足りません\n"},
-        Text{"bmp2icn_too_wide", icon::msg::too_wide, u8"BMPの水平サイズが大きすぎます\n"},
-        Text{"bmp2icn_row_short", icon::msg::row_short, u8"読み込み失敗\n"},
-        Text{"bmp2icn_cannot_convert", icon::msg::cannot_convert, u8"変換できませんでした\n"},
-        Text{"bmp2icn_system_open_failed", icon::msg::system_open_failed, u8"書き込みファイルのオープンに失敗しました(システムアイコン)\n"},
-        Text{"bmp2icn_system_write_failed", icon::msg::system_write_failed, u8"書き込みに失敗しました(システムアイコン)\n"},
-        Text{"bmp2icn_boot_open_failed", icon::msg::boot_open_failed, u8"書き込みファイルのオープンに失敗しました(ブートアイコン)\n"},
-        Text{"bmp2icn_boot_write_failed", icon::msg::boot_write_failed, u8"書き込みに失敗しました(ブートアイコン)\n"},
-        Text{"bmp2icn_finished", icon::msg::finished, u8"正常終了\n"},
-        Text{"bmp2lgo_no_argument", logo::msg::no_argument, u8"BMPファイルを指定してください\n"},
-        Text{"bmp2lgo_input_open_failed", logo::msg::input_open_failed, u8"読み込みファイルのオープンに失敗しました\n"},
-        Text{"bmp2lgo_file_header_short", logo::msg::file_header_short, u8"ヘッダ読み込み失敗(1)\n"},
-        Text{"bmp2lgo_not_bmp", logo::msg::not_bmp, u8"BMPファイルではありません\n"},
-        Text{"bmp2lgo_header_area_short", logo::msg::header_area_short, u8"ヘッダ読み込み失敗(2)\n"},
-        Text{"bmp2lgo_not_16_colours", logo::msg::not_16_colours, u8"16色BMP以外には対応していません\n"},
-        Text{"bmp2lgo_compressed", logo::msg::compressed, u8"圧縮BMPには対応していません\n"},
-        Text{"bmp2lgo_width_wrong", logo::msg::width_wrong, u8"BMPの水平サイズが不正です\n"},
-        Text{"bmp2lgo_height_wrong", logo::msg::height_wrong, u8"BMPの垂直サイズが不正です\n"},
-        Text{"bmp2lgo_row_short", logo::msg::row_short, u8"読み込み失敗\n"},
-        Text{"bmp2lgo_cannot_convert", logo::msg::cannot_convert, u8"変換できませんでした\n"},
-        Text{"bmp2lgo_output_open_failed", logo::msg::output_open_failed, u8"書き込みファイルのオープンに失敗しました\n"},
-        Text{"bmp2lgo_write_failed", logo::msg::write_failed, u8"書き込みに失敗しました\n"},
-        Text{"bmp2lgo_finished", logo::msg::finished, u8"正常終了\n"},
-        Text{"icn2bmp_no_argument", icon_preview::msg::no_argument, u8"BMPファイルを指定してください\n"},
-        Text{"icn2bmp_system_open_failed", icon_preview::msg::system_open_failed, u8"読み込みファイルのオープンに失敗しました(システムアイコン)\n"},
-        Text{"icn2bmp_boot_open_failed", icon_preview::msg::boot_open_failed, u8"読み込みファイルのオープンに失敗しました(ブートアイコン)\n"},
-        Text{"icn2bmp_read_failed", icon_preview::msg::read_failed, u8"読み込み失敗\n"},
-        Text{"icn2bmp_cannot_convert", icon_preview::msg::cannot_convert, u8"変換できませんでした\n"},
-        Text{"icn2bmp_output_open_failed", icon_preview::msg::output_open_failed, u8"書き込みファイルのオープンに失敗しました\n"},
-        Text{"icn2bmp_write_failed", icon_preview::msg::write_failed, u8"書き込みに失敗しました\n"},
-        Text{"icn2bmp_finished", icon_preview::msg::finished, u8"正常終了\n"},
-        Text{"lgo2bmp_no_argument", logo_preview::msg::no_argument, u8"BMPファイルを指定してください\n"},
-        Text{"lgo2bmp_input_open_failed", logo_preview::msg::input_open_failed, u8"読み込みファイルのオープンに失敗しました\n"},
-        Text{"lgo2bmp_read_failed", logo_preview::msg::read_failed, u8"読み込み失敗\n"},
-        Text{"lgo2bmp_not_logo", logo_preview::msg::not_logo, u8"ロゴファイルではありません\n"},
-        Text{"lgo2bmp_cannot_convert", logo_preview::msg::cannot_convert, u8"変換できませんでした\n"},
-        Text{"lgo2bmp_output_open_failed", logo_preview::msg::output_open_failed, u8"書き込みファイルのオープンに失敗しました\n"},
-        Text{"lgo2bmp_write_failed", logo_preview::msg::write_failed, u8"書き込みに失敗しました\n"},
-        Text{"lgo2bmp_finished", logo_preview::msg::finished, u8"正常終了\n"}),
-    [](const testing::TestParamInfo<Text>& p) { return std::string(p.param.name); });
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Tables, MessageText, testing::ValuesIn([] {
+                             std::vector<Entry> entries;
+                             for (const Message* m : distinct_messages()) {
+                                 entries.push_back({m});
+                             }
+                             return entries;
+                         }()),
+                         [](const testing::TestParamInfo<Entry>& p) {
+                             std::string name(p.param.message->english);
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return std::isalnum(c) == 0; }, '_');
+                             return name;
+                         });
+
+TEST(MessageTables, NoTextIsSpelledOutTwice)
+{
+    std::set<std::u8string_view> texts;
+    std::set<std::string_view> meanings;
+    for (const Message* m : distinct_messages()) {
+        EXPECT_TRUE(texts.insert(m->utf8).second) << m->english;
+        EXPECT_TRUE(meanings.insert(m->english).second) << m->english;
+    }
+}
+
+TEST(MessageTables, EachTableListsEachMessageOnce)
+{
+    const auto once = [](const auto& vocabulary) {
+        std::set<const Message*> seen(vocabulary.begin(), vocabulary.end());
+        return seen.size() == vocabulary.size();
+    };
+    EXPECT_TRUE(once(icon::msg::vocabulary));
+    EXPECT_TRUE(once(logo::msg::vocabulary));
+    EXPECT_TRUE(once(icn2bmp::msg::vocabulary));
+    EXPECT_TRUE(once(lgo2bmp::msg::vocabulary));
+}
 
 }  // namespace

@@ -13,63 +13,40 @@
 #include <string>
 #include <vector>
 
+#include "bmp_write.hpp"
+
 namespace {
 
 struct Rgb {
     std::uint8_t r, g, b;
 };
 
-void put16(std::vector<std::uint8_t>& out, unsigned value)
-{
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
 // An uncompressed bottom-up BMP with a 40-byte information header.  `index(x, y)`
 // gives the colour index of the pixel in column x and row y, counted from the top.
 template <typename Index>
 std::vector<std::uint8_t> make_bmp(int width, int height, int bits, const std::vector<Rgb>& palette, Index index)
 {
-    const auto stride = static_cast<std::uint32_t>((width * bits + 31) / 32 * 4);
-    const auto off_bits = static_cast<std::uint32_t>(14 + 40 + 4 * palette.size());
-    const std::uint32_t image_size = stride * static_cast<std::uint32_t>(height);
-    std::vector<std::uint8_t> out;
-    out.push_back('B');
-    out.push_back('M');
-    put32(out, off_bits + image_size);
-    put32(out, 0);
-    put32(out, off_bits);
-    put32(out, 40);
-    put32(out, static_cast<std::uint32_t>(width));
-    put32(out, static_cast<std::uint32_t>(height));
-    put16(out, 1);
-    put16(out, static_cast<unsigned>(bits));
-    put32(out, 0);
-    put32(out, image_size);
-    put32(out, 2835);  // 72 dpi
-    put32(out, 2835);
-    put32(out, static_cast<std::uint32_t>(palette.size()));
-    put32(out, 0);
+    const int colours = static_cast<int>(palette.size());
+    const std::size_t stride = bmp::stride(width, bits);
+    std::vector<std::uint8_t> out(bmp::file_size(width, height, bits, colours), 0);
+    bmp::put_headers(out.data(), width, height, bits, colours);
+    std::uint8_t* table = out.data() + 14 + bmp::info_header_size;
     for (const Rgb& c : palette) {
-        out.insert(out.end(), {c.b, c.g, c.r, 0});
+        *table++ = c.b;
+        *table++ = c.g;
+        *table++ = c.r;
+        *table++ = 0;
     }
     for (int y = height - 1; y >= 0; --y) {
-        std::vector<std::uint8_t> row(stride, 0);
+        std::uint8_t* row = table + stride * static_cast<std::size_t>(height - 1 - y);
         for (int x = 0; x < width; ++x) {
             const unsigned v = index(x, y);
             if (bits == 8) {
-                row[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(v);
+                row[x] = static_cast<std::uint8_t>(v);
             } else {  // 4 bits, the left pixel in the high nibble
-                row[static_cast<std::size_t>(x / 2)] |= static_cast<std::uint8_t>(x % 2 == 0 ? v << 4 : v);
+                row[x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? v << 4 : v);
             }
         }
-        out.insert(out.end(), row.begin(), row.end());
     }
     return out;
 }

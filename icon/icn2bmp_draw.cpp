@@ -1,29 +1,29 @@
-#include "icon_preview.hpp"
+#include "icn2bmp_draw.hpp"
 
 #include <cstdio>
 
-#include "bmp.hpp"
+#include "console.hpp"
 #include "icn2bmp_messages.hpp"
 
-namespace icon_preview {
+namespace icn2bmp {
 
 std::array<unsigned char, icon::system_icon_size> system_icon_image{};
 std::array<unsigned char, icon::boot_icon_size> boot_icon_image{};
-std::array<unsigned char, preview_size> preview_image{};
+std::array<unsigned char, sheet_bmp_size> sheet_bmp{};
 
 namespace {
 
 // Reads the first `size` bytes of file `name` into `image` in one call.
-int read_image(const char* name, unsigned char* image, std::size_t size, const char* open_failed)
+int read_image(const char* name, unsigned char* image, std::size_t size, const text::Message& open_failed)
 {
     std::FILE* file = std::fopen(name, "rb");
     if (file == nullptr) {
-        return bmp::refuse(open_failed);
+        return console::refuse(open_failed);
     }
     const bool whole = std::fread(image, 1, size, file) == size;
     std::fclose(file);
     if (!whole) {
-        return bmp::refuse(msg::read_failed);
+        return console::refuse(msg::read_failed);
     }
     return 0;
 }
@@ -39,7 +39,7 @@ void unpack_byte(unsigned char* row, std::size_t pixel_offset, unsigned byte)
 // Sheet row Y as stored in the BMP: bottom row first.
 unsigned char* sheet_row(int sheet_y)
 {
-    return preview_image.data() + pixels_offset +
+    return sheet_bmp.data() + pixels_offset +
            std::size_t{icon::sheet_columns} * static_cast<std::size_t>(icon::sheet_rows - 1 - sheet_y);
 }
 
@@ -48,16 +48,17 @@ unsigned char* sheet_row(int sheet_y)
 int read_icon_files()
 {
     if (read_image(icon::system_icon_file_name, system_icon_image.data(), system_icon_image.size(),
-                   msg::system_open_failed) != 0) {
+                   msg::system_input_open_failed) != 0) {
         return 1;
     }
-    return read_image(icon::boot_icon_file_name, boot_icon_image.data(), boot_icon_image.size(), msg::boot_open_failed);
+    return read_image(icon::boot_icon_file_name, boot_icon_image.data(), boot_icon_image.size(),
+                      msg::boot_input_open_failed);
 }
 
-void build_preview()
+void draw_sheet()
 {
-    bmp::put_headers(preview_image.data(), icon::sheet_columns, icon::sheet_rows, 8, colours);
-    unsigned char* table = preview_image.data() + colour_table;  // blue, green, red, reserved
+    bmp::put_headers(sheet_bmp.data(), icon::sheet_columns, icon::sheet_rows, bit_count, colours);
+    unsigned char* table = sheet_bmp.data() + colour_table;  // blue, green, red, reserved
     for (std::size_t i = 0; i < 4 * colours; ++i) {
         table[i] = 0;
     }
@@ -85,4 +86,4 @@ void build_preview()
     }
 }
 
-}  // namespace icon_preview
+}  // namespace icn2bmp

@@ -1,45 +1,45 @@
-#include "logo_preview.hpp"
+#include "lgo2bmp_draw.hpp"
 
 #include <cstdio>
 
-#include "bmp.hpp"
+#include "console.hpp"
 #include "lgo2bmp_messages.hpp"
 
-namespace logo_preview {
+namespace lgo2bmp {
 
 using namespace logo;
 
 std::array<unsigned char, logo_size> logo_image{};
-std::array<unsigned char, preview_size> preview_image{};
+std::array<unsigned char, picture_bmp_size> picture_bmp{};
 
-static_assert(preview_size == pixels_offset + pixel_row_bytes * picture_height);
+static_assert(picture_bmp_size == pixels_offset + pixel_row_bytes * picture_height);
 
 int read_logo_file()
 {
     std::FILE* file = std::fopen(logo_file_name, "rb");
     if (file == nullptr) {
-        return bmp::refuse(msg::input_open_failed);
+        return console::refuse(msg::input_open_failed);
     }
     const bool whole = std::fread(logo_image.data(), 1, logo_image.size(), file) == logo_image.size();
     std::fclose(file);
     if (!whole) {
-        return bmp::refuse(msg::read_failed);
+        return console::refuse(msg::read_failed);
     }
-    const int width = logo_image[lg_width] | logo_image[lg_width + 1] << 8;
-    const int height = logo_image[lg_height] | logo_image[lg_height + 1] << 8;
+    const int width = logo_image[offset::lgWidth] | logo_image[offset::lgWidth + 1] << 8;
+    const int height = logo_image[offset::lgHeight] | logo_image[offset::lgHeight + 1] << 8;
     if (width != picture_width || height != picture_height) {
-        return bmp::refuse(msg::not_logo);
+        return console::refuse(msg::not_logo);
     }
     return 0;
 }
 
-void build_preview()
+void draw_picture()
 {
-    bmp::put_headers(preview_image.data(), picture_width, picture_height, planes, palette_entries);
+    bmp::put_headers(picture_bmp.data(), picture_width, picture_height, picture_bit_count, palette_entries);
     for (std::size_t i = 0; i < palette_entries; ++i) {
-        unsigned char* entry = preview_image.data() + colour_table + 4 * i;
+        unsigned char* entry = picture_bmp.data() + colour_table + 4 * i;
         for (std::size_t j = 0; j < 3; ++j) {
-            entry[palette_entry_from_rgbquad[j]] = logo_image[lg_palette + 3 * i + j];
+            entry[palette_entry_from_rgbquad[j]] = logo_image[offset::lgPalette + 3 * i + j];
         }
         entry[3] = 0;
     }
@@ -47,11 +47,11 @@ void build_preview()
     // Picture row r (0 = top) is stored row 114 - r; each 4 bytes of it hold the 8
     // pixels of byte column k of the four plane lines, the left pixel in the high nibble.
     for (std::size_t r = 0; r < picture_height; ++r) {
-        unsigned char* row = preview_image.data() + pixels_offset + pixel_row_bytes * (picture_height - 1 - r);
+        unsigned char* row = picture_bmp.data() + pixels_offset + pixel_row_bytes * (picture_height - 1 - r);
         for (std::size_t k = 0; k < plane_line_bytes; ++k) {
             for (unsigned i = 0; i < 8; ++i) {
                 unsigned index = 0;
-                for (std::size_t p = 0; p < planes; ++p) {
+                for (std::size_t p = 0; p < plane_count; ++p) {
                     index |= (logo_image[plane_byte_offset(plane_row_bytes * r + k, p)] >> (7 - i) & 1U) << p;
                 }
                 unsigned char& pair = row[4 * k + i / 2];
@@ -61,4 +61,4 @@ void build_preview()
     }
 }
 
-}  // namespace logo_preview
+}  // namespace lgo2bmp

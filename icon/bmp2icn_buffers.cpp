@@ -1,0 +1,10 @@
+#include "bmp2icn_buffers.hpp"
+
+namespace icon {
+
+std::FILE* input_file = nullptr;
+bmp::RowBuffer row_buffer{};
+std::array<unsigned char, system_icon_size> system_icon_image{};
+std::array<unsigned char, boot_icon_size> boot_icon_image{};
+
+}  // namespace icon

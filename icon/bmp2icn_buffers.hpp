@@ -1,0 +1,30 @@
+// The storage of a bmp2icn run: static, of fixed size, alive for the whole run.
+//
+//   input_file         the open sheet      main opens and closes it; read_icon_sheet reads it
+//                                          strictly forward
+//   row_buffer         2048 bytes          read_icon_sheet reads into it, each time from its first
+//                                          byte: the file header, the header area, then one pixel
+//                                          row at a time; the row packing reads the row
+//   system_icon_image  32768 bytes         the row packing writes it: first the boot strip into
+//                                          its first 1024 bytes, then all of it with the system
+//                                          icons; main writes it to "qel_sys2.icn"
+//   boot_icon_image    1024 bytes          read_icon_sheet copies the boot strip into it; main
+//                                          writes it to "qel_sys5.ic2"
+//
+// The images are laid out as icon_layout.hpp draws them.
+#pragma once
+
+#include <array>
+#include <cstdio>
+
+#include "bmp.hpp"
+#include "icon_layout.hpp"
+
+namespace icon {
+
+extern std::FILE* input_file;
+extern bmp::RowBuffer row_buffer;
+extern std::array<unsigned char, system_icon_size> system_icon_image;
+extern std::array<unsigned char, boot_icon_size> boot_icon_image;
+
+}  // namespace icon

@@ -1,0 +1,44 @@
+// icn2bmp, the icon converter in reverse: reads the system-icon and boot-icon
+// files back and draws them as a 256-colour BMP sheet of 512 x 544 pixels, each
+// pixel where bmp2icn takes it from, so that the sheet converts back to the same
+// two files.
+//
+// The storage of an icn2bmp run: static, of fixed size, alive for the whole run.
+//
+//   system_icon_image  32768 bytes   read_icon_files reads "qel_sys2.icn" into it; draw_sheet reads it
+//   boot_icon_image    1024 bytes    read_icon_files reads "qel_sys5.ic2" into it; draw_sheet reads it
+//   sheet_bmp          the BMP file  draw_sheet writes it whole; main writes it to the named file
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "bmp_write.hpp"
+#include "icon_layout.hpp"
+
+namespace icn2bmp {
+
+// Colour indices of the sheet: a 1 bit is black, a 0 bit white, and the boot
+// strip's unused columns are grey, so they show as not used.
+inline constexpr unsigned char ink = 0;
+inline constexpr unsigned char paper = 1;
+inline constexpr unsigned char unused = 2;
+
+inline constexpr int bit_count = 8;
+inline constexpr int colours = 256;
+inline constexpr std::size_t colour_table = 14 + bmp::info_header_size;
+inline constexpr std::size_t pixels_offset = colour_table + 4 * colours;  // 1078
+inline constexpr std::size_t sheet_bmp_size = bmp::file_size(icon::sheet_columns, icon::sheet_rows, bit_count, colours);
+
+extern std::array<unsigned char, icon::system_icon_size> system_icon_image;
+extern std::array<unsigned char, icon::boot_icon_size> boot_icon_image;
+extern std::array<unsigned char, sheet_bmp_size> sheet_bmp;
+
+// Reads the first 32768 bytes of "qel_sys2.icn" and the first 1024 of "qel_sys5.ic2"
+// from the current directory.  Returns 0, or 1 after printing why not.
+int read_icon_files();
+
+// Draws both images into sheet_bmp, the whole BMP file.
+void draw_sheet();
+
+}  // namespace icn2bmp

@@ -1,0 +1,9 @@
+#include "bmp2lgo_buffers.hpp"
+
+namespace logo {
+
+std::FILE* input_file = nullptr;
+bmp::RowBuffer row_buffer{};
+std::array<unsigned char, logo_size> logo_image{};
+
+}  // namespace logo

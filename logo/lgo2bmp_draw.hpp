@@ -1,0 +1,34 @@
+// lgo2bmp, the logo converter in reverse: reads the logo file back and draws it
+// as an uncompressed 16-colour BMP of 264 x 115 pixels with the logo's colours,
+// which bmp2lgo turns back into the same logo file.
+//
+// The storage of an lgo2bmp run: static, of fixed size, alive for the whole run.
+//
+//   logo_image   15360 bytes    read_logo_file reads "qel_sys4.lgo" into it; draw_picture reads it
+//   picture_bmp  the BMP file   draw_picture writes it whole; main writes it to the named file
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "bmp_write.hpp"
+#include "logo_layout.hpp"
+
+namespace lgo2bmp {
+
+inline constexpr std::size_t colour_table = 14 + bmp::info_header_size;
+inline constexpr std::size_t pixels_offset = colour_table + 4 * logo::palette_entries;  // 118
+inline constexpr std::size_t picture_bmp_size =
+    bmp::file_size(logo::picture_width, logo::picture_height, logo::picture_bit_count, logo::palette_entries);
+
+extern std::array<unsigned char, logo::logo_size> logo_image;
+extern std::array<unsigned char, picture_bmp_size> picture_bmp;
+
+// Reads the first 15360 bytes of "qel_sys4.lgo" from the current directory and tests
+// its size header.  Returns 0, or 1 after printing why not.
+int read_logo_file();
+
+// Draws logo_image into picture_bmp, the whole BMP file.
+void draw_picture();
+
+}  // namespace lgo2bmp
