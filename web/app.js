@@ -359,12 +359,11 @@ async function convertSheet(file) {
   if (run.outputs.size === 0) {
     return result;
   }
-  result.append(await inkBlock(file.bytes));
+  result.append(downloadsBlock(run.outputs), await inkBlock(file.bytes));
   if (run.outputs.has(system) && run.outputs.has(boot)) {
     const drawing = await iconsDrawing({ [system]: run.outputs.get(system), [boot]: run.outputs.get(boot) });
     result.append(...(drawing.bmp ? iconsShown(drawing.bmp) : [messagesBlock("icn2bmp", [], drawing.run.printed)]));
   }
-  result.append(downloadsBlock(run.outputs));
   return result;
 }
 
@@ -377,11 +376,11 @@ async function convertLogoPicture(file) {
   if (run.outputs.size === 0) {
     return result;
   }
+  result.append(downloadsBlock(run.outputs));
   if (run.outputs.has(logoName)) {
     const drawing = await logoDrawing({ [logoName]: run.outputs.get(logoName) });
     result.append(...(drawing.bmp ? logoShown(drawing.bmp) : [messagesBlock("lgo2bmp", [], drawing.run.printed)]));
   }
-  result.append(downloadsBlock(run.outputs));
   return result;
 }
 
@@ -408,7 +407,7 @@ async function drawIconFiles(system, boot) {
     );
   }
   if (bmp) {
-    result.append(...iconsShown(bmp), downloadsBlock(run.outputs));
+    result.append(downloadsBlock(run.outputs), ...iconsShown(bmp));
   }
   return result;
 }
@@ -418,7 +417,7 @@ async function drawLogoFile(file) {
   const result = card(["Logo file ", names(file)]);
   result.append(messagesBlock("lgo2bmp", [previewNames.logo], run.printed));
   if (bmp) {
-    result.append(...logoShown(bmp), downloadsBlock(run.outputs));
+    result.append(downloadsBlock(run.outputs), ...logoShown(bmp));
   }
   return result;
 }
@@ -479,6 +478,7 @@ async function convertFiles(fileList) {
   newUrls = [];
   resultList.replaceChildren(...cards);
   resultsSection.hidden = false;
+  statusLine.dataset.run = String(mine);
   const offered = resultList.querySelectorAll("a[download]").length;
   setStatus(
     "done",

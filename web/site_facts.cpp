@@ -6,24 +6,26 @@
 #include <cstddef>
 #include <cstdio>
 #include <span>
+#include <string_view>
 
+#include "bmp2icn_messages.hpp"
+#include "bmp2lgo_messages.hpp"
+#include "icn2bmp_messages.hpp"
 #include "icon_layout.hpp"
+#include "lgo2bmp_messages.hpp"
 #include "logo_layout.hpp"
-#include "messages_stub.hpp"
+#include "messages.hpp"
 
 namespace {
 
 std::FILE* out = nullptr;
 
 // A JSON string: quotes, backslashes and control characters escaped, UTF-8 as it is.
-void put_string(const char* text, bool drop_final_newline)
+void put_string(std::string_view text)
 {
     std::fputc('"', out);
-    for (const char* p = text; *p != '\0'; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (drop_final_newline && c == '\n' && p[1] == '\0') {
-            break;
-        }
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c == '"' || c == '\\') {
             std::fprintf(out, "\\%c", c);
         } else if (c < 0x20) {
@@ -40,16 +42,20 @@ void put_number(const char* name, std::size_t value, const char* after)
     std::fprintf(out, "\"%s\": %zu%s", name, value, after);
 }
 
-// One program's vocabulary: each text without its final line feed, as the page
-// splits the program's output into messages.
-void put_messages(const char* program, std::span<const text::Message> messages, const char* after)
+// One program's vocabulary: each text in UTF-8 without its final line feed, as the
+// page splits the program's output into lines.
+void put_messages(const char* program, std::span<const text::Message* const> messages, const char* after)
 {
     std::fprintf(out, "    \"%s\": [\n", program);
     for (std::size_t i = 0; i < messages.size(); ++i) {
+        std::u8string_view utf8 = messages[i]->utf8;
+        if (utf8.ends_with(u8'\n')) {
+            utf8.remove_suffix(1);
+        }
         std::fputs("      {\"text\": ", out);
-        put_string(messages[i].utf8, true);
+        put_string({reinterpret_cast<const char*>(utf8.data()), utf8.size()});
         std::fputs(", \"english\": ", out);
-        put_string(messages[i].english, false);
+        put_string(messages[i]->english);
         std::fputs(i + 1 < messages.size() ? "},\n" : "}\n", out);
     }
     std::fprintf(out, "    ]%s\n", after);
@@ -58,7 +64,7 @@ void put_messages(const char* program, std::span<const text::Message> messages, 
 void put_file(const char* role, const char* name, std::size_t size, const char* after)
 {
     std::fprintf(out, "    \"%s\": {\"name\": ", role);
-    put_string(name, false);
+    put_string(name);
     std::fprintf(out, ", \"size\": %zu}%s\n", size, after);
 }
 
@@ -77,10 +83,10 @@ int main(int argc, char** argv)
     }
 
     std::fputs("{\n  \"messages\": {\n", out);
-    put_messages("bmp2icn", stub::bmp2icn_messages, ",");
-    put_messages("icn2bmp", stub::icn2bmp_messages, ",");
-    put_messages("bmp2lgo", stub::bmp2lgo_messages, ",");
-    put_messages("lgo2bmp", stub::lgo2bmp_messages, "");
+    put_messages("bmp2icn", icon::msg::vocabulary, ",");
+    put_messages("icn2bmp", icn2bmp::msg::vocabulary, ",");
+    put_messages("bmp2lgo", logo::msg::vocabulary, ",");
+    put_messages("lgo2bmp", lgo2bmp::msg::vocabulary, "");
     std::fputs("  },\n", out);
 
     // The sheet's grid, in the sheet's own pixels: bands of cells (each a left and a
