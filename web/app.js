@@ -333,7 +333,7 @@ function iconsShown(bmp) {
     el(
       "p",
       {},
-      "Drawn from the icon files by icn2bmp: ink black on white; the grey stripes are the unused part of the boot strip. " +
+      "Drawn from the icon files by icn2bmp: ink black on white; the grey area is the unused part of the boot strip. " +
         "Each cell is two 32 × 32 icons, its left half and its right half.",
     ),
     pictureViews(bmp, columns, rows, iconsDescription, { grid: true, scale: 2 }),

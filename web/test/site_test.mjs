@@ -265,7 +265,8 @@ describe("the converters' page", () => {
     await page.selectOption("#results .enlarged select", "2");
 
     if (screenshot) {
-      await page.screenshot({ path: screenshot, fullPage: true });
+      // The top of the page down into the enlarged view: what the README shows.
+      await page.screenshot({ path: screenshot, fullPage: true, clip: { x: 0, y: 0, width: 1280, height: 2000 } });
     }
     assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2"]);
   });
