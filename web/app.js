@@ -282,7 +282,7 @@ async function inkBlock(bytes) {
           "p",
           { class: "warning" },
           el("strong", {}, "Warning: "),
-          `index 0 (${colourHex(ink)}) is lighter than the colour the sheet uses most ` +
+          `index 0 (${colourHex(ink)}) is lighter than the colour the sheet uses most besides it ` +
             `(${colourHex(paperColour)}), so the icons are most likely inverted: the host draws ` +
             "index 0 black. Give the ink colour index 0 in your paint program.",
         ),
@@ -310,7 +310,8 @@ function names(...files) {
   return files.flatMap((file, i) => [i > 0 ? ", " : "", el("code", {}, file.name)]);
 }
 
-// The drawn sheet from the two icon files, or icn2bmp's messages when it drew none.
+// icn2bmp or lgo2bmp on the host's files: its run, and the picture it drew (undefined
+// when it drew none).
 async function iconsDrawing(iconFiles) {
   const run = await runProgram("icn2bmp", [previewNames.icons], iconFiles);
   const bmp = run.outputs.get(previewNames.icons);

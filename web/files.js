@@ -50,7 +50,7 @@ export function luminance({ red, green, blue }) {
 
 // The kinds of file the page takes.  Host files are known by their name, or by their
 // extension and exact size (a browser may have renamed a second download "x (1).icn");
-// a BMP by its bit depth and size; anything else goes to bmp2icn, which says what it is.
+// a BMP by its size and bit depth; anything else goes to bmp2icn, which says what it is.
 export const kinds = {
   sheet: "sheet",
   logoPicture: "logo picture",
@@ -77,10 +77,16 @@ export function kindOf(name, bytes, facts) {
       return kind;
     }
   }
+  // The size tells first, so that a picture of the wrong depth meets the program it was
+  // meant for and hears why; a picture of neither size goes by its depth.
   const fields = bmpFields(bytes);
   if (fields !== null) {
-    const logoSized = fields.width === facts.logo.width && Math.abs(fields.height) === facts.logo.height;
-    if (fields.bitCount === 4 || (fields.bitCount !== 8 && logoSized)) {
+    const height = Math.abs(fields.height);
+    if (fields.width === facts.logo.width && height === facts.logo.height) {
+      return kinds.logoPicture;
+    }
+    const sheetSized = fields.width >= facts.sheet.columns && height >= facts.sheet.rows;
+    if (!sheetSized && fields.bitCount === 4) {
       return kinds.logoPicture;
     }
   }
