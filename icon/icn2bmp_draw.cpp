@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console.hpp"
+#include "input.hpp"
 #include "icn2bmp_messages.hpp"
 
 namespace icn2bmp {
@@ -16,7 +17,7 @@ namespace {
 // Reads the first `size` bytes of file `name` into `image` in one call.
 int read_image(const char* name, unsigned char* image, std::size_t size, const text::Message& open_failed)
 {
-    std::FILE* file = std::fopen(name, "rb");
+    std::FILE* file = input::open(name);
     if (file == nullptr) {
         return console::refuse(open_failed);
     }

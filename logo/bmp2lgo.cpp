@@ -6,6 +6,7 @@
 #include "bmp2lgo_buffers.hpp"
 #include "bmp2lgo_messages.hpp"
 #include "console.hpp"
+#include "input.hpp"
 #include "logo_picture.hpp"
 #include "output.hpp"
 
@@ -24,7 +25,7 @@ int main(int argc, char** argv)
     const char* const input_path = argv[1];
 
     // 3. Open the picture.
-    input_file = std::fopen(input_path, "rb");
+    input_file = input::open(input_path);
     if (input_file == nullptr) {
         print_message(msg::input_open_failed);
         return 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console.hpp"
+#include "input.hpp"
 #include "lgo2bmp_messages.hpp"
 
 namespace lgo2bmp {
@@ -16,7 +17,7 @@ static_assert(picture_bmp_size == pixels_offset + pixel_row_bytes * picture_heig
 
 int read_logo_file()
 {
-    std::FILE* file = std::fopen(logo_file_name, "rb");
+    std::FILE* file = input::open(logo_file_name);
     if (file == nullptr) {
         return console::refuse(msg::input_open_failed);
     }
