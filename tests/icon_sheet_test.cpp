@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <string>
 
+#include "cases.hpp"
 #include "icon_support.hpp"
 
 namespace {
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"EndsOneByteShort", [] { return cut(make_bmp(sheet()), off_bits + 544 * 512 - 1); }, row_short},
         Refusal{"OddWidthEndsInsidePadding", [] { return cut(make_bmp(sheet(513)), off_bits + 544 * 516 - 2); },
                 row_short}),
-    [](const testing::TestParamInfo<Refusal>& p) { return p.param.name; });
+    test::case_name);
 
 struct Acceptance {
     std::string name;
@@ -137,10 +137,7 @@ struct Acceptance {
     std::size_t trailing;  // bytes added after the rows
 };
 
-void PrintTo(const Acceptance& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using test::PrintTo;
 
 class Accepted : public testing::TestWithParam<Acceptance> {};
 
@@ -148,7 +145,7 @@ TEST_P(Accepted, GivesBothFilesPixelForPixel)
 {
     const Acceptance& c = GetParam();
     Bytes bytes = make_bmp(c.recipe);
-    const auto stride = static_cast<std::size_t>((c.recipe.width + 3) / 4 * 4);
+    const std::size_t stride = test::stride(c.recipe.width, 8);
     const std::size_t header = bytes.size() - stride * static_cast<std::size_t>(c.recipe.height);
     if (c.stored_rows != 0) {
         bytes.resize(header + stride * static_cast<std::size_t>(c.stored_rows));
@@ -166,12 +163,6 @@ TEST_P(Accepted, GivesBothFilesPixelForPixel)
     EXPECT_EQ(run.position, static_cast<long>(header + stride * 544));
 }
 
-BmpRecipe changed(BmpRecipe recipe, const std::function<void(BmpRecipe&)>& change)
-{
-    change(recipe);
-    return recipe;
-}
-
 std::vector<test::Colour> short_palette(std::size_t entries)
 {
     std::vector<test::Colour> palette;
@@ -183,18 +174,21 @@ std::vector<test::Colour> short_palette(std::size_t entries)
 
 INSTANTIATE_TEST_SUITE_P(
     Sheet, Accepted,
-    testing::Values(
-        Acceptance{"Width512", sheet(), 0, 0}, Acceptance{"Width513NotSheared", sheet(513), 0, 0},
-        Acceptance{"Width2048", sheet(2048), 0, 0}, Acceptance{"Taller", sheet(640, 700), 0, 0},
-        Acceptance{"DeclaredTallerDataEndsAfterRow544", sheet(512, 600), 544, 0},
-        Acceptance{"TrailingBytesIgnored", sheet(), 0, 3000},
-        Acceptance{"ShortColourTable", changed(sheet(), [](BmpRecipe& s) { s.palette = short_palette(16); }), 0, 0},
-        Acceptance{"OtherColourTable", changed(sheet(), [](BmpRecipe& s) { s.palette = short_palette(256); }), 0, 0},
-        Acceptance{"NoColourTable", changed(sheet(), [](BmpRecipe& s) { s.palette = short_palette(0); }), 0, 0},
-        Acceptance{"GapBeforePixels", changed(sheet(), [](BmpRecipe& s) { s.gap = 100; }), 0, 0},
-        Acceptance{"HeaderAreaOver2048", changed(sheet(), [](BmpRecipe& s) { s.gap = 5000; }), 0, 0},
-        Acceptance{"HeaderAreaExactly2048", changed(sheet(), [](BmpRecipe& s) { s.gap = 2048 - 40 - 1024; }), 0, 0}),
-    [](const testing::TestParamInfo<Acceptance>& p) { return p.param.name; });
+    testing::Values(Acceptance{"Width512", sheet(), 0, 0}, Acceptance{"Width513NotSheared", sheet(513), 0, 0},
+                    Acceptance{"Width2048", sheet(2048), 0, 0}, Acceptance{"Taller", sheet(640, 700), 0, 0},
+                    Acceptance{"DeclaredTallerDataEndsAfterRow544", sheet(512, 600), 544, 0},
+                    Acceptance{"TrailingBytesIgnored", sheet(), 0, 3000},
+                    Acceptance{"ShortColourTable",
+                               test::changed(sheet(), [](BmpRecipe& s) { s.palette = short_palette(16); }), 0, 0},
+                    Acceptance{"OtherColourTable",
+                               test::changed(sheet(), [](BmpRecipe& s) { s.palette = short_palette(256); }), 0, 0},
+                    Acceptance{"NoColourTable",
+                               test::changed(sheet(), [](BmpRecipe& s) { s.palette = short_palette(0); }), 0, 0},
+                    Acceptance{"GapBeforePixels", test::changed(sheet(), [](BmpRecipe& s) { s.gap = 100; }), 0, 0},
+                    Acceptance{"HeaderAreaOver2048", test::changed(sheet(), [](BmpRecipe& s) { s.gap = 5000; }), 0, 0},
+                    Acceptance{"HeaderAreaExactly2048",
+                               test::changed(sheet(), [](BmpRecipe& s) { s.gap = 2048 - 40 - 1024; }), 0, 0}),
+    test::case_name);
 
 TEST(Accepted, AllBlackGivesOnlyFFAndNoBlackOnlyZero)
 {
@@ -217,11 +211,7 @@ TEST(Accepted, OnlyTheUsedRegionsMatter)
     // Two sheets that differ only outside the two used regions give the same files.
     BmpRecipe plain = sheet(700, 600);
     BmpRecipe busy = plain;
-    busy.pixel = [](int x, int y) {
-        const int sheet_y = y - (600 - 544);
-        const bool used = sheet_y >= 0 && (sheet_y < 512 ? x < 512 : x < 256);
-        return used ? noise(x, y) : 0U;
-    };
+    busy.pixel = [](int x, int y) { return test::icon_bit(x, y - (600 - 544)) ? noise(x, y) : 0U; };
     const test::ReaderRun a = test::read_sheet(make_bmp(plain));
     const test::ReaderRun b = test::read_sheet(make_bmp(busy));
     ASSERT_EQ(a.result, 0);

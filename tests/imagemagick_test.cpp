@@ -6,13 +6,12 @@
 
 #include <array>
 #include <filesystem>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "bmp_model.hpp"
-#include "icon_support.hpp"
-#include "logo_support.hpp"
+#include "cases.hpp"
+#include "file_layouts.hpp"
 
 namespace {
 
@@ -65,10 +64,7 @@ struct Form {
     std::string prefix;                // the output format: BMP: or BMP3:
 };
 
-void PrintTo(const Form& f, std::ostream* os)
-{
-    *os << f.name;
-}
+using test::PrintTo;
 
 // Converts source.ppm in `dir` to picture.bmp in the given form and returns its bytes.
 Bytes save_as(const test::TempDir& dir, const Form& form)
@@ -138,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(ImageMagick, Written,
                                          Form{"DefaultFormUncompressed", {"-compress", "None"}, "BMP:"},
                                          Form{"Bmp3", {}, "BMP3:"},
                                          Form{"Bmp3Uncompressed", {"-compress", "None"}, "BMP3:"}),
-                         [](const testing::TestParamInfo<Form>& p) { return p.param.name; });
+                         test::case_name);
 
 TEST(ImageMagickDefaults, SheetsAreCompressedUnlessToldOtherwise)
 {

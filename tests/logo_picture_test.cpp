@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <random>
 #include <string>
 
+#include "cases.hpp"
 #include "logo_support.hpp"
 
 namespace {
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"EndsInFirstRow", [] { return cut(make_bmp(picture()), off_bits + 100); }, row_short},
         Refusal{"EndsInsideRows", [] { return cut(make_bmp(picture()), off_bits + 132 * 60); }, row_short},
         Refusal{"EndsOneByteShort", [] { return cut(make_bmp(picture()), off_bits + 132 * 115 - 1); }, row_short}),
-    [](const testing::TestParamInfo<Refusal>& p) { return p.param.name; });
+    test::case_name);
 
 struct Acceptance {
     std::string name;
@@ -119,10 +119,7 @@ struct Acceptance {
     std::size_t trailing;  // bytes added after the rows
 };
 
-void PrintTo(const Acceptance& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using test::PrintTo;
 
 class LogoAccepted : public testing::TestWithParam<Acceptance> {};
 
@@ -144,9 +141,7 @@ TEST_P(LogoAccepted, GivesTheLogoPixelForPixel)
 
 BmpRecipe changed(const std::function<void(BmpRecipe&)>& change)
 {
-    BmpRecipe recipe = picture();
-    change(recipe);
-    return recipe;
+    return test::changed(picture(), change);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Acceptance{"AllIndexZero", changed([](BmpRecipe& s) { s.pixel = [](int, int) { return 0U; }; }), 0},
                     Acceptance{"AllIndexFifteen", changed([](BmpRecipe& s) { s.pixel = [](int, int) { return 15U; }; }),
                                0}),
-    [](const testing::TestParamInfo<Acceptance>& p) { return p.param.name; });
+    test::case_name);
 
 TEST(LogoAccepted, PaletteIsStoredBlueRedGreen)
 {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <random>
 #include <stdexcept>
 
 namespace test {
@@ -34,6 +35,16 @@ std::string sjis(std::u8string_view utf8)
 std::string message(std::u8string_view utf8)
 {
     return sjis(utf8) + "\n";
+}
+
+Bytes random_bytes(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Bytes bytes(size);
+    for (std::uint8_t& b : bytes) {
+        b = static_cast<std::uint8_t>(random());
+    }
+    return bytes;
 }
 
 std::uint32_t le(const Bytes& file, std::size_t at, int bytes)
@@ -69,7 +80,7 @@ Bytes make_bmp(const BmpRecipe& recipe)
     }
     const long width = recipe.width > 0 ? recipe.width : 0;
     const long rows = recipe.height < 0 ? -static_cast<long>(recipe.height) : recipe.height;
-    const auto stride = static_cast<std::size_t>((width * recipe.bit_count + 31) / 32 * 4);
+    const std::size_t row_bytes = stride(width, recipe.bit_count);
     const std::size_t info = recipe.info_size < 40 ? 40 : recipe.info_size;
     const std::size_t table = 14 + info;
     const auto off_bits = static_cast<std::uint32_t>(table + 4 * palette.size() + recipe.gap);
@@ -77,7 +88,7 @@ Bytes make_bmp(const BmpRecipe& recipe)
     Bytes out(off_bits, 0);
     out[0] = 'B';
     out[1] = 'M';
-    put_le32(out, 2, static_cast<std::uint32_t>(off_bits + stride * static_cast<std::size_t>(rows)));
+    put_le32(out, 2, static_cast<std::uint32_t>(off_bits + row_bytes * static_cast<std::size_t>(rows)));
     put_le32(out, 10, off_bits);
     put_le32(out, 14, recipe.info_size);
     put_le32(out, 18, static_cast<std::uint32_t>(recipe.width));
@@ -85,7 +96,7 @@ Bytes make_bmp(const BmpRecipe& recipe)
     put_le16(out, 26, 1);
     put_le16(out, 28, recipe.bit_count);
     put_le32(out, 30, recipe.compression);
-    put_le32(out, 34, static_cast<std::uint32_t>(stride * static_cast<std::size_t>(rows)));
+    put_le32(out, 34, static_cast<std::uint32_t>(row_bytes * static_cast<std::size_t>(rows)));
     put_le32(out, 46, static_cast<std::uint32_t>(palette.size()));
     for (std::size_t i = 0; i < palette.size(); ++i) {
         const Colour& c = palette[i];
@@ -101,7 +112,7 @@ Bytes make_bmp(const BmpRecipe& recipe)
 
     // Stored bottom row first; file row r is picture row rows - 1 - r.
     for (long r = 0; r < rows; ++r) {
-        Bytes row(stride, 0);
+        Bytes row(row_bytes, 0);
         const int y = static_cast<int>(rows - 1 - r);
         for (int x = 0; x < width; ++x) {
             const unsigned v = recipe.pixel(x, y);
@@ -124,10 +135,20 @@ Bytes cut(Bytes bytes, std::size_t size)
     return bytes;
 }
 
-Bytes make_bmp_changed(BmpRecipe recipe, const std::function<void(BmpRecipe&)>& change)
+BmpRecipe changed(BmpRecipe recipe, const std::function<void(BmpRecipe&)>& change)
 {
     change(recipe);
-    return make_bmp(recipe);
+    return recipe;
+}
+
+std::size_t stride(long width, int bit_count)
+{
+    return static_cast<std::size_t>((width * bit_count + 31) / 32 * 4);
+}
+
+Bytes make_bmp_changed(BmpRecipe recipe, const std::function<void(BmpRecipe&)>& change)
+{
+    return make_bmp(changed(std::move(recipe), change));
 }
 
 Bytes make_bmp_with_field(const BmpRecipe& recipe, std::size_t offset, std::uint32_t value)
