@@ -208,7 +208,9 @@ Bytes read_file(const std::filesystem::path& path)
 void write_file(const std::filesystem::path& path, const Bytes& bytes)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+    // An empty vector's data may be null, which fwrite must not be given even for no bytes.
+    if (f == nullptr || (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) ||
+        std::fclose(f) != 0) {
         throw std::runtime_error("cannot write " + path.string());
     }
 }
