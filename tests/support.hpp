@@ -22,6 +22,9 @@ using Bytes = std::vector<std::uint8_t>;
 std::string sjis(std::u8string_view utf8);
 std::string message(std::u8string_view utf8);
 
+// Shift-JIS bytes converted to UTF-8 by iconv, the other way.
+std::u8string utf8_of_sjis(std::string_view sjis);
+
 // A picture's colour index at column x and row y, y counted from the top.
 using Pixel = std::function<unsigned(int x, int y)>;
 
