@@ -3,6 +3,8 @@
 // Every outcome is told by messages alone; the exit status is always 0.
 #include "bmp2lgo_buffers.hpp"
 #include "bmp2lgo_messages.hpp"
+#include "bmp2lgo_usage.hpp"
+#include "command_line.hpp"
 #include "console.hpp"
 #include "input.hpp"
 #include "logo_picture.hpp"
@@ -14,14 +16,13 @@ int main(int argc, char** argv)
     using console::print_message;
     output::fail_writes_past_size_limit();
 
-    // 1. The picture is the first argument; any further ones are ignored.
-    if (argc < 2) {
-        print_message(msg::no_argument);
+    // 1. and 2. The picture is named by the first argument, or by the help or the
+    //    version asked for in its place.  The path is used as given, whatever its
+    //    length: a cut path could name another file.
+    const char* const input_path = command_line::file_argument(argc, argv, usage, msg::no_argument);
+    if (input_path == nullptr) {
         return 0;
     }
-
-    // 2. The path is used as given, whatever its length: a cut path could name another file.
-    const char* const input_path = argv[1];
 
     // 3. Open the picture.
     input_file = input::open(input_path);

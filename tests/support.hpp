@@ -1,6 +1,6 @@
 // Helpers shared by the tests: BMP files built in memory, in-memory input files,
 // Shift-JIS texts converted independently of the programs' tables, and runs of
-// the built programs in a temporary directory.
+// the built programs in a temporary directory, their output on a pipe or a terminal.
 #pragma once
 
 #include <array>
@@ -22,6 +22,9 @@ using Bytes = std::vector<std::uint8_t>;
 // by the line feed the programs add: the bytes a message appears as on stdout.
 std::string sjis(std::u8string_view utf8);
 std::string message(std::u8string_view utf8);
+
+// Shift-JIS bytes converted to UTF-8 by iconv, the other way.
+std::u8string utf8_of_sjis(std::string_view sjis);
 
 // A picture's colour index at column x and row y, y counted from the top.
 using Pixel = std::function<unsigned(int x, int y)>;
@@ -111,6 +114,14 @@ struct RunResult {
     std::string output;  // everything written to standard output
 };
 
+// Where a run's standard output goes, and the locale it runs in.
+struct Screen {
+    bool terminal = false;  // a pseudo-terminal, else a pipe
+    // Settings such as "LC_ALL=C.UTF-8", in place of the LANG, LC_ALL and LC_CTYPE
+    // the tests inherited.
+    std::vector<std::string> locale;
+};
+
 // What a run may be held to beyond its arguments.
 struct RunLimits {
     std::optional<std::uint64_t> file_size;  // the program's file-size limit in bytes (RLIMIT_FSIZE)
@@ -122,16 +133,23 @@ struct Started {
     int output;  // the read end of its standard output
 };
 
-// Starts `program` with `args` in directory `cwd`, standard input from /dev/null.
+// Starts `program` with `args` in directory `cwd`, standard input from /dev/null and
+// standard output on `screen`.  A terminal is set to pass every byte through unchanged
+// (no carriage return added before a line feed), so the output is exactly what the
+// program wrote.
 Started start(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
-              const RunLimits& limits = {});
+              const RunLimits& limits = {}, const Screen& screen = {});
 
 // Waits for a started program to end and collects what it printed; first, when
 // `kill_after` is given, kills it with SIGKILL after that long unless it ended already.
 RunResult finish(const Started& started, std::optional<std::chrono::microseconds> kill_after = std::nullopt);
 
-// Runs `program` with `args` in directory `cwd`, standard input from /dev/null.
+// Runs `program` with `args` in directory `cwd`, standard input from /dev/null, its
+// output to a pipe; or held to `limits`; or with its output on `screen`.
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd);
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
-              const RunLimits& limits = {});
+              const RunLimits& limits);
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const Screen& screen);
 
 }  // namespace test
