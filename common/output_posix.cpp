@@ -1,7 +1,6 @@
-// Writing outputs on a POSIX system: a temporary file made with mkstemp beside the
+// Writing outputs on a POSIX system: a temporary file created exclusively beside the
 // destination's final target, renamed over it under an flock on its folder.
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +10,9 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 
 #include "output.hpp"
 #include "output_platform.hpp"
@@ -40,7 +41,12 @@ using Path = std::array<char, PATH_MAX>;
 // The most links followed from a destination to its target, as the kernel's own limit.
 constexpr int max_links = 40;
 
-constexpr char temporary_suffix[] = ".XXXXXX";
+// The random part of a temporary name: six letters or digits.
+constexpr std::size_t random_length = 6;
+constexpr char random_letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// Names tried before the folder counts as one where no file can be created.
+constexpr unsigned name_tries = 100;
 
 enum class Kind {
     none,       // nothing waits
@@ -130,13 +136,6 @@ bool write_all(int file, std::span<const unsigned char> bytes)
     return true;
 }
 
-mode_t current_umask()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
-}
-
 // A device or a FIFO has no folder entry to replace: its bytes go to it directly.
 Outcome write_in_place(const Path& target, std::span<const unsigned char> bytes)
 {
@@ -149,15 +148,42 @@ Outcome write_in_place(const Path& target, std::span<const unsigned char> bytes)
     return whole && closed ? Outcome::written : Outcome::write_failed;
 }
 
-// ".NAME.XXXXXX" in the target's folder, for mkstemp.
-bool name_temporary(const Path& target, Path& temporary)
+// ".NAME." in the target's folder, with room for the random part after it, which
+// starts at `random_at`.
+bool name_temporary(const Path& target, Path& temporary, std::size_t& random_at)
 {
     const std::size_t start = name_start(target.data());
     const std::size_t length = std::strlen(target.data());
+    constexpr char room[random_length + 1] = "XXXXXX";
     std::size_t at = 0;
-    return start < length && append(temporary, at, target.data(), start) && append(temporary, at, ".", 1) &&
-           append(temporary, at, target.data() + start, length - start) &&
-           append(temporary, at, temporary_suffix, sizeof temporary_suffix - 1);
+    const bool fits = start < length && append(temporary, at, target.data(), start) && append(temporary, at, ".", 1) &&
+                      append(temporary, at, target.data() + start, length - start) && append(temporary, at, ".", 1) &&
+                      append(temporary, at, room, random_length);
+    random_at = at - random_length;
+    return fits;
+}
+
+// Creates the temporary file, trying new random parts while the name is taken.  Its
+// creation fails where the name would be a link, so nothing but a new file is written.
+int create_temporary(Path& temporary, std::size_t random_at, mode_t mode)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::uint64_t seed = static_cast<std::uint64_t>(now.tv_nsec) ^ static_cast<std::uint64_t>(now.tv_sec) << 30U ^
+                         static_cast<std::uint64_t>(getpid()) << 12U;
+    for (unsigned tries = 0; tries < name_tries; ++tries) {
+        seed = seed * 6364136223846793005U + 1442695040888963407U;
+        std::uint64_t digits = seed >> 16U;
+        for (std::size_t i = 0; i < random_length; ++i) {
+            temporary[random_at + i] = random_letters[digits % (sizeof random_letters - 1)];
+            digits /= sizeof random_letters - 1;
+        }
+        const int file = open(temporary.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+        if (file >= 0 || errno != EEXIST) {
+            return file;
+        }
+    }
+    return -1;
 }
 
 // A folder open to be locked, known by its device and inode, so that the same folder
@@ -217,17 +243,21 @@ Outcome stage(std::size_t slot_index, const char* name, std::span<const unsigned
         return write_in_place(slot.target, bytes);
     }
 
-    if (!name_temporary(slot.target, slot.temporary)) {
+    std::size_t random_at = 0;
+    if (!name_temporary(slot.target, slot.temporary, random_at)) {
         return Outcome::open_failed;
     }
-    const int file = mkstemp(slot.temporary.data());
+    // A new file gets 0666 less the umask, from the system itself.  A file replaced
+    // keeps its permission bits: the new one starts as 0600, never more open than
+    // meant, and takes them with fchmod, which fails where the file system keeps no
+    // permission bits (a FAT card); that is no failure of the output.
+    const int file = create_temporary(slot.temporary, random_at, exists ? 0600 : 0666);
     if (file < 0) {
         return Outcome::open_failed;
     }
-    // mkstemp makes the file 0600, so that it is never more open than meant; where the
-    // file system keeps no permission bits (a FAT card) fchmod fails, and that is no
-    // failure of the output.
-    fchmod(file, exists ? info.st_mode & 0777 : 0666 & ~current_umask());
+    if (exists) {
+        fchmod(file, info.st_mode & 0777);
+    }
     const bool whole = write_all(file, bytes);
     const bool closed = close(file) == 0;
     if (!whole || !closed) {
