@@ -149,18 +149,20 @@ Outcome write_in_place(const Path& target, std::span<const unsigned char> bytes)
 }
 
 // ".NAME." in the target's folder, with room for the random part after it, which
-// starts at `random_at`.
+// starts at `random_at`; false for a target with no name (a path ending in '/').
 bool name_temporary(const Path& target, Path& temporary, std::size_t& random_at)
 {
     const std::size_t start = name_start(target.data());
     const std::size_t length = std::strlen(target.data());
     constexpr char room[random_length + 1] = "XXXXXX";
     std::size_t at = 0;
-    const bool fits = start < length && append(temporary, at, target.data(), start) && append(temporary, at, ".", 1) &&
-                      append(temporary, at, target.data() + start, length - start) && append(temporary, at, ".", 1) &&
-                      append(temporary, at, room, random_length);
+    if (start == length || !append(temporary, at, target.data(), start) || !append(temporary, at, ".", 1) ||
+        !append(temporary, at, target.data() + start, length - start) || !append(temporary, at, ".", 1) ||
+        !append(temporary, at, room, random_length)) {
+        return false;
+    }
     random_at = at - random_length;
-    return fits;
+    return true;
 }
 
 // Creates the temporary file, trying new random parts while the name is taken.  Its
