@@ -865,6 +865,25 @@ TEST_P(EachProgram, KilledAtAnyMomentLeavesEachOutputOldOrNew)
     EXPECT_GT(new_left, 0) << "no kill came after the outputs were replaced";
 }
 
+// A run costs little beyond its reads and writes only while the program loads no
+// library but the C library: the C++ runtime library's loading alone takes longer
+// than a whole conversion (a function's static guarded by it is enough to bring it in).
+TEST_P(EachProgram, NeedsNoLibraryButTheCLibrary)
+{
+#if !defined(__ELF__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers bring their own libraries; only ELF programs are looked into";
+#endif
+    const test::TempDir dir;
+    const test::RunResult r = test::run("/bin/sh", {"-c", "readelf -d \"$0\"", program.path}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> needed;
+    for (std::size_t at = 0; (at = r.output.find("Shared library: [", at)) != std::string::npos;) {
+        at += 17;
+        needed.push_back(r.output.substr(at, r.output.find(']', at) - at));
+    }
+    EXPECT_EQ(needed, std::vector<std::string>{"libc.so.6"});
+}
+
 TEST_P(EachProgram, FileSizeLimitBelowEveryOutputLeavesTheOldOnes)
 {
     const ProgramDir here(program);
