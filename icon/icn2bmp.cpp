@@ -2,9 +2,11 @@
 // "qel_sys5.ic2" of the current directory as an icon sheet, to look at or to edit;
 // bmp2icn turns the sheet back into the same two files.
 // Every outcome is told by messages alone; the exit status is always 0.
+#include "command_line.hpp"
 #include "console.hpp"
 #include "icn2bmp_draw.hpp"
 #include "icn2bmp_messages.hpp"
+#include "icn2bmp_usage.hpp"
 #include "output.hpp"
 #include "platform.hpp"
 
@@ -12,28 +14,27 @@ int main(int argc, char** argv)
 {
     using namespace icn2bmp;
     using console::print_message;
-
+    output::fail_writes_past_size_limit();
     // The arguments as the platform gives them to open files by; see platform.hpp.
     argv = platform::start(argc, argv, platform::FirstArgument::output);
 
-    // 1. The sheet to write is the first argument; any further ones are ignored.
-    if (argc < 2) {
-        print_message(msg::no_argument);
+    // 1. The sheet to write is named by the first argument, or by the help or the
+    //    version asked for in its place.
+    const char* const output_path = command_line::file_argument(argc, argv, usage, msg::no_argument);
+    if (output_path == nullptr) {
         return 0;
     }
-    const char* const output_path = argv[1];
 
     // 2. Read both icon files whole before the sheet is opened, so a failure
-    //    leaves an existing sheet as it was.
-    if (read_icon_files() != 0) {
+    //    leaves an existing sheet as it was; a sheet path naming one of them is refused.
+    if (read_icon_files(output_path) != 0) {
         print_message(msg::cannot_convert);
         return 0;
     }
 
-    // 3. Draw the sheet and write it in one piece.
+    // 3. Draw the sheet and write it, whole or not at all.
     draw_sheet();
-    if (output::write_file(output_path, sheet_bmp.data(), sheet_bmp.size(), msg::output_open_failed,
-                           msg::write_failed)) {
+    if (output::write_file({output_path, sheet_bmp, msg::output_open_failed, msg::write_failed})) {
         print_message(msg::finished);
     }
     return 0;

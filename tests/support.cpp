@@ -177,7 +177,10 @@ Bytes read_file(const fs::path& path)
 void write_file(const fs::path& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    // An empty vector's data may be null, which is not to be written from even for no bytes.
+    if (!bytes.empty()) {
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
     out.close();
     if (!out) {
         throw std::runtime_error("cannot write " + path.string());

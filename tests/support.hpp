@@ -1,9 +1,10 @@
 // Helpers shared by the tests: BMP files built in memory, in-memory input files,
 // Shift-JIS texts converted independently of the programs' tables, and runs of
-// the built programs in a temporary directory.
+// the built programs in a temporary directory, their output on a pipe or a terminal.
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -32,6 +33,9 @@ std::string printed(std::u8string_view utf8);
 // The bytes a message appears as on the redirected standard output of a run: the
 // printed text with each line ended by line_end.
 std::string message(std::u8string_view utf8);
+
+// Shift-JIS bytes converted to UTF-8 the same way, the other way.
+std::u8string utf8_of_sjis(std::string_view sjis);
 
 // A picture's colour index at column x and row y, y counted from the top.
 using Pixel = std::function<unsigned(int x, int y)>;
@@ -124,8 +128,52 @@ struct RunResult {
     std::string output;  // everything written to standard output
 };
 
-// Runs `program` with `args` in directory `cwd`, standard input from the null device
-// and standard output into a pipe.
+// Where a run's standard output goes, and the locale it runs in.
+struct Screen {
+    bool terminal = false;  // a pseudo-terminal, else a pipe
+    // Settings such as "LC_ALL=C.UTF-8", in place of the LANG, LC_ALL and LC_CTYPE
+    // the tests inherited.
+    std::vector<std::string> locale;
+};
+
+// Whether runs can be shown on a terminal with a locale of their own: POSIX's
+// pseudo-terminals.  (A Windows console is no such terminal.)
+extern const bool has_terminals;
+
+// What a run may be held to beyond its arguments.
+struct RunLimits {
+    std::optional<std::uint64_t> file_size;  // the program's file-size limit in bytes (RLIMIT_FSIZE)
+};
+
+// Whether a run can be held to a file-size limit: POSIX's RLIMIT_FSIZE; Windows has none.
+extern const bool has_file_size_limits;
+
+// A program started and not yet waited for: the platform's numbers for the process
+// and for the read end of its standard output (a pid and a file descriptor on POSIX,
+// handles on Windows).
+struct Started {
+    std::intptr_t process;
+    std::intptr_t output;
+};
+
+// Starts `program` with `args` in directory `cwd`, standard input from the null device
+// and standard output on `screen`.  A terminal is set to pass every byte through
+// unchanged (no carriage return added before a line feed), so the output is exactly
+// what the program wrote.
+Started start(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const RunLimits& limits = {}, const Screen& screen = {});
+
+// Waits for a started program to end and collects what it printed; first, when
+// `kill_after` is given, kills it after that long unless it ended already, as SIGKILL
+// or TerminateProcess does: at once, with no chance to tidy up.
+RunResult finish(const Started& started, std::optional<std::chrono::microseconds> kill_after = std::nullopt);
+
+// Runs `program` with `args` in directory `cwd`, standard input from the null device,
+// its output to a pipe; or held to `limits`; or with its output on `screen`.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd);
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const RunLimits& limits);
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const Screen& screen);
 
 }  // namespace test
