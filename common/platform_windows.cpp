@@ -14,6 +14,7 @@
 #include "messages.hpp"
 #include "output_folder.hpp"
 #include "platform.hpp"
+#include "wide_windows.hpp"
 
 // The C runtime's start-up expands an argument with '*' or '?' into the names of
 // the matching files, as a Windows program of this kind is expected to; a pattern
@@ -38,7 +39,7 @@ std::array<char, 2 * longest_argument> argument_bytes;
 std::array<char*, 256> argument_list;
 
 // One path in UTF-16 at a time, for the call that takes it.
-std::array<wchar_t, 32768> wide_path;
+platform::WidePath wide_path;
 
 // `text` and its terminating zero in UTF-8 at `out`; the bytes used, or 0 when it
 // does not fit into `room`.  A lone surrogate, which UTF-8 cannot hold, becomes U+FFFD.
@@ -49,22 +50,6 @@ std::size_t to_utf8(const wchar_t* text, char* out, std::size_t room)
     }
     const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, out, static_cast<int>(room), nullptr, nullptr);
     return n > 0 ? static_cast<std::size_t>(n) : 0;
-}
-
-// `text` in UTF-16, with a terminating zero, in wide_path; false when it is not
-// UTF-8 or too long for any Windows path.
-bool to_wide_path(std::string_view text)
-{
-    if (text.empty() || text.size() >= wide_path.size()) {
-        return false;
-    }
-    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                                      wide_path.data(), static_cast<int>(wide_path.size() - 1));
-    if (n <= 0) {
-        return false;
-    }
-    wide_path[static_cast<std::size_t>(n)] = L'\0';
-    return true;
 }
 
 // Started on its own, as Explorer starts a console program for a picture dropped
@@ -147,7 +132,8 @@ char** start(int& argc, char** argv, FirstArgument first)
 
     if (started_on_its_own()) {
         // If the folder cannot be entered, the outputs stay in the current directory.
-        if (first == FirstArgument::input && argc >= 2 && to_wide_path(output_folder(argument_list[1], true))) {
+        if (first == FirstArgument::input && argc >= 2 &&
+            platform::to_wide(output_folder(argument_list[1], true), wide_path)) {
             SetCurrentDirectoryW(wide_path.data());
         }
         std::atexit(wait_for_key);
@@ -159,7 +145,7 @@ std::FILE* open_file(const char* path, const char* mode)
 {
     std::array<wchar_t, 8> wide_mode{};
     const std::string_view narrow_mode(mode);
-    if (narrow_mode.size() >= wide_mode.size() || !to_wide_path(path)) {
+    if (narrow_mode.size() >= wide_mode.size() || !to_wide(path, wide_path)) {
         return nullptr;
     }
     for (std::size_t i = 0; i < narrow_mode.size(); ++i) {

@@ -119,6 +119,9 @@ TEST_F(Bmp2icn, BothOutputsFail)
 
 TEST_F(Bmp2icn, FileSizeLimitBetweenTheTwoFilesKeepsTheOldSystemIconFile)
 {
+    if (!test::has_file_size_limits) {
+        GTEST_SKIP() << "this system has no file-size limit for a process";
+    }
     // 16 KiB: room for the boot-icon file, not for the system-icon file.
     test::write_file(system_icon, Bytes(777, 0x33));
     const test::RunResult r = test::run(program, {"sheet.bmp"}, dir.path(), {.file_size = 16384});

@@ -1,5 +1,12 @@
-// Files the tests need from POSIX: an input file held in memory (fmemopen), and
-// a device that takes no write, as a full disk.
+// Files the tests need from POSIX: an input file held in memory (fmemopen), a
+// device that takes no write, as a full disk, links, permission bits, and a small
+// file system of its own (a tmpfs) to fill.
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "support.hpp"
@@ -7,6 +14,8 @@
 namespace test {
 
 const char* const full_disk_device = "/dev/full";
+const bool has_symlinks = true;
+const bool has_permission_bits = true;
 
 MemoryFile::MemoryFile(Bytes bytes) : bytes_(std::move(bytes))
 {
@@ -20,6 +29,41 @@ MemoryFile::MemoryFile(Bytes bytes) : bytes_(std::move(bytes))
 MemoryFile::~MemoryFile()
 {
     std::fclose(file_);
+}
+
+SmallDisk::SmallDisk(std::filesystem::path at) : path_(std::move(at))
+{
+    std::filesystem::create_directory(path_);
+    mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") == 0;
+    if (!mounted_) {
+        why_not_ = std::strerror(errno);
+    }
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (mounted_) {
+        umount2(path_.c_str(), MNT_DETACH);
+    }
+}
+
+void SmallDisk::fill() const
+{
+    std::FILE* f = std::fopen((path_ / "filler").c_str(), "wb");
+    if (f == nullptr) {
+        throw std::runtime_error("cannot fill " + path_.string());
+    }
+    const Bytes block(4096, 0xEE);
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
+    }
+    std::fclose(f);
+}
+
+Umask::Umask(unsigned mask) : old_(umask(static_cast<mode_t>(mask))) {}
+
+Umask::~Umask()
+{
+    umask(static_cast<mode_t>(old_));
 }
 
 }  // namespace test

@@ -1,6 +1,7 @@
 // Files the tests need from Windows.  It has no fmemopen: an input file "in memory"
 // is a temporary file holding the bytes, read from its start and deleted when it is
-// closed.  Nor has it a device that is always full.
+// closed.  Nor has it a device that is always full, permission bits, a umask, or a
+// small file system the tests could mount; and symbolic links take a privilege.
 #include <windows.h>
 
 #include <stdexcept>
@@ -10,6 +11,8 @@
 namespace test {
 
 const char* const full_disk_device = nullptr;
+const bool has_symlinks = false;
+const bool has_permission_bits = false;
 
 MemoryFile::MemoryFile(Bytes bytes) : bytes_(std::move(bytes))
 {
@@ -32,5 +35,21 @@ MemoryFile::~MemoryFile()
 {
     std::fclose(file_);
 }
+
+SmallDisk::SmallDisk(std::filesystem::path at)
+    : path_(std::move(at)), why_not_("Windows has no small file system the tests could mount")
+{
+}
+
+SmallDisk::~SmallDisk() = default;
+
+void SmallDisk::fill() const
+{
+    throw std::logic_error("nothing mounted to fill");
+}
+
+Umask::Umask(unsigned mask) : old_(mask) {}
+
+Umask::~Umask() = default;
 
 }  // namespace test

@@ -1,15 +1,21 @@
 // Runs of the built programs on Windows: CreateProcessW with a command line quoted
 // as the C runtime splits it, the child's standard input from NUL and its standard
 // output into a pipe, where the runtime's text mode ends each line with CR LF.
+// Windows has neither POSIX's pseudo-terminals with their locales nor file-size
+// limits; the tests that need them are skipped.
 #include <windows.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 #include "support.hpp"
 
 namespace test {
 
 const std::string_view line_end = "\r\n";
+const bool has_terminals = false;
+const bool has_file_size_limits = false;
 
 namespace {
 
@@ -58,6 +64,12 @@ public:
     Handle& operator=(const Handle&) = delete;
     HANDLE* out() { return &h_; }
     HANDLE get() const { return h_; }
+    HANDLE release()
+    {
+        const HANDLE h = h_;
+        h_ = nullptr;
+        return h;
+    }
     void close()
     {
         if (h_ != nullptr) {
@@ -72,8 +84,13 @@ private:
 
 }  // namespace
 
-RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd)
+Started start(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const RunLimits& limits, const Screen& screen)
 {
+    if (limits.file_size || screen.terminal) {
+        throw std::logic_error("no file-size limits or terminals on Windows: the test should have been skipped");
+    }
+    // A locale is nothing to a Windows program, and the output goes into a pipe all the same.
     const std::wstring application = wide(program);
     std::wstring line;
     append_quoted(line, application);
@@ -101,22 +118,47 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
     startup.hStdOutput = write_end.get();
     startup.hStdError = error_out.get();
     PROCESS_INFORMATION child{};
-    // No console window; with its messages going into a pipe the program behaves as
-    // when started from a console: outputs in the current directory, no wait for a key.
-    if (CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, cwd.c_str(),
+    // No console at all (nor a console host to make for each run): the program is not
+    // alone in a console, and with its messages going into a pipe it behaves as when
+    // started from a console: outputs in the current directory, no wait for a key.
+    if (CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr, cwd.c_str(),
                        &startup, &child) == 0) {
         throw std::runtime_error("cannot start " + program + " in " + cwd.string());
     }
-    const Handle process(child.hProcess), thread(child.hThread);
-    write_end.close();  // the child's copy alone keeps the pipe open
-    null_in.close();
-    error_out.close();
+    CloseHandle(child.hThread);
+    // The child's copy of the write end alone keeps the pipe open: it ends when the child does.
+    return {reinterpret_cast<std::intptr_t>(child.hProcess), reinterpret_cast<std::intptr_t>(read_end.release())};
+}
 
+RunResult finish(const Started& started, std::optional<std::chrono::microseconds> kill_after)
+{
+    const Handle process(reinterpret_cast<HANDLE>(started.process));
+    const Handle output(reinterpret_cast<HANDLE>(started.output));
+    if (kill_after) {
+        std::this_thread::sleep_for(*kill_after);
+        TerminateProcess(process.get(), 1);  // a process that ended already is not touched
+    }
+    // Read while the program runs, and what is left once it has ended.  The end of the
+    // pipe is not waited for: a process killed while it started may leave a copy of its
+    // write end behind (Wine's console host does), and the pipe would never end.
     RunResult result{-1, {}};
     char chunk[4096];
-    DWORD n = 0;
-    while (ReadFile(read_end.get(), chunk, sizeof chunk, &n, nullptr) != 0 && n > 0) {
-        result.output.append(chunk, n);
+    for (bool ended = false;;) {
+        DWORD available = 0;
+        if (PeekNamedPipe(output.get(), nullptr, 0, nullptr, &available, nullptr) == 0) {
+            break;  // every writer gone
+        }
+        if (available > 0) {
+            DWORD n = 0;
+            if (ReadFile(output.get(), chunk, std::min<DWORD>(available, sizeof chunk), &n, nullptr) == 0) {
+                break;
+            }
+            result.output.append(chunk, n);
+        } else if (ended) {
+            break;
+        } else {
+            ended = WaitForSingleObject(process.get(), 1) == WAIT_OBJECT_0;
+        }
     }
     WaitForSingleObject(process.get(), INFINITE);
     DWORD status = 0;
@@ -124,6 +166,23 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
         result.status = static_cast<int>(status);  // a crash shows as an NTSTATUS such as 0xC0000005
     }
     return result;
+}
+
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd)
+{
+    return finish(start(program, args, cwd));
+}
+
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const RunLimits& limits)
+{
+    return finish(start(program, args, cwd, limits));
+}
+
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const Screen& screen)
+{
+    return finish(start(program, args, cwd, {}, screen));
 }
 
 }  // namespace test

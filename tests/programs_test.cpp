@@ -8,15 +8,11 @@
 // limit, a full file system, links followed to their targets, devices, permission
 // bits, and the reverse programs' refusal to write over their own input.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -690,13 +686,16 @@ std::vector<Scene> each_scene()
                               [output_name](const ProgramDir& here) { fs::create_directory(here.dir / output_name); },
                               {p.argument},
                               o.when_blocked});
-            scenes.push_back(
-                {name + "_" + o.name + "_Full",
-                 &p,
-                 SIZE_MAX,
-                 [output_name](const ProgramDir& here) { fs::create_symlink("/dev/full", here.dir / output_name); },
-                 {p.argument},
-                 o.when_full});
+            if (test::full_disk_device != nullptr) {
+                scenes.push_back({name + "_" + o.name + "_Full",
+                                  &p,
+                                  SIZE_MAX,
+                                  [output_name](const ProgramDir& here) {
+                                      fs::create_symlink(test::full_disk_device, here.dir / output_name);
+                                  },
+                                  {p.argument},
+                                  o.when_full});
+            }
         }
     }
     return scenes;
@@ -707,6 +706,9 @@ std::vector<Scene> each_scene()
 // started on its own on Windows prints, in its console (tests/windows_drop_test.sh).
 TEST(Scenes, ShowEveryMessageOfEachProgram)
 {
+    if (test::full_disk_device == nullptr) {
+        GTEST_SKIP() << "without a device that is always full no scene shows the write failures";
+    }
     const std::vector<Scene> scenes = each_scene();
     for (const Program& p : programs) {
         for (const text::Message* m : p.vocabulary) {
@@ -748,6 +750,10 @@ std::vector<Showing> showings()
         all.push_back(
             {"TerminalShiftJis", {true, {"LOCPATH=" SHIFT_JIS_LOCALES, "LC_ALL=ja_JP.SJIS"}}, "SHIFT_JIS", false});
     }
+    // Where there are no such terminals, the pipes alone.
+    if (!test::has_terminals) {
+        std::erase_if(all, [](const Showing& s) { return s.screen.terminal; });
+    }
     return all;
 }
 
@@ -757,6 +763,9 @@ class Locale : public testing::TestWithParam<Showing> {};
 
 TEST_P(Locale, GivesItsCharacterSet)
 {
+    if (!test::has_terminals) {
+        GTEST_SKIP() << "no POSIX locales here: a locale is nothing to the programs";
+    }
     const test::TempDir dir;
     const test::RunResult r = test::run("/bin/sh", {"-c", "locale charmap 2>/dev/null"}, dir.path(), GetParam().screen);
     EXPECT_EQ(r.output, GetParam().charmap + "\n");
@@ -841,7 +850,7 @@ TEST_P(EachProgram, KilledAtAnyMomentLeavesEachOutputOldOrNew)
     }
     const std::chrono::microseconds run_time = since(begin) / timed_runs;
     std::mt19937 random(11);
-    std::uniform_int_distribution<long> delay(0, run_time.count() * 5 / 4);
+    std::uniform_int_distribution<std::chrono::microseconds::rep> delay(0, run_time.count() * 5 / 4);
 
     const std::vector<std::string> keep = inputs_and_outputs(program);
     int old_left = 0;
@@ -893,6 +902,9 @@ TEST_P(EachProgram, NeedsNoLibraryButTheCLibrary)
 
 TEST_P(EachProgram, FileSizeLimitBelowEveryOutputLeavesTheOldOnes)
 {
+    if (!test::has_file_size_limits) {
+        GTEST_SKIP() << "this system has no file-size limit for a process";
+    }
     const ProgramDir here(program);
     put_old_outputs(program, here.dir.path());
     const test::Listing before = test::listing(here.dir.path());
@@ -902,51 +914,13 @@ TEST_P(EachProgram, FileSizeLimitBelowEveryOutputLeavesTheOldOnes)
     test::expect_unchanged(here.dir.path(), before);
 }
 
-// A 1 MiB tmpfs mounted on a new folder `at` while it lives; mounting needs root.
-class SmallDisk {
-public:
-    explicit SmallDisk(fs::path at) : path_(std::move(at))
-    {
-        fs::create_directory(path_);
-        mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") == 0;
-        error_ = errno;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_) {
-            umount2(path_.c_str(), MNT_DETACH);
-        }
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool mounted() const { return mounted_; }
-    std::string why_not() const { return std::strerror(error_); }
-    const fs::path& path() const { return path_; }
-
-    // Takes every block left with one file.
-    void fill() const
-    {
-        std::FILE* f = std::fopen((path_ / "filler").c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        const Bytes block(4096, 0xEE);
-        while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
-        }
-        std::fclose(f);
-    }
-
-private:
-    fs::path path_;
-    bool mounted_;
-    int error_;
-};
-
 TEST_P(EachProgram, FullFileSystemLeavesTheOldOutputs)
 {
     const test::TempDir root;
-    const SmallDisk disk(root / "disk");
+    const test::SmallDisk disk(root / "disk");
     if (!disk.mounted()) {
-        GTEST_SKIP() << "no tmpfs can be mounted here (" << disk.why_not() << "); CI runs as root, where it can";
+        GTEST_SKIP() << "no small file system can be mounted here (" << disk.why_not()
+                     << "); CI runs as root, where it can";
     }
     for (const Input& i : program.inputs) {
         test::write_file(disk.path() / i.name, i.bytes());
@@ -962,6 +936,9 @@ TEST_P(EachProgram, FullFileSystemLeavesTheOldOutputs)
 
 TEST_P(EachOutput, ThroughALinkReplacesTheTargetAndTheLinkStays)
 {
+    if (!test::has_symlinks) {
+        GTEST_SKIP() << "the tests cannot make symbolic links here";
+    }
     struct Link {
         std::string name;
         std::string text;    // what the link holds
@@ -1008,6 +985,9 @@ TEST_P(EachOutput, ThroughALinkReplacesTheTargetAndTheLinkStays)
 
 TEST_P(EachOutput, ALinkToDevNullTakesTheBytesAndStaysALink)
 {
+    if (!test::has_symlinks) {
+        GTEST_SKIP() << "the tests cannot make symbolic links here";
+    }
     const ProgramDir here(program);
     fs::create_symlink("/dev/null", here.dir / output.name);
     EXPECT_EQ(here.run({program.argument}).output, said({finished}));
@@ -1019,6 +999,9 @@ TEST_P(EachOutput, ALinkToDevNullTakesTheBytesAndStaysALink)
 
 TEST_P(EachOutput, BlockedByALinkToADirectory)
 {
+    if (!test::has_symlinks) {
+        GTEST_SKIP() << "the tests cannot make symbolic links here";
+    }
     const ProgramDir here(program);
     fs::create_directory(here.dir / "folder");
     fs::create_symlink("folder", here.dir / output.name);
@@ -1030,6 +1013,9 @@ TEST_P(EachOutput, BlockedByALinkToADirectory)
 
 TEST_P(EachOutput, KeepsTheReplacedFilesPermissionBits)
 {
+    if (!test::has_permission_bits) {
+        GTEST_SKIP() << "files here have no permission bits";
+    }
     for (const auto mode : {fs::perms(0600), fs::perms(0640), fs::perms(0754)}) {
         SCOPED_TRACE(static_cast<int>(mode));
         const ProgramDir here(program);
@@ -1041,24 +1027,15 @@ TEST_P(EachOutput, KeepsTheReplacedFilesPermissionBits)
     }
 }
 
-// The process's file-creation mask, set while it lives.
-class Umask {
-public:
-    explicit Umask(mode_t mask) : old_(umask(mask)) {}
-    ~Umask() { umask(old_); }
-    Umask(const Umask&) = delete;
-    Umask& operator=(const Umask&) = delete;
-
-private:
-    mode_t old_;
-};
-
 TEST_P(EachOutput, ANewFileGetsWhatTheUmaskLeaves)
 {
+    if (!test::has_permission_bits) {
+        GTEST_SKIP() << "files here have no permission bits and no umask";
+    }
     for (const auto& [mask, mode] : {std::pair{022, 0644}, {027, 0640}, {077, 0600}, {0, 0666}}) {
         SCOPED_TRACE(mask);
         const ProgramDir here(program);
-        const Umask set(static_cast<mode_t>(mask));
+        const test::Umask set(static_cast<unsigned>(mask));
         EXPECT_EQ(here.run({program.argument}).output, said({finished}));
         EXPECT_EQ(fs::status(here.dir / output.name).permissions(), fs::perms(mode));
     }
@@ -1086,11 +1063,14 @@ std::vector<Part> each_host_input()
 TEST_P(EachHostInput, NamedAsTheOutputIsRefusedHoweverSpelled)
 {
     const ProgramDir here(program);
-    fs::create_symlink(input.name, here.dir / "link.bmp");
+    std::vector<std::string> spellings{input.name, "./" + input.name, (here.dir / input.name).string(), "hard.bmp"};
     fs::create_hard_link(here.dir / input.name, here.dir / "hard.bmp");
+    if (test::has_symlinks) {
+        fs::create_symlink(input.name, here.dir / "link.bmp");
+        spellings.emplace_back("link.bmp");
+    }
     const test::Listing before = test::listing(here.dir.path());
-    for (const std::string& spelling : {input.name, "./" + input.name, (here.dir / input.name).string(),
-                                        std::string("link.bmp"), std::string("hard.bmp")}) {
+    for (const std::string& spelling : spellings) {
         SCOPED_TRACE(spelling);
         const test::RunResult r = here.run({spelling});
         EXPECT_EQ(r.status, 0);

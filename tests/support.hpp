@@ -106,6 +106,45 @@ private:
 // A device that takes no write, as a full disk (/dev/full); null where the system has none.
 extern const char* const full_disk_device;
 
+// Whether the tests can make symbolic links (on Windows that takes a privilege a user
+// seldom has) and files have POSIX permission bits and a umask.
+extern const bool has_symlinks;
+extern const bool has_permission_bits;
+
+// A small file system, 1 MiB, mounted on the new folder `at` while it lives, where the
+// tests may mount one: a tmpfs, which needs root.
+class SmallDisk {
+public:
+    explicit SmallDisk(std::filesystem::path at);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::string& why_not() const { return why_not_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // Takes every block left with one file.
+    void fill() const;
+
+private:
+    std::filesystem::path path_;
+    bool mounted_ = false;
+    std::string why_not_;
+};
+
+// The process's file-creation mask set to `mask` while it lives, where there is one.
+class Umask {
+public:
+    explicit Umask(unsigned mask);
+    ~Umask();
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    unsigned old_;
+};
+
 // A fresh directory, removed with all it holds when it goes out of scope.
 class TempDir {
 public:
@@ -114,7 +153,7 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
 
 private:
     std::filesystem::path path_;
