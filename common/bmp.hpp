@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "console.hpp"
+#include "input.hpp"
 #include "messages.hpp"
 
 namespace bmp {
@@ -69,7 +71,9 @@ enum class HeaderResult { ok, file_header_short, not_bmp, header_area_short };
 // up to bfOffBits) into the buffer from its first byte, so the input ends up
 // standing at the first pixel row without a seek.  Of a header area longer than
 // the buffer, the first 2048 bytes are kept and the rest is read and dropped.
-// A bfOffBits below 14 cannot point past the file header and counts as short.
+// A bfOffBits below 14 cannot point past the file header, and one past the end
+// of a regular file would only be found after reading the whole file (up to
+// 4 GiB of a sparse one): both count as short at once.  A pipe is read through.
 inline HeaderResult read_headers(std::FILE* input, RowBuffer& buffer)
 {
     if (std::fread(buffer.data(), 1, file_header_size, input) != file_header_size) {
@@ -80,6 +84,9 @@ inline HeaderResult read_headers(std::FILE* input, RowBuffer& buffer)
     }
     const std::uint32_t off_bits = le32<offset::bfOffBits>(buffer);
     if (off_bits < file_header_size) {
+        return HeaderResult::header_area_short;
+    }
+    if (const std::optional<std::uintmax_t> size = input::regular_file_size(input); size && off_bits > *size) {
         return HeaderResult::header_area_short;
     }
     std::size_t left = off_bits - file_header_size;

@@ -1,5 +1,6 @@
 // The readers never seek, so a pipe, a FIFO or a process substitution serves as
-// the input path just as a plain file does.
+// the input path just as a plain file does; only a plain file's known length may
+// refuse it sooner.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -120,6 +121,26 @@ TEST_P(NonSeekable, Bmp2lgoRefused)
     test::BmpRecipe recipe = logo();
     recipe.bit_count = 8;
     compare(bmp2lgo, make_bmp(recipe), test::message(u8"16色BMP以外には対応していません\n") + cannot_convert);
+}
+
+// A plain file's length is known, so a pixel-data offset past its end is refused
+// before the reader looks for it: a sparse file of almost 4 GiB is not read.
+TEST(RegularFile, OffsetPastTheEndOfASparseFileIsRefusedAtOnce)
+{
+    for (const Program& program : {bmp2icn, bmp2lgo}) {
+        test::TempDir dir;
+        Bytes header(14, 0);
+        header[0] = 'B';
+        header[1] = 'M';
+        test::put_le32(header, 10, 0xFFFFFFFF);
+        test::write_file(dir / "input.bmp", header);
+        fs::resize_file(dir / "input.bmp", 0xFFFFFFFE);
+
+        const test::RunResult r = test::run(program.path, {"input.bmp"}, dir.path());
+
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.output, test::message(u8"ヘッダ読み込み失敗(2)\n") + cannot_convert) << program.path;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Input, NonSeekable, testing::ValuesIn(ways),
