@@ -51,6 +51,30 @@ std::u8string common_verdict(const Bytes& file)
     return u8"";
 }
 
+// biCompression against the bit count, once that is 1, 4 or 8: plain rows,
+// run-length rows, or a form neither program reads.
+enum class Rows { plain, run_length, unsupported };
+
+Rows rows_of(std::uint32_t bit_count, std::uint32_t compression)
+{
+    if (compression == 0 || compression == 3 || compression == 6) {
+        return Rows::plain;
+    }
+    if ((compression == 1 && bit_count == 8) || (compression == 2 && bit_count == 4)) {
+        return Rows::run_length;
+    }
+    return Rows::unsupported;
+}
+
+bool palette_depth(std::uint32_t bit_count)
+{
+    return bit_count == 1 || bit_count == 4 || bit_count == 8;
+}
+
+// Run-length rows are not modelled here: the suite's encoded files are all refused
+// before their rows, and a file that is not must be looked at.
+const std::u8string not_modelled = u8"(run-length rows not modelled)\n";
+
 }  // namespace
 
 std::u8string icon_verdict(const Bytes& file)
@@ -59,10 +83,12 @@ std::u8string icon_verdict(const Bytes& file)
         return v;
     }
     const HeaderArea area(file);
-    if (area.field(14, 2) != 8) {
+    const std::uint32_t bit_count = area.field(14, 2);
+    if (!palette_depth(bit_count)) {
         return u8"256色BMP以外には対応していません\n";
     }
-    if (area.field(16, 4) != 0) {
+    const Rows rows = rows_of(bit_count, area.field(16, 4));
+    if (rows == Rows::unsupported) {
         return u8"圧縮BMPには対応していません\n";
     }
     const std::int32_t width = area.signed_field(4);
@@ -76,7 +102,10 @@ std::u8string icon_verdict(const Bytes& file)
     if (width > 2048) {
         return u8"BMPの水平サイズが大きすぎます\n";
     }
-    const std::size_t stride = (static_cast<std::size_t>(width) + 3) / 4 * 4;
+    if (rows == Rows::run_length) {
+        return not_modelled;
+    }
+    const std::size_t stride = (static_cast<std::size_t>(width) * bit_count + 31) / 32 * 4;
     if (file.size() < le(file, 10, 4) + 544 * stride) {
         return u8"読み込み失敗\n";
     }
@@ -89,10 +118,12 @@ std::u8string logo_verdict(const Bytes& file)
         return v;
     }
     const HeaderArea area(file);
-    if (area.field(14, 2) != 4) {
+    const std::uint32_t bit_count = area.field(14, 2);
+    if (!palette_depth(bit_count)) {
         return u8"16色BMP以外には対応していません\n";
     }
-    if (area.field(16, 4) != 0) {
+    const Rows rows = rows_of(bit_count, area.field(16, 4));
+    if (rows == Rows::unsupported) {
         return u8"圧縮BMPには対応していません\n";
     }
     if (area.signed_field(4) != 264) {
@@ -104,8 +135,21 @@ std::u8string logo_verdict(const Bytes& file)
     if (area.field(0, 4) > 1984) {
         return u8"BMPファイルではありません\n";
     }
-    if (file.size() < le(file, 10, 4) + 115 * 132) {
-        return u8"読み込み失敗\n";
+    if (rows == Rows::run_length) {
+        return not_modelled;
+    }
+    // Row by row, bottom row first: a short row, or an 8-bit row with an index above 15.
+    const std::size_t stride = (264 * bit_count + 31) / 32 * 4;
+    for (std::size_t r = 0; r < 115; ++r) {
+        const std::size_t row = le(file, 10, 4) + r * stride;
+        if (file.size() < row + stride) {
+            return u8"読み込み失敗\n";
+        }
+        for (std::size_t x = 0; bit_count == 8 && x < 264; ++x) {
+            if (file[row + x] > 15) {
+                return u8"16色を超える色が使われています\n";
+            }
+        }
     }
     return finished;
 }
