@@ -6,8 +6,8 @@
 #include "bmp2icn_buffers.hpp"
 #include "bmp2icn_messages.hpp"
 #include "console.hpp"
-#include "input.hpp"
 #include "icon_sheet.hpp"
+#include "input.hpp"
 #include "output.hpp"
 
 int main(int argc, char** argv)

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "console.hpp"
-#include "input.hpp"
 #include "icn2bmp_messages.hpp"
+#include "input.hpp"
 
 namespace icn2bmp {
 

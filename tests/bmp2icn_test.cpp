@@ -1,11 +1,13 @@
-// bmp2icn run as a user runs it, in a temporary directory.
+// bmp2icn run as a user runs it, in a temporary directory: what only bmp2icn does
+// (what all four programs do alike is in programs_test.cpp).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <ostream>
 #include <string>
 
-#include "icon_support.hpp"
+#include "cases.hpp"
+#include "file_layouts.hpp"
 
 namespace {
 
@@ -56,39 +58,6 @@ TEST_F(Bmp2icn, ConvertsASheetByteForByte)
     EXPECT_EQ(test::read_file(boot_icon), want().boot_icon);
 }
 
-TEST_F(Bmp2icn, ReplacesExistingOutputsWhole)
-{
-    test::write_file(system_icon, Bytes(40000, 0x11));
-    test::write_file(boot_icon, Bytes(5000, 0x22));
-    EXPECT_EQ(run({"sheet.bmp"}).output, finished);
-    EXPECT_EQ(test::read_file(system_icon), want().system_icon);
-    EXPECT_EQ(test::read_file(boot_icon), want().boot_icon);
-}
-
-TEST_F(Bmp2icn, NoArgument)
-{
-    const test::RunResult r = run({});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"BMPファイルを指定してください\n"));
-    EXPECT_FALSE(fs::exists(system_icon));
-    EXPECT_FALSE(fs::exists(boot_icon));
-}
-
-TEST_F(Bmp2icn, MissingInput)
-{
-    const test::RunResult r = run({"nothing.bmp"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"読み込みファイルのオープンに失敗しました\n"));
-    EXPECT_FALSE(fs::exists(system_icon));
-    EXPECT_FALSE(fs::exists(boot_icon));
-}
-
-TEST_F(Bmp2icn, FurtherArgumentsAreIgnored)
-{
-    EXPECT_EQ(run({"sheet.bmp", "nothing.bmp", "-x"}).output, finished);
-    EXPECT_EQ(test::read_file(system_icon), want().system_icon);
-}
-
 TEST_F(Bmp2icn, LongPathIsUsedWhole)
 {
     // A path far over 127 characters, whose first 127 name another, existing file.
@@ -111,18 +80,17 @@ TEST_F(Bmp2icn, LongPathIsUsedWhole)
 
 TEST_F(Bmp2icn, RefusedSheetLeavesOutputsUntouched)
 {
-    const Bytes old_system(777, 0x33), old_boot(99, 0x44);
-    test::write_file(system_icon, old_system);
-    test::write_file(boot_icon, old_boot);
+    test::write_file(system_icon, Bytes(777, 0x33));
+    test::write_file(boot_icon, Bytes(99, 0x44));
     test::BmpRecipe truecolour = sheet();
     truecolour.bit_count = 24;
     test::write_file(input, make_bmp(truecolour));
+    const test::Listing before = test::listing(dir.path());
 
     const test::RunResult r = run({"sheet.bmp"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, message(u8"256色BMP以外には対応していません\n") + cannot_convert);
-    EXPECT_EQ(test::read_file(system_icon), old_system);
-    EXPECT_EQ(test::read_file(boot_icon), old_boot);
+    test::expect_unchanged(dir.path(), before);
 }
 
 TEST_F(Bmp2icn, SheetCutShortLeavesOutputsUntouched)
@@ -130,49 +98,11 @@ TEST_F(Bmp2icn, SheetCutShortLeavesOutputsUntouched)
     Bytes bytes = make_bmp(sheet());
     bytes.resize(bytes.size() - 1);
     test::write_file(input, bytes);
-    test::write_file(boot_icon, Bytes(3, 0x55));
+    test::write_file(boot_icon, Bytes(3, 0x55));  // one output there from before, the other not
+    const test::Listing before = test::listing(dir.path());
 
     EXPECT_EQ(run({"sheet.bmp"}).output, message(u8"読み込み失敗\n") + cannot_convert);
-    EXPECT_FALSE(fs::exists(system_icon));
-    EXPECT_EQ(test::read_file(boot_icon), Bytes(3, 0x55));
-}
-
-TEST_F(Bmp2icn, SystemIconFileDoesNotOpen)
-{
-    fs::create_directory(system_icon);
-    const test::RunResult r = run({"sheet.bmp"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"書き込みファイルのオープンに失敗しました(システムアイコン)\n") + finished);
-    EXPECT_EQ(test::read_file(boot_icon), want().boot_icon);
-}
-
-TEST_F(Bmp2icn, BootIconFileDoesNotOpen)
-{
-    fs::create_directory(boot_icon);
-    const test::RunResult r = run({"sheet.bmp"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"書き込みファイルのオープンに失敗しました(ブートアイコン)\n"));
-    EXPECT_EQ(test::read_file(system_icon), want().system_icon);
-}
-
-TEST_F(Bmp2icn, SystemIconDiskFull)
-{
-    fs::create_symlink("/dev/full", system_icon);
-    const test::RunResult r = run({"sheet.bmp"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"書き込みに失敗しました(システムアイコン)\n") + finished);
-    EXPECT_EQ(test::read_file(boot_icon), want().boot_icon);
-}
-
-TEST_F(Bmp2icn, BootIconDiskFull)
-{
-    // The boot-icon file is small enough to sit whole in a stream's buffer: the
-    // failure must still be seen before the message is chosen.
-    fs::create_symlink("/dev/full", boot_icon);
-    const test::RunResult r = run({"sheet.bmp"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"書き込みに失敗しました(ブートアイコン)\n"));
-    EXPECT_EQ(test::read_file(system_icon), want().system_icon);
+    test::expect_unchanged(dir.path(), before);
 }
 
 TEST_F(Bmp2icn, BothOutputsFail)

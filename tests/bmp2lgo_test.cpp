@@ -1,11 +1,13 @@
-// bmp2lgo run as a user runs it, in a temporary directory.
+// bmp2lgo run as a user runs it, in a temporary directory: what only bmp2lgo does
+// (what all four programs do alike is in programs_test.cpp).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <ostream>
 #include <string>
 
-#include "logo_support.hpp"
+#include "cases.hpp"
+#include "file_layouts.hpp"
 
 namespace {
 
@@ -40,65 +42,24 @@ protected:
 
 TEST_F(Bmp2lgo, ConvertsAPictureByteForByte)
 {
-    // A larger existing file is replaced by exactly 15360 bytes.
-    test::write_file(output, Bytes(20000, 0x12));
     const test::RunResult r = run({"logo.bmp"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, finished);
     EXPECT_EQ(test::read_file(output), want());
 }
 
-TEST_F(Bmp2lgo, NoArgument)
-{
-    const test::RunResult r = run({});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"BMPファイルを指定してください\n"));
-    EXPECT_FALSE(fs::exists(output));
-}
-
-TEST_F(Bmp2lgo, MissingInputLeavesLogoFileUntouched)
-{
-    test::write_file(output, Bytes(10, 0x21));
-    const test::RunResult r = run({"nothing.bmp"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"読み込みファイルのオープンに失敗しました\n"));
-    EXPECT_EQ(test::read_file(output), Bytes(10, 0x21));
-}
-
-TEST_F(Bmp2lgo, FurtherArgumentsAreIgnored)
-{
-    EXPECT_EQ(run({"logo.bmp", "other.bmp"}).output, finished);
-    EXPECT_EQ(test::read_file(output), want());
-}
-
 TEST_F(Bmp2lgo, RefusedPictureLeavesLogoFileUntouched)
 {
-    const Bytes old(321, 0x5C);
-    test::write_file(output, old);
+    test::write_file(output, Bytes(321, 0x5C));
     test::BmpRecipe wrong = test::logo_picture(stripes, test::sixteen_colours());
     wrong.height = 116;
     test::write_file(input, make_bmp(wrong));
+    const test::Listing before = test::listing(dir.path());
 
     const test::RunResult r = run({"logo.bmp"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, message(u8"BMPの垂直サイズが不正です\n") + message(u8"変換できませんでした\n"));
-    EXPECT_EQ(test::read_file(output), old);
-}
-
-TEST_F(Bmp2lgo, OutputDoesNotOpen)
-{
-    fs::create_directory(output);
-    const test::RunResult r = run({"logo.bmp"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"書き込みファイルのオープンに失敗しました\n"));
-}
-
-TEST_F(Bmp2lgo, DiskFull)
-{
-    fs::create_symlink("/dev/full", output);
-    const test::RunResult r = run({"logo.bmp"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"書き込みに失敗しました\n"));
+    test::expect_unchanged(dir.path(), before);
 }
 
 }  // namespace

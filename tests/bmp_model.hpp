@@ -1,21 +1,14 @@
-// The tests' own reading of a BMP file, written apart from the programs' code:
-// the message each program's header tests give a file, and the colour indices and
-// colour table a file really holds.
+// The tests' own reading of a BMP file, written apart from the programs' code: the
+// colour indices and the colour table a file really holds.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "support.hpp"
 
 namespace test {
-
-// The message of the first test that refuses the file, or "正常終了\n" (as UTF-8)
-// when the program converts it.
-std::u8string icon_verdict(const Bytes& file);
-std::u8string logo_verdict(const Bytes& file);
 
 // What an uncompressed palette BMP holds, read by the format's own rules.
 struct Picture {

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "bmp_rows.hpp"
+#include "cases.hpp"
 #include "support.hpp"
 
 namespace {
@@ -30,10 +30,7 @@ struct Stream {
     long read;              // bytes read when the decoder stops
 };
 
-void PrintTo(const Stream& s, std::ostream* os)
-{
-    *os << s.name;
-}
+using test::PrintTo;
 
 Row repeat(std::size_t n, unsigned index)
 {
@@ -279,7 +276,6 @@ const Stream streams[] = {
     {"Rle4CutInsideALiteral", 5, 4, Coding::rle4, 1, {0, 5, 0x12}, RowResult::short_read, {}, 3},
 };
 
-INSTANTIATE_TEST_SUITE_P(Streams, Decoded, testing::ValuesIn(streams),
-                         [](const testing::TestParamInfo<Stream>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Streams, Decoded, testing::ValuesIn(streams), test::case_name);
 
 }  // namespace

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <ostream>
-#include <random>
 #include <string>
 
 #include "bmp_model.hpp"
-#include "support.hpp"
+#include "cases.hpp"
+#include "file_layouts.hpp"
 
 namespace {
 
@@ -22,24 +21,14 @@ const std::string bmp2icn = BMP2ICN;
 const std::string finished = message(u8"正常終了\n");
 const std::string cannot_convert = message(u8"変換できませんでした\n");
 
-Bytes random_bytes(std::size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    Bytes bytes(size);
-    for (std::uint8_t& b : bytes) {
-        b = static_cast<std::uint8_t>(random());
-    }
-    return bytes;
-}
-
 class Icn2bmp : public testing::Test {
 protected:
     test::TempDir dir;
     fs::path system_icon = dir / "qel_sys2.icn";
     fs::path boot_icon = dir / "qel_sys5.ic2";
     fs::path output = dir / "sheet.bmp";
-    Bytes system_bytes = random_bytes(32768, 1);
-    Bytes boot_bytes = random_bytes(1024, 2);
+    Bytes system_bytes = test::random_bytes(test::system_icon_file.size, 1);
+    Bytes boot_bytes = test::random_bytes(test::boot_icon_file.size, 2);
 
     void SetUp() override
     {
@@ -77,13 +66,10 @@ TEST_F(Icn2bmp, DrawsEveryBitWhereTheSheetHoldsIt)
 
     for (int y = 0; y < 544; ++y) {
         for (int x = 0; x < 512; ++x) {
+            const std::optional<test::IconBit> at = test::icon_bit(x, y);
             unsigned want = 2;
-            if (y < 512) {
-                const int byte = 256 * (8 * (y / 32) + x / 64) + 128 * ((x % 64) / 32) + 4 * (y % 32) + (x % 32) / 8;
-                want = (system_bytes.at(static_cast<std::size_t>(byte)) >> (7 - x % 8) & 1U) != 0 ? 0 : 1;
-            } else if (x < 256) {
-                const int byte = 128 * (x / 32) + 4 * (y - 512) + (x % 32) / 8;
-                want = (boot_bytes.at(static_cast<std::size_t>(byte)) >> (7 - x % 8) & 1U) != 0 ? 0 : 1;
+            if (at) {
+                want = test::is_set(at->boot ? boot_bytes : system_bytes, at->place) ? 0 : 1;
             }
             ASSERT_EQ(picture->at(x, y), want) << "x " << x << " y " << y;
         }
@@ -93,8 +79,8 @@ TEST_F(Icn2bmp, DrawsEveryBitWhereTheSheetHoldsIt)
 TEST_F(Icn2bmp, RoundTripGivesBothFilesBack)
 {
     for (unsigned seed = 10; seed < 14; ++seed) {
-        system_bytes = random_bytes(32768, seed);
-        boot_bytes = random_bytes(1024, seed + 100);
+        system_bytes = test::random_bytes(test::system_icon_file.size, seed);
+        boot_bytes = test::random_bytes(test::boot_icon_file.size, seed + 100);
         test::write_file(system_icon, system_bytes);
         test::write_file(boot_icon, boot_bytes);
         ASSERT_EQ(run({"sheet.bmp"}).output, finished);
@@ -112,68 +98,33 @@ TEST_F(Icn2bmp, OnlyTheFirstBytesOfLongerFilesAreUsed)
     Bytes longer = system_bytes;
     longer.resize(40000, 0xAB);
     test::write_file(system_icon, longer);
-    ASSERT_EQ(run({"sheet.bmp", "ignored.bmp"}).output, finished);
-    EXPECT_FALSE(fs::exists(dir / "ignored.bmp"));
+    ASSERT_EQ(run({"sheet.bmp"}).output, finished);
     fs::remove(system_icon);
     ASSERT_EQ(test::run(bmp2icn, {"sheet.bmp"}, dir.path()).output, finished);
     EXPECT_EQ(test::read_file(system_icon), system_bytes);
 }
 
-struct Failure {
-    std::string name;
-    void (*arrange)(const test::TempDir&);
-    std::string messages;
-};
-
-void PrintTo(const Failure& f, std::ostream* os)
-{
-    *os << f.name;
-}
-
-class Icn2bmpFailure : public Icn2bmp, public testing::WithParamInterface<Failure> {};
+class Icn2bmpFailure : public Icn2bmp, public testing::WithParamInterface<test::Arranged> {};
 
 TEST_P(Icn2bmpFailure, LeavesTheSheetUntouched)
 {
-    const Bytes old(50, 0x66);
-    test::write_file(output, old);
+    test::write_file(output, Bytes(50, 0x66));
     GetParam().arrange(dir);
+    const test::Listing before = test::listing(dir.path());
     const test::RunResult r = run({"sheet.bmp"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, GetParam().messages);
-    EXPECT_EQ(test::read_file(output), old);
+    test::expect_unchanged(dir.path(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Icn2bmpFailure,
-    testing::Values(Failure{"NoSystemIconFile", [](const test::TempDir& d) { fs::remove(d / "qel_sys2.icn"); },
-                            message(u8"読み込みファイルのオープンに失敗しました(システムアイコン)\n") + cannot_convert},
-                    Failure{"NoBootIconFile", [](const test::TempDir& d) { fs::remove(d / "qel_sys5.ic2"); },
-                            message(u8"読み込みファイルのオープンに失敗しました(ブートアイコン)\n") + cannot_convert},
-                    Failure{"SystemIconFileShort",
-                            [](const test::TempDir& d) { test::write_file(d / "qel_sys2.icn", Bytes(32767)); },
-                            message(u8"読み込み失敗\n") + cannot_convert},
-                    Failure{"BootIconFileShort",
-                            [](const test::TempDir& d) { test::write_file(d / "qel_sys5.ic2", Bytes(1023)); },
-                            message(u8"読み込み失敗\n") + cannot_convert}),
-    [](const testing::TestParamInfo<Failure>& p) { return p.param.name; });
-
-TEST_F(Icn2bmp, NoArgument)
-{
-    const test::RunResult r = run({});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"BMPファイルを指定してください\n"));
-}
-
-TEST_F(Icn2bmp, OutputDoesNotOpen)
-{
-    fs::create_directory(output);
-    EXPECT_EQ(run({"sheet.bmp"}).output, message(u8"書き込みファイルのオープンに失敗しました\n"));
-}
-
-TEST_F(Icn2bmp, DiskFull)
-{
-    fs::create_symlink("/dev/full", output);
-    EXPECT_EQ(run({"sheet.bmp"}).output, message(u8"書き込みに失敗しました\n"));
-}
+    testing::Values(test::Arranged{"SystemIconFileShort",
+                                   [](const test::TempDir& d) { test::write_file(d / "qel_sys2.icn", Bytes(32767)); },
+                                   message(u8"読み込み失敗\n") + cannot_convert},
+                    test::Arranged{"BootIconFileShort",
+                                   [](const test::TempDir& d) { test::write_file(d / "qel_sys5.ic2", Bytes(1023)); },
+                                   message(u8"読み込み失敗\n") + cannot_convert}),
+    test::case_name);
 
 }  // namespace

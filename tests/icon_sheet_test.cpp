@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <string>
 
+#include "cases.hpp"
 #include "icon_support.hpp"
 
 namespace {
@@ -37,12 +37,6 @@ BmpRecipe sheet(int width = 512, int height = 544)
 }
 
 constexpr std::size_t off_bits = 14 + 40 + 1024;
-
-// Bytes of a plain stored row of the recipe.
-std::size_t bmp_stride(const BmpRecipe& recipe)
-{
-    return (static_cast<std::size_t>(recipe.width) * recipe.bit_count + 31) / 32 * 4;
-}
 
 class Refused : public testing::TestWithParam<Refusal> {};
 
@@ -181,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                     return b;
                 },
                 damaged}),
-    [](const testing::TestParamInfo<Refusal>& p) { return p.param.name; });
+    test::case_name);
 
 struct Acceptance {
     std::string name;
@@ -190,10 +184,7 @@ struct Acceptance {
     std::size_t trailing;  // bytes added after the rows
 };
 
-void PrintTo(const Acceptance& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using test::PrintTo;
 
 class Accepted : public testing::TestWithParam<Acceptance> {};
 
@@ -201,7 +192,7 @@ TEST_P(Accepted, GivesBothFilesPixelForPixel)
 {
     const Acceptance& c = GetParam();
     Bytes bytes = make_bmp(c.recipe);
-    const auto stride = static_cast<std::size_t>((c.recipe.width + 3) / 4 * 4);
+    const std::size_t stride = test::stride(c.recipe.width, 8);
     const std::size_t header = bytes.size() - stride * static_cast<std::size_t>(c.recipe.height);
     if (c.stored_rows != 0) {
         bytes.resize(header + stride * static_cast<std::size_t>(c.stored_rows));
@@ -219,12 +210,6 @@ TEST_P(Accepted, GivesBothFilesPixelForPixel)
     EXPECT_EQ(run.position, static_cast<long>(header + stride * 544));
 }
 
-BmpRecipe changed(BmpRecipe recipe, const std::function<void(BmpRecipe&)>& change)
-{
-    change(recipe);
-    return recipe;
-}
-
 std::vector<test::Colour> short_palette(std::size_t entries)
 {
     std::vector<test::Colour> palette;
@@ -236,18 +221,21 @@ std::vector<test::Colour> short_palette(std::size_t entries)
 
 INSTANTIATE_TEST_SUITE_P(
     Sheet, Accepted,
-    testing::Values(
-        Acceptance{"Width512", sheet(), 0, 0}, Acceptance{"Width513NotSheared", sheet(513), 0, 0},
-        Acceptance{"Width2048", sheet(2048), 0, 0}, Acceptance{"Taller", sheet(640, 700), 0, 0},
-        Acceptance{"DeclaredTallerDataEndsAfterRow544", sheet(512, 600), 544, 0},
-        Acceptance{"TrailingBytesIgnored", sheet(), 0, 3000},
-        Acceptance{"ShortColourTable", changed(sheet(), [](BmpRecipe& s) { s.palette = short_palette(16); }), 0, 0},
-        Acceptance{"OtherColourTable", changed(sheet(), [](BmpRecipe& s) { s.palette = short_palette(256); }), 0, 0},
-        Acceptance{"NoColourTable", changed(sheet(), [](BmpRecipe& s) { s.palette = short_palette(0); }), 0, 0},
-        Acceptance{"GapBeforePixels", changed(sheet(), [](BmpRecipe& s) { s.gap = 100; }), 0, 0},
-        Acceptance{"HeaderAreaOver2048", changed(sheet(), [](BmpRecipe& s) { s.gap = 5000; }), 0, 0},
-        Acceptance{"HeaderAreaExactly2048", changed(sheet(), [](BmpRecipe& s) { s.gap = 2048 - 40 - 1024; }), 0, 0}),
-    [](const testing::TestParamInfo<Acceptance>& p) { return p.param.name; });
+    testing::Values(Acceptance{"Width512", sheet(), 0, 0}, Acceptance{"Width513NotSheared", sheet(513), 0, 0},
+                    Acceptance{"Width2048", sheet(2048), 0, 0}, Acceptance{"Taller", sheet(640, 700), 0, 0},
+                    Acceptance{"DeclaredTallerDataEndsAfterRow544", sheet(512, 600), 544, 0},
+                    Acceptance{"TrailingBytesIgnored", sheet(), 0, 3000},
+                    Acceptance{"ShortColourTable",
+                               test::changed(sheet(), [](BmpRecipe& s) { s.palette = short_palette(16); }), 0, 0},
+                    Acceptance{"OtherColourTable",
+                               test::changed(sheet(), [](BmpRecipe& s) { s.palette = short_palette(256); }), 0, 0},
+                    Acceptance{"NoColourTable",
+                               test::changed(sheet(), [](BmpRecipe& s) { s.palette = short_palette(0); }), 0, 0},
+                    Acceptance{"GapBeforePixels", test::changed(sheet(), [](BmpRecipe& s) { s.gap = 100; }), 0, 0},
+                    Acceptance{"HeaderAreaOver2048", test::changed(sheet(), [](BmpRecipe& s) { s.gap = 5000; }), 0, 0},
+                    Acceptance{"HeaderAreaExactly2048",
+                               test::changed(sheet(), [](BmpRecipe& s) { s.gap = 2048 - 40 - 1024; }), 0, 0}),
+    test::case_name);
 
 TEST(Accepted, AllBlackGivesOnlyFFAndNoBlackOnlyZero)
 {
@@ -270,11 +258,7 @@ TEST(Accepted, OnlyTheUsedRegionsMatter)
     // Two sheets that differ only outside the two used regions give the same files.
     BmpRecipe plain = sheet(700, 600);
     BmpRecipe busy = plain;
-    busy.pixel = [](int x, int y) {
-        const int sheet_y = y - (600 - 544);
-        const bool used = sheet_y >= 0 && (sheet_y < 512 ? x < 512 : x < 256);
-        return used ? noise(x, y) : 0U;
-    };
+    busy.pixel = [](int x, int y) { return test::icon_bit(x, y - (600 - 544)) ? noise(x, y) : 0U; };
     const test::ReaderRun a = test::read_sheet(make_bmp(plain));
     const test::ReaderRun b = test::read_sheet(make_bmp(busy));
     ASSERT_EQ(a.result, 0);
@@ -282,8 +266,6 @@ TEST(Accepted, OnlyTheUsedRegionsMatter)
     EXPECT_EQ(a.files.system_icon, b.files.system_icon);
     EXPECT_EQ(a.files.boot_icon, b.files.boot_icon);
 }
-
-namespace depths {
 
 // How a sheet is saved: its depth, biCompression, and whether its run-length rows
 // encode the padding pixels too.
@@ -315,11 +297,6 @@ struct Sheet {
     int height;
     std::uint32_t info_size;
 };
-
-void PrintTo(const Sheet& s, std::ostream* os)
-{
-    *os << s.name;
-}
 
 unsigned random_index(int x, int y, unsigned colours)
 {
@@ -388,7 +365,7 @@ TEST_P(EveryDepth, GivesTheFilesOfThePixels)
     // Nothing after the code or row that completes row 544 is read.
     const std::size_t header = test::le(bytes, 10, 4);
     if (!test::is_rle(recipe)) {
-        EXPECT_EQ(run.position, static_cast<long>(header + 544 * bmp_stride(recipe)));
+        EXPECT_EQ(run.position, static_cast<long>(header + 544 * test::stride(recipe.width, recipe.bit_count)));
     } else if (!recipe.rle_padding) {
         // The builder ends each row's codes with an end of line (2 bytes).
         std::size_t end = header;
@@ -403,9 +380,6 @@ TEST_P(EveryDepth, GivesTheFilesOfThePixels)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheet, EveryDepth, testing::ValuesIn(sheets()),
-                         [](const testing::TestParamInfo<Sheet>& p) { return p.param.name; });
-
-}  // namespace depths
+INSTANTIATE_TEST_SUITE_P(Sheet, EveryDepth, testing::ValuesIn(sheets()), test::case_name);
 
 }  // namespace

@@ -1,23 +1,13 @@
-// What the icon tests share: the two files a sheet must give, worked out pixel by
-// pixel from the mapping of the sheet onto the files, and a run of the reader.
+// What the icon reader's tests share: a run of the reader, beside the files a sheet
+// must give, worked out pixel by pixel (file_layouts.hpp).
 #pragma once
 
-#include <functional>
 #include <string>
 
+#include "file_layouts.hpp"
 #include "support.hpp"
 
 namespace test {
-
-using Pixel = std::function<unsigned(int x, int y)>;
-
-struct IconFiles {
-    Bytes system_icon;
-    Bytes boot_icon;
-};
-
-// The files for a sheet of `height` rows whose pixel (x, y), y from the top, is pixel(x, y).
-IconFiles expected_icon_files(const Pixel& pixel, int height);
 
 struct ReaderRun {
     int result;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, runs the installed programs on the
-# examples as a user would, and renders each manual page with groff's warnings on.
+# examples as a user would, checks what they write against the committed sums, and
+# renders each manual page with groff's warnings on.
 #   install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1 source=$2
@@ -28,8 +29,8 @@ runs "$prefix/bin/bmp2icn" "$source/examples/icons.bmp"
 runs "$prefix/bin/bmp2lgo" "$source/examples/logo.bmp"
 runs "$prefix/bin/icn2bmp" icons-preview.bmp
 runs "$prefix/bin/lgo2bmp" logo-preview.bmp
-[ "$(stat -c %s qel_sys2.icn) $(stat -c %s qel_sys5.ic2) $(stat -c %s qel_sys4.lgo)" = "32768 1024 15360" ] ||
-    fail "output files have the wrong sizes"
+# The five files against the committed sums (tools/demo.sh tells how to remake them).
+sha256sum -c --strict --quiet "$source/examples/expected.sha256" || fail "files differ from examples/expected.sha256"
 cd again
 runs "$prefix/bin/bmp2icn" ../icons-preview.bmp
 runs "$prefix/bin/bmp2lgo" ../logo-preview.bmp

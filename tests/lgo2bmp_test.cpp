@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <ostream>
-#include <random>
 #include <string>
 
 #include "bmp_model.hpp"
-#include "support.hpp"
+#include "cases.hpp"
+#include "file_layouts.hpp"
 
 namespace {
 
@@ -22,30 +21,12 @@ const std::string bmp2lgo = BMP2LGO;
 const std::string finished = message(u8"正常終了\n");
 const std::string cannot_convert = message(u8"変換できませんでした\n");
 
-// A logo file as bmp2lgo writes them: size header, random planes and colours, 0xFF fill.
-Bytes random_logo(unsigned seed)
-{
-    std::mt19937 random(seed);
-    Bytes file(15360, 0xFF);
-    file[0] = 0x08;
-    file[1] = 0x01;
-    file[2] = 0x73;
-    file[3] = 0x00;
-    for (std::size_t i = 4; i < 15184; ++i) {
-        file[i] = static_cast<std::uint8_t>(random());
-    }
-    for (std::size_t i = 15232; i < 15280; ++i) {
-        file[i] = static_cast<std::uint8_t>(random());
-    }
-    return file;
-}
-
 class Lgo2bmp : public testing::Test {
 protected:
     test::TempDir dir;
     fs::path logo = dir / "qel_sys4.lgo";
     fs::path output = dir / "logo.bmp";
-    Bytes logo_bytes = random_logo(1);
+    Bytes logo_bytes = test::random_logo(1);
 
     void SetUp() override { test::write_file(logo, logo_bytes); }
     test::RunResult run(const std::vector<std::string>& args) { return test::run(lgo2bmp, args, dir.path()); }
@@ -72,17 +53,16 @@ TEST_F(Lgo2bmp, DrawsEveryPixelAndColour)
     // The logo stores blue, red, green; the BMP blue, green, red, reserved.
     for (std::size_t c = 0; c < 16; ++c) {
         const test::Colour got = picture->colour_table[c];
-        EXPECT_EQ(got.blue, logo_bytes[15232 + 3 * c]) << c;
-        EXPECT_EQ(got.red, logo_bytes[15232 + 3 * c + 1]) << c;
-        EXPECT_EQ(got.green, logo_bytes[15232 + 3 * c + 2]) << c;
+        EXPECT_EQ(got.blue, logo_bytes[test::logo_colour(c)]) << c;
+        EXPECT_EQ(got.red, logo_bytes[test::logo_colour(c) + 1]) << c;
+        EXPECT_EQ(got.green, logo_bytes[test::logo_colour(c) + 2]) << c;
         EXPECT_EQ(got.reserved, 0) << c;
     }
     for (int y = 0; y < 115; ++y) {
         for (int x = 0; x < 264; ++x) {
             unsigned want = 0;
             for (int p = 0; p < 4; ++p) {
-                const std::size_t byte = static_cast<std::size_t>(4 + 132 * y + 33 * p + x / 8);
-                want |= (logo_bytes[byte] >> (7 - x % 8) & 1U) << p;
+                want |= (test::is_set(logo_bytes, test::logo_bit(x, y, p)) ? 1U : 0U) << p;
             }
             ASSERT_EQ(picture->at(x, y), want) << "x " << x << " y " << y;
         }
@@ -92,7 +72,7 @@ TEST_F(Lgo2bmp, DrawsEveryPixelAndColour)
 TEST_F(Lgo2bmp, RoundTripGivesTheLogoFileBack)
 {
     for (unsigned seed = 20; seed < 24; ++seed) {
-        logo_bytes = random_logo(seed);
+        logo_bytes = test::random_logo(seed);
         test::write_file(logo, logo_bytes);
         ASSERT_EQ(run({"logo.bmp"}).output, finished);
         fs::remove(logo);
@@ -108,35 +88,23 @@ TEST_F(Lgo2bmp, FillBytesOtherThanFFComeBackAsFF)
     odd[15300] = 0x12;
     odd.resize(16000, 0x34);  // only the first 15360 bytes are read
     test::write_file(logo, odd);
-    ASSERT_EQ(run({"logo.bmp", "ignored.bmp"}).output, finished);
-    EXPECT_FALSE(fs::exists(dir / "ignored.bmp"));
+    ASSERT_EQ(run({"logo.bmp"}).output, finished);
     fs::remove(logo);
     ASSERT_EQ(test::run(bmp2lgo, {"logo.bmp"}, dir.path()).output, finished);
     EXPECT_EQ(test::read_file(logo), logo_bytes);
 }
 
-struct Failure {
-    std::string name;
-    void (*arrange)(const test::TempDir&);
-    std::string messages;
-};
-
-void PrintTo(const Failure& f, std::ostream* os)
-{
-    *os << f.name;
-}
-
-class Lgo2bmpFailure : public Lgo2bmp, public testing::WithParamInterface<Failure> {};
+class Lgo2bmpFailure : public Lgo2bmp, public testing::WithParamInterface<test::Arranged> {};
 
 TEST_P(Lgo2bmpFailure, LeavesThePictureUntouched)
 {
-    const Bytes old(50, 0x66);
-    test::write_file(output, old);
+    test::write_file(output, Bytes(50, 0x66));
     GetParam().arrange(dir);
+    const test::Listing before = test::listing(dir.path());
     const test::RunResult r = run({"logo.bmp"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, GetParam().messages);
-    EXPECT_EQ(test::read_file(output), old);
+    test::expect_unchanged(dir.path(), before);
 }
 
 void change_byte(const test::TempDir& d, std::size_t at, std::uint8_t value)
@@ -150,34 +118,14 @@ const std::string not_logo = message(u8"ロゴファイルではありません\
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Lgo2bmpFailure,
-    testing::Values(Failure{"NoLogoFile", [](const test::TempDir& d) { fs::remove(d / "qel_sys4.lgo"); },
-                            message(u8"読み込みファイルのオープンに失敗しました\n") + cannot_convert},
-                    Failure{"LogoFileShort",
-                            [](const test::TempDir& d) { test::write_file(d / "qel_sys4.lgo", Bytes(15359, 0xFF)); },
-                            message(u8"読み込み失敗\n") + cannot_convert},
-                    Failure{"WidthLowByte", [](const test::TempDir& d) { change_byte(d, 0, 0x09); }, not_logo},
-                    Failure{"WidthHighByte", [](const test::TempDir& d) { change_byte(d, 1, 0x02); }, not_logo},
-                    Failure{"HeightLowByte", [](const test::TempDir& d) { change_byte(d, 2, 0x72); }, not_logo},
-                    Failure{"HeightHighByte", [](const test::TempDir& d) { change_byte(d, 3, 0x01); }, not_logo}),
-    [](const testing::TestParamInfo<Failure>& p) { return p.param.name; });
-
-TEST_F(Lgo2bmp, NoArgument)
-{
-    const test::RunResult r = run({});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"BMPファイルを指定してください\n"));
-}
-
-TEST_F(Lgo2bmp, OutputDoesNotOpen)
-{
-    fs::create_directory(output);
-    EXPECT_EQ(run({"logo.bmp"}).output, message(u8"書き込みファイルのオープンに失敗しました\n"));
-}
-
-TEST_F(Lgo2bmp, DiskFull)
-{
-    fs::create_symlink("/dev/full", output);
-    EXPECT_EQ(run({"logo.bmp"}).output, message(u8"書き込みに失敗しました\n"));
-}
+    testing::Values(
+        test::Arranged{"LogoFileShort",
+                       [](const test::TempDir& d) { test::write_file(d / "qel_sys4.lgo", Bytes(15359, 0xFF)); },
+                       message(u8"読み込み失敗\n") + cannot_convert},
+        test::Arranged{"WidthLowByte", [](const test::TempDir& d) { change_byte(d, 0, 0x09); }, not_logo},
+        test::Arranged{"WidthHighByte", [](const test::TempDir& d) { change_byte(d, 1, 0x02); }, not_logo},
+        test::Arranged{"HeightLowByte", [](const test::TempDir& d) { change_byte(d, 2, 0x72); }, not_logo},
+        test::Arranged{"HeightHighByte", [](const test::TempDir& d) { change_byte(d, 3, 0x01); }, not_logo}),
+    test::case_name);
 
 }  // namespace

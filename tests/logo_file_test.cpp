@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "file_layouts.hpp"
 #include "logo_file.hpp"
 
 namespace {
@@ -37,7 +38,7 @@ TEST(PackPlaneBytes, WorkedRun)
 TEST(PackPlaneBytes, EveryPixelPairInEveryPosition)
 {
     // Each byte value in each of the 4 source places, the others random, against
-    // the rule: bit p of pixel i goes to bit 7 - i of plane p.
+    // the layout: bit p of pixel i of the first 8 goes to plane p, bit 7 - i.
     std::uint32_t seed = 12345;
     for (std::size_t place = 0; place < 4; ++place) {
         for (unsigned value = 0; value < 256; ++value) {
@@ -50,12 +51,12 @@ TEST(PackPlaneBytes, EveryPixelPairInEveryPosition)
                 pixels[2 * i + 1] = byte & 15;
             }
             logo::pack_plane_bytes(0, 0);
-            for (std::size_t p = 0; p < 4; ++p) {
+            for (int p = 0; p < 4; ++p) {
                 unsigned want = 0;
-                for (std::size_t i = 0; i < 8; ++i) {
-                    want |= (pixels[i] >> p & 1U) << (7 - i);
+                for (int i = 0; i < 8; ++i) {
+                    want |= (pixels[static_cast<std::size_t>(i)] >> p & 1U) << test::logo_bit(i, 0, p).bit;
                 }
-                ASSERT_EQ(logo_image[4 + 33 * p], want) << "place " << place << " value " << value;
+                ASSERT_EQ(logo_image[test::logo_bit(0, 0, p).byte], want) << "place " << place << " value " << value;
             }
         }
     }

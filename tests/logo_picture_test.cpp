@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <random>
 #include <string>
 
+#include "cases.hpp"
 #include "logo_support.hpp"
 
 namespace {
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                     return b;
                 },
                 damaged}),
-    [](const testing::TestParamInfo<Refusal>& p) { return p.param.name; });
+    test::case_name);
 
 struct Acceptance {
     std::string name;
@@ -221,10 +221,7 @@ struct Acceptance {
     std::size_t trailing;  // bytes added after the rows
 };
 
-void PrintTo(const Acceptance& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using test::PrintTo;
 
 class LogoAccepted : public testing::TestWithParam<Acceptance> {};
 
@@ -246,9 +243,7 @@ TEST_P(LogoAccepted, GivesTheLogoPixelForPixel)
 
 BmpRecipe changed(const std::function<void(BmpRecipe&)>& change)
 {
-    BmpRecipe recipe = picture();
-    change(recipe);
-    return recipe;
+    return test::changed(picture(), change);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Acceptance{"AllIndexZero", changed([](BmpRecipe& s) { s.pixel = [](int, int) { return 0U; }; }), 0},
                     Acceptance{"AllIndexFifteen", changed([](BmpRecipe& s) { s.pixel = [](int, int) { return 15U; }; }),
                                0}),
-    [](const testing::TestParamInfo<Acceptance>& p) { return p.param.name; });
+    test::case_name);
 
 TEST(LogoAccepted, PaletteIsStoredBlueRedGreen)
 {
@@ -319,11 +314,6 @@ struct Saved {
     std::uint32_t info_size;
 };
 
-void PrintTo(const Saved& s, std::ostream* os)
-{
-    *os << s.name;
-}
-
 BmpRecipe recipe_of(const Saved& s)
 {
     const unsigned colours = s.colours;
@@ -376,12 +366,10 @@ TEST_P(LogoEveryDepth, GivesTheLogoOfThePixels)
         // The builder ends each row's codes with an end of line, the last one then with an end of bitmap.
         EXPECT_EQ(run.position, static_cast<long>(bytes.size() - 4));
     } else {
-        const std::size_t stride = (264 * static_cast<std::size_t>(recipe.bit_count) + 31) / 32 * 4;
-        EXPECT_EQ(run.position, static_cast<long>(header + 115 * stride));
+        EXPECT_EQ(run.position, static_cast<long>(header + 115 * test::stride(264, recipe.bit_count)));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Logo, LogoEveryDepth, testing::ValuesIn(saved_logos()),
-                         [](const testing::TestParamInfo<Saved>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Logo, LogoEveryDepth, testing::ValuesIn(saved_logos()), test::case_name);
 
 }  // namespace

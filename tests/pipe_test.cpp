@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <ostream>
 #include <string>
 
+#include "cases.hpp"
+#include "file_layouts.hpp"
 #include "support.hpp"
 
 namespace {
@@ -49,10 +50,7 @@ struct Way {
     std::string command;
 };
 
-void PrintTo(const Way& w, std::ostream* os)
-{
-    *os << w.name;
-}
+using test::PrintTo;
 
 const Way ways[] = {
     {"Pipe", "cat input.bmp | \"$1\" /dev/stdin"},
@@ -87,8 +85,8 @@ protected:
     }
 };
 
-const Program bmp2icn{BMP2ICN, {"qel_sys2.icn", "qel_sys5.ic2"}};
-const Program bmp2lgo{BMP2LGO, {"qel_sys4.lgo"}};
+const Program bmp2icn{BMP2ICN, {test::system_icon_file.name, test::boot_icon_file.name}};
+const Program bmp2lgo{BMP2LGO, {test::logo_file.name}};
 const std::string finished = test::message(u8"正常終了\n");
 const std::string cannot_convert = test::message(u8"変換できませんでした\n");
 
@@ -181,7 +179,6 @@ TEST(RegularFile, OffsetPastTheEndOfASparseFileIsRefusedAtOnce)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Input, NonSeekable, testing::ValuesIn(ways),
-                         [](const testing::TestParamInfo<Way>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Input, NonSeekable, testing::ValuesIn(ways), test::case_name);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <random>
 #include <stdexcept>
 
 namespace test {
@@ -34,6 +35,16 @@ std::string sjis(std::u8string_view utf8)
 std::string message(std::u8string_view utf8)
 {
     return sjis(utf8) + "\n";
+}
+
+Bytes random_bytes(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Bytes bytes(size);
+    for (std::uint8_t& b : bytes) {
+        b = static_cast<std::uint8_t>(random());
+    }
+    return bytes;
 }
 
 std::uint32_t le(const Bytes& file, std::size_t at, int bytes)
@@ -142,7 +153,7 @@ Bytes make_bmp(const BmpRecipe& recipe)
     }
     const long width = recipe.width > 0 ? recipe.width : 0;
     const long rows = recipe.height < 0 ? -static_cast<long>(recipe.height) : recipe.height;
-    const auto stride = static_cast<std::size_t>((width * recipe.bit_count + 31) / 32 * 4);
+    const std::size_t row_bytes = stride(width, recipe.bit_count);
     const std::size_t info = recipe.info_size < 40 ? 40 : recipe.info_size;
     const std::size_t table = 14 + info;
     const auto off_bits = static_cast<std::uint32_t>(table + 4 * palette.size() + recipe.gap);
@@ -180,14 +191,14 @@ Bytes make_bmp(const BmpRecipe& recipe)
                 pixels.push_back(recipe.pixel(x, y));
             }
             if (recipe.rle_padding) {
-                pixels.resize(stride * 8 / recipe.bit_count, 0);
+                pixels.resize(row_bytes * 8 / recipe.bit_count, 0);
             }
             const Bytes codes = rle_row(pixels, recipe.bit_count);
             out.insert(out.end(), codes.begin(), codes.end());
             out.insert(out.end(), {0, 0});  // end of line
             continue;
         }
-        Bytes row(stride, 0);
+        Bytes row(row_bytes, 0);
         for (int x = 0; x < width; ++x) {
             const unsigned v = recipe.pixel(x, y);
             const auto ux = static_cast<std::size_t>(x);
@@ -214,10 +225,20 @@ Bytes cut(Bytes bytes, std::size_t size)
     return bytes;
 }
 
-Bytes make_bmp_changed(BmpRecipe recipe, const std::function<void(BmpRecipe&)>& change)
+BmpRecipe changed(BmpRecipe recipe, const std::function<void(BmpRecipe&)>& change)
 {
     change(recipe);
-    return make_bmp(recipe);
+    return recipe;
+}
+
+std::size_t stride(long width, int bit_count)
+{
+    return static_cast<std::size_t>((width * bit_count + 31) / 32 * 4);
+}
+
+Bytes make_bmp_changed(BmpRecipe recipe, const std::function<void(BmpRecipe&)>& change)
+{
+    return make_bmp(changed(std::move(recipe), change));
 }
 
 Bytes make_bmp_with_field(const BmpRecipe& recipe, std::size_t offset, std::uint32_t value)

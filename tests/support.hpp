@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +21,9 @@ using Bytes = std::vector<std::uint8_t>;
 // by the line feed the programs add: the bytes a message appears as on stdout.
 std::string sjis(std::u8string_view utf8);
 std::string message(std::u8string_view utf8);
+
+// A picture's colour index at column x and row y, y counted from the top.
+using Pixel = std::function<unsigned(int x, int y)>;
 
 struct Colour {
     std::uint8_t blue, green, red, reserved;
@@ -40,7 +42,7 @@ struct BmpRecipe {
     std::uint32_t info_size = 40;                // biSize; the bytes past the 40 known ones are zero
     std::optional<std::vector<Colour>> palette;  // none: a grey ramp of 2^bit_count entries, up to 8 bits
     std::uint32_t gap = 0;                       // bytes between the colour table and the pixels
-    std::function<unsigned(int x, int y)> pixel = [](int, int) { return 0U; };
+    Pixel pixel = [](int, int) { return 0U; };
 };
 
 Bytes make_bmp(const BmpRecipe& recipe);
@@ -51,6 +53,15 @@ Bytes rle_row(const std::vector<unsigned>& pixels, int bit_count);
 
 // Whether the recipe's rows are run-length encoded.
 bool is_rle(const BmpRecipe& recipe);
+
+// The recipe after `change`.
+BmpRecipe changed(BmpRecipe recipe, const std::function<void(BmpRecipe&)>& change);
+
+// Bytes of one stored row of a BMP: whole pixels, padded to a multiple of 4 bytes.
+std::size_t stride(long width, int bit_count);
+
+// `size` bytes drawn from a fixed random sequence numbered `seed`.
+Bytes random_bytes(std::size_t size, unsigned seed);
 
 // Reads a little-endian field of `bytes` bytes at offset `at`.
 std::uint32_t le(const Bytes& file, std::size_t at, int bytes);
@@ -72,11 +83,6 @@ struct Refusal {
     std::function<Bytes()> file;
     std::u8string message;
 };
-
-inline void PrintTo(const Refusal& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 // An in-memory file opened for reading, closed when it goes out of scope.
 class MemoryFile {

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <ostream>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "icon_support.hpp"
-#include "logo_support.hpp"
+#include "cases.hpp"
+#include "file_layouts.hpp"
 
 namespace {
 
@@ -131,10 +131,7 @@ struct Case {
     std::uint32_t compression;
 };
 
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using test::PrintTo;
 
 std::vector<Case> cases()
 {
@@ -216,7 +213,6 @@ TEST_P(Written, ConvertsExactly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, Written, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<Case>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Writers, Written, testing::ValuesIn(cases()), test::case_name);
 
 }  // namespace

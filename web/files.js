@@ -1,0 +1,94 @@
+// Telling what a chosen file is, and the few standard BMP header fields the page shows.
+// The programs alone decide whether a file is accepted; this only picks which one runs.
+
+// Fields of a BMP's headers, or null when the file does not start like a BMP.
+//   file offset  0 "BM", 10 bfOffBits; 14 biSize, 18 biWidth, 22 biHeight, 28 biBitCount
+//   the colour table follows the information header: 4-byte entries (blue, green, red, 0),
+//   or 3-byte ones after the 12-byte core header
+export function bmpFields(bytes) {
+  if (bytes.length < 30 || bytes[0] !== 0x42 || bytes[1] !== 0x4d) {
+    return null;
+  }
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  const infoSize = view.getUint32(14, true);
+  const core = infoSize === 12;
+  return {
+    offBits: view.getUint32(10, true),
+    width: core ? view.getUint16(18, true) : view.getInt32(18, true),
+    height: core ? view.getInt16(20, true) : view.getInt32(22, true),
+    bitCount: core ? view.getUint16(24, true) : view.getUint16(28, true),
+    colourTable: 14 + infoSize,
+    entrySize: core ? 3 : 4,
+  };
+}
+
+// Colour-table entry `index` as {red, green, blue}, or null when the file holds no such entry.
+export function colourEntry(bytes, index) {
+  const fields = bmpFields(bytes);
+  if (fields === null) {
+    return null;
+  }
+  const at = fields.colourTable + fields.entrySize * index;
+  if (fields.colourTable < 14 || at + 3 > Math.min(bytes.length, fields.offBits)) {
+    return null;
+  }
+  return { blue: bytes[at], green: bytes[at + 1], red: bytes[at + 2] };
+}
+
+export function colourHex({ red, green, blue }) {
+  return "#" + [red, green, blue].map((c) => c.toString(16).padStart(2, "0")).join("");
+}
+
+// Relative luminance (0 black, 1 white) of an sRGB colour.
+export function luminance({ red, green, blue }) {
+  const linear = (c) => {
+    const v = c / 255;
+    return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+  };
+  return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+}
+
+// The kinds of file the page takes.  Host files are known by their name, or by their
+// extension and exact size (a browser may have renamed a second download "x (1).icn");
+// a BMP by its size and bit depth; anything else goes to bmp2icn, which says what it is.
+export const kinds = {
+  sheet: "sheet",
+  logoPicture: "logo picture",
+  systemIcons: "system icons",
+  bootIcons: "boot icons",
+  logoFile: "logo file",
+};
+
+export function kindOf(name, bytes, facts) {
+  const lower = name.toLowerCase();
+  const extension = (fileName) => fileName.slice(fileName.lastIndexOf("."));
+  const hostFiles = [
+    [facts.files.system_icons, kinds.systemIcons],
+    [facts.files.boot_icons, kinds.bootIcons],
+    [facts.files.logo, kinds.logoFile],
+  ];
+  for (const [file, kind] of hostFiles) {
+    if (lower === file.name) {
+      return kind;
+    }
+  }
+  for (const [file, kind] of hostFiles) {
+    if (lower.endsWith(extension(file.name)) && bytes.length === file.size) {
+      return kind;
+    }
+  }
+  // The size tells first, so that a picture of the wrong depth meets the program it was
+  // meant for and hears why; a picture of neither size goes by its depth.
+  const fields = bmpFields(bytes);
+  if (fields !== null) {
+    const height = Math.abs(fields.height);
+    if (fields.width === facts.logo.width && height === facts.logo.height) {
+      return kinds.logoPicture;
+    }
+    const sheetSized = fields.width >= facts.sheet.columns && height >= facts.sheet.rows;
+    if (!sheetSized && fields.bitCount === 4) {
+      return kinds.logoPicture;
+    }
+  }
+  return kinds.sheet;
+}
