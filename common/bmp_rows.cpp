@@ -141,7 +141,7 @@ RowResult RowDecoder::next_encoded_row(std::span<unsigned char> indices)
                         *at(x_ + i + 1) = low_nibble(byte);
                     }
                 }
-            } else if (std::fread(&*at(x_), 1, count, input_) != count) {
+            } else if (std::fread(indices.data() + x_, 1, count, input_) != count) {
                 return RowResult::short_read;
             }
             unsigned padding = 0;

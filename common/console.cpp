@@ -4,10 +4,9 @@
 
 namespace console {
 
-void print_message(const text::Message& message)
+void print_text(std::string_view text)
 {
-    std::fwrite(message.sjis.data(), 1, message.sjis.size(), stdout);
-    std::fputc('\n', stdout);
+    std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 }  // namespace console

@@ -1,11 +1,17 @@
-// Messages on standard output, the only way the programs tell an outcome.
+// Standard output, the only way the programs tell an outcome.  How a message
+// reaches it depends on the platform (console_posix.cpp, console_web.cpp); the
+// rest of the code prints through these functions alone.
 #pragma once
+
+#include <string_view>
 
 #include "messages.hpp"
 
 namespace console {
 
 // Writes the message's text and one more line feed, so an empty line follows it.
+// The text goes out in the one form the run chose at its first message: UTF-8 where
+// standard output is a terminal that reads it, else the Shift-JIS bytes.
 void print_message(const text::Message& message);
 
 // Prints why the input is refused and gives a reader's result for that, 1.
@@ -14,5 +20,8 @@ inline int refuse(const text::Message& message)
     print_message(message);
     return 1;
 }
+
+// Writes plain ASCII text as it is, the same in every form: the help and the version.
+void print_text(std::string_view text);
 
 }  // namespace console

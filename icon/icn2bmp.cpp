@@ -2,9 +2,11 @@
 // "qel_sys5.ic2" of the current directory as an icon sheet, to look at or to edit;
 // bmp2icn turns the sheet back into the same two files.
 // Every outcome is told by messages alone; the exit status is always 0.
+#include "command_line.hpp"
 #include "console.hpp"
 #include "icn2bmp_draw.hpp"
 #include "icn2bmp_messages.hpp"
+#include "icn2bmp_usage.hpp"
 #include "output.hpp"
 
 int main(int argc, char** argv)
@@ -12,12 +14,12 @@ int main(int argc, char** argv)
     using namespace icn2bmp;
     using console::print_message;
 
-    // 1. The sheet to write is the first argument; any further ones are ignored.
-    if (argc < 2) {
-        print_message(msg::no_argument);
+    // 1. The sheet to write is named by the first argument, or by the help or the
+    //    version asked for in its place.
+    const char* const output_path = command_line::file_argument(argc, argv, usage, msg::no_argument);
+    if (output_path == nullptr) {
         return 0;
     }
-    const char* const output_path = argv[1];
 
     // 2. Read both icon files whole before the sheet is opened, so a failure
     //    leaves an existing sheet as it was.

@@ -5,6 +5,8 @@
 
 #include "bmp2lgo_buffers.hpp"
 #include "bmp2lgo_messages.hpp"
+#include "bmp2lgo_usage.hpp"
+#include "command_line.hpp"
 #include "console.hpp"
 #include "input.hpp"
 #include "logo_picture.hpp"
@@ -15,14 +17,13 @@ int main(int argc, char** argv)
     using namespace logo;
     using console::print_message;
 
-    // 1. The picture is the first argument; any further ones are ignored.
-    if (argc < 2) {
-        print_message(msg::no_argument);
+    // 1. and 2. The picture is named by the first argument, or by the help or the
+    //    version asked for in its place.  The path is used as given, whatever its
+    //    length: a cut path could name another file.
+    const char* const input_path = command_line::file_argument(argc, argv, usage, msg::no_argument);
+    if (input_path == nullptr) {
         return 0;
     }
-
-    // 2. The path is used as given, whatever its length: a cut path could name another file.
-    const char* const input_path = argv[1];
 
     // 3. Open the picture.
     input_file = input::open(input_path);

@@ -1,9 +1,11 @@
 // lgo2bmp OUT.bmp: draws the logo file "qel_sys4.lgo" of the current directory as
 // a 16-colour BMP, to look at or to edit; bmp2lgo turns it back into the same file.
 // Every outcome is told by messages alone; the exit status is always 0.
+#include "command_line.hpp"
 #include "console.hpp"
 #include "lgo2bmp_draw.hpp"
 #include "lgo2bmp_messages.hpp"
+#include "lgo2bmp_usage.hpp"
 #include "output.hpp"
 
 int main(int argc, char** argv)
@@ -11,12 +13,12 @@ int main(int argc, char** argv)
     using namespace lgo2bmp;
     using console::print_message;
 
-    // 1. The picture to write is the first argument; any further ones are ignored.
-    if (argc < 2) {
-        print_message(msg::no_argument);
+    // 1. The picture to write is named by the first argument, or by the help or the
+    //    version asked for in its place.
+    const char* const output_path = command_line::file_argument(argc, argv, usage, msg::no_argument);
+    if (output_path == nullptr) {
         return 0;
     }
-    const char* const output_path = argv[1];
 
     // 2. Read and test the logo file whole before the picture is opened, so a
     //    failure leaves an existing picture as it was.

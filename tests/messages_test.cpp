@@ -1,5 +1,6 @@
-// The programs' message tables: every distinct text, once, against its UTF-8 form
-// converted to Shift-JIS by iconv, so that a wrong byte in an escape is caught;
+// The programs' message tables: every distinct text, once, its two forms against
+// each other through iconv both ways, so that a wrong byte in an escape is caught,
+// and so is a UTF-8 character that a Shift-JIS console would show as another one;
 // and no text spelled out twice.
 #include <gtest/gtest.h>
 
@@ -52,6 +53,7 @@ TEST_P(MessageText, ShiftJisBytesAreItsText)
 {
     const Message& m = *GetParam().message;
     EXPECT_EQ(std::string(m.sjis), test::sjis(m.utf8));
+    EXPECT_TRUE(test::utf8_of_sjis(m.sjis) == m.utf8);
     EXPECT_EQ(m.sjis.back(), '\n');
     EXPECT_FALSE(m.english.empty());
 }

@@ -1,17 +1,25 @@
 // What all four programs do alike, run as a user runs them in a temporary directory,
-// over one table of the programs: no argument, an input missing, further arguments,
-// existing outputs, and an output that cannot be written, because a directory of its
-// name blocks it or because it is a link to a full disk.
+// over one table of the programs: no argument, an input missing or refused, further
+// arguments, existing outputs, and an output that cannot be written, because a
+// directory of its name blocks it or because it is a link to a full disk; the help
+// and the version; and every message of every run, as it arrives on a terminal in
+// UTF-8, on a terminal in another character set and through a pipe.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "bmp2icn_messages.hpp"
+#include "bmp2lgo_messages.hpp"
 #include "cases.hpp"
 #include "file_layouts.hpp"
+#include "icn2bmp_messages.hpp"
+#include "lgo2bmp_messages.hpp"
 
 namespace {
 
@@ -119,13 +127,24 @@ struct Output {
     Texts when_full;         // it is a link to /dev/full
 };
 
+// An input the program refuses, in place of input `input`, and what it prints then.
+struct Refused {
+    std::string name;
+    std::size_t input;
+    Bytes (*bytes)();
+    Texts texts;
+};
+
 struct Program {
     std::string name;
     std::string path;
     std::string argument;  // the one argument a run is given
+    std::string usage;     // the first line of its help
     Texts no_argument;
     std::vector<Input> inputs;
     std::vector<Output> outputs;
+    std::vector<Refused> refused;
+    std::vector<const text::Message*> vocabulary;  // its table, to tell which texts no run here shows
 };
 
 const std::u8string name_a_bmp = u8"BMPファイルを指定してください\n";
@@ -134,6 +153,45 @@ const std::u8string cannot_convert = u8"変換できませんでした\n";
 const std::u8string open_failed = u8"読み込みファイルのオープンに失敗しました\n";
 const std::u8string create_failed = u8"書き込みファイルのオープンに失敗しました\n";
 const std::u8string write_failed = u8"書き込みに失敗しました\n";
+const std::u8string header_1 = u8"ヘッダ読み込み失敗(1)\n";
+const std::u8string header_2 = u8"ヘッダ読み込み失敗(2)\n";
+const std::u8string not_bmp = u8"BMPファイルではありません\n";
+const std::u8string compressed = u8"圧縮BMPには対応していません\n";
+const std::u8string read_failed = u8"読み込み失敗\n";
+const std::u8string damaged = u8"BMPのデータが壊れています\n";
+
+// Refused inputs, each the good one broken one way: one for every message a
+// refusal can give.
+Bytes changed_sheet(const std::function<void(test::BmpRecipe&)>& change)
+{
+    test::BmpRecipe recipe;
+    recipe.pixel = sheet_pixel;
+    return make_bmp_changed(recipe, change);
+}
+
+Bytes changed_logo(const std::function<void(test::BmpRecipe&)>& change)
+{
+    return make_bmp_changed(test::logo_picture(logo_pixel, test::sixteen_colours()), change);
+}
+
+Bytes half(const Bytes& bytes)
+{
+    return test::cut(bytes, bytes.size() / 2);
+}
+
+// A run-length picture's headers followed by the given codes in place of its own.
+Bytes with_codes(const Bytes& bytes, const Bytes& codes)
+{
+    Bytes out = test::cut(bytes, test::le(bytes, 10, 4));
+    out.insert(out.end(), codes.begin(), codes.end());
+    return out;
+}
+
+template <typename Vocabulary>
+std::vector<const text::Message*> messages_of(const Vocabulary& vocabulary)
+{
+    return {vocabulary.begin(), vocabulary.end()};
+}
 
 // bmp2icn writes the boot-icon file whether or not the system-icon file could be
 // written, and only the boot-icon file's outcome decides its last message.  The
@@ -143,6 +201,7 @@ const std::vector<Program> programs{
     {"bmp2icn",
      BMP2ICN,
      "sheet.bmp",
+     "Usage: bmp2icn SHEET.bmp",
      {name_a_bmp},
      {{"sheet.bmp", sheet_bmp, {open_failed}}},
      {{test::system_icon_file.name,
@@ -152,16 +211,85 @@ const std::vector<Program> programs{
       {test::boot_icon_file.name,
        want_boot_icon,
        {u8"書き込みファイルのオープンに失敗しました(ブートアイコン)\n"},
-       {u8"書き込みに失敗しました(ブートアイコン)\n"}}}},
+       {u8"書き込みに失敗しました(ブートアイコン)\n"}}},
+     {{"Empty", 0, [] { return Bytes{}; }, {header_1, cannot_convert}},
+      {"NotBmp", 0, [] { return Bytes(14, 0); }, {not_bmp, cannot_convert}},
+      {"EndsInHeaderArea", 0, [] { return test::cut(sheet_bmp(), 30); }, {header_2, cannot_convert}},
+      {"TrueColour",
+       0,
+       [] { return changed_sheet([](test::BmpRecipe& r) { r.bit_count = 24; }); },
+       {u8"256色BMP以外には対応していません\n", cannot_convert}},
+      {"Jpeg",
+       0,
+       [] { return changed_sheet([](test::BmpRecipe& r) { r.compression = 4; }); },
+       {compressed, cannot_convert}},
+      {"Width511",
+       0,
+       [] { return changed_sheet([](test::BmpRecipe& r) { r.width = 511; }); },
+       {u8"BMPの水平サイズが足りません\n", cannot_convert}},
+      {"Height543",
+       0,
+       [] { return changed_sheet([](test::BmpRecipe& r) { r.height = 543; }); },
+       {u8"BMPの垂直サイズが足りません\n", cannot_convert}},
+      {"Width2049",
+       0,
+       [] { return changed_sheet([](test::BmpRecipe& r) { r.width = 2049; }); },
+       {u8"BMPの水平サイズが大きすぎます\n", cannot_convert}},
+      {"EndsInRows", 0, [] { return half(sheet_bmp()); }, {read_failed, cannot_convert}},
+      {"RunPastARow",
+       0,
+       [] {
+           return with_codes(changed_sheet([](test::BmpRecipe& r) { r.compression = 1; }), {255, 0, 255, 0, 3, 0});
+       },
+       {damaged, cannot_convert}}},
+     messages_of(icon::msg::vocabulary)},
     {"bmp2lgo",
      BMP2LGO,
      "logo.bmp",
+     "Usage: bmp2lgo PICTURE.bmp",
      {name_a_bmp},
      {{"logo.bmp", logo_bmp, {open_failed}}},
-     {{test::logo_file.name, want_logo, {create_failed}, {write_failed}}}},
+     {{test::logo_file.name, want_logo, {create_failed}, {write_failed}}},
+     {{"Empty", 0, [] { return Bytes{}; }, {header_1, cannot_convert}},
+      {"NotBmp", 0, [] { return Bytes(14, 0); }, {not_bmp, cannot_convert}},
+      {"EndsInHeaderArea", 0, [] { return test::cut(logo_bmp(), 30); }, {header_2, cannot_convert}},
+      {"TrueColour",
+       0,
+       [] { return changed_logo([](test::BmpRecipe& r) { r.bit_count = 24; }); },
+       {u8"16色BMP以外には対応していません\n", cannot_convert}},
+      {"Jpeg",
+       0,
+       [] { return changed_logo([](test::BmpRecipe& r) { r.compression = 4; }); },
+       {compressed, cannot_convert}},
+      {"Width263",
+       0,
+       [] { return changed_logo([](test::BmpRecipe& r) { r.width = 263; }); },
+       {u8"BMPの水平サイズが不正です\n", cannot_convert}},
+      {"Height114",
+       0,
+       [] { return changed_logo([](test::BmpRecipe& r) { r.height = 114; }); },
+       {u8"BMPの垂直サイズが不正です\n", cannot_convert}},
+      {"EndsInRows", 0, [] { return half(logo_bmp()); }, {read_failed, cannot_convert}},
+      {"RunPastARow",
+       0,
+       [] {
+           return with_codes(changed_logo([](test::BmpRecipe& r) { r.compression = 2; }), {255, 0x12, 10, 0x34});
+       },
+       {damaged, cannot_convert}},
+      {"IndexAbove15",
+       0,
+       [] {
+           return changed_logo([](test::BmpRecipe& r) {
+               r.bit_count = 8;
+               r.pixel = [](int x, int y) { return x == 7 && y == 100 ? 16U : logo_pixel(x, y); };
+           });
+       },
+       {u8"16色を超える色が使われています\n", cannot_convert}}},
+     messages_of(logo::msg::vocabulary)},
     {"icn2bmp",
      ICN2BMP,
      "sheet.bmp",
+     "Usage: icn2bmp OUT.bmp",
      {name_a_bmp},
      {{test::system_icon_file.name,
        system_icon_input,
@@ -169,13 +297,23 @@ const std::vector<Program> programs{
       {test::boot_icon_file.name,
        boot_icon_input,
        {u8"読み込みファイルのオープンに失敗しました(ブートアイコン)\n", cannot_convert}}},
-     {{"sheet.bmp", want_icon_sheet, {create_failed}, {write_failed}}}},
+     {{"sheet.bmp", want_icon_sheet, {create_failed}, {write_failed}}},
+     {{"SystemIconFileShort", 0, [] { return half(system_icon_input()); }, {read_failed, cannot_convert}},
+      {"BootIconFileShort", 1, [] { return half(boot_icon_input()); }, {read_failed, cannot_convert}}},
+     messages_of(icn2bmp::msg::vocabulary)},
     {"lgo2bmp",
      LGO2BMP,
      "logo.bmp",
+     "Usage: lgo2bmp OUT.bmp",
      {name_a_bmp},
      {{test::logo_file.name, logo_input, {open_failed, cannot_convert}}},
-     {{"logo.bmp", want_logo_picture, {create_failed}, {write_failed}}}},
+     {{"logo.bmp", want_logo_picture, {create_failed}, {write_failed}}},
+     {{"Short", 0, [] { return half(logo_input()); }, {read_failed, cannot_convert}},
+      {"NotALogo",
+       0,
+       [] { return Bytes(test::logo_file.size, 0xFF); },
+       {u8"ロゴファイルではありません\n", cannot_convert}}},
+     messages_of(lgo2bmp::msg::vocabulary)},
 };
 
 // What the programs print: each text in Shift-JIS, followed by an empty line.
@@ -228,6 +366,17 @@ std::vector<Part> each_output()
     return parts;
 }
 
+std::vector<Part> each_refused()
+{
+    std::vector<Part> parts;
+    for (const Program& p : programs) {
+        for (std::size_t i = 0; i < p.refused.size(); ++i) {
+            parts.push_back({&p, i, p.name + "_" + p.refused[i].name});
+        }
+    }
+    return parts;
+}
+
 // A directory holding the program's inputs, but for input `missing`.
 class ProgramDir {
 public:
@@ -261,14 +410,28 @@ private:
     const Program& program_;
 };
 
+// What a directory needs beyond the program's inputs for one run.
+using Arrange = std::function<void(const ProgramDir&)>;
+
+// Input `refused.input` in the directory is the refused one.
+Arrange put(const Program& program, const Refused& refused)
+{
+    return [&program, &refused](const ProgramDir& here) {
+        test::write_file(here.dir / program.inputs[refused.input].name, refused.bytes());
+    };
+}
+
 // A run that must refuse: it prints `texts`, and leaves the directory as it was,
 // whether the outputs are there from before or not.
 void expect_refused(const Program& program, std::size_t missing, const std::vector<std::string>& args,
-                    const Texts& texts)
+                    const Texts& texts, const Arrange& arrange = {})
 {
     for (const bool old_outputs : {false, true}) {
         SCOPED_TRACE(old_outputs ? "outputs there from before" : "no outputs before");
         const ProgramDir here(program, missing);
+        if (arrange) {
+            arrange(here);
+        }
         if (old_outputs) {
             for (std::size_t i = 0; i < program.outputs.size(); ++i) {
                 test::write_file(here.dir / program.outputs[i].name,
@@ -368,5 +531,256 @@ TEST_P(EachOutput, OnAFullDisk)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, EachOutput, testing::ValuesIn(each_output()), test::case_name);
+
+class EachRefused : public testing::TestWithParam<Part> {
+protected:
+    const Program& program = *GetParam().program;
+    const Refused& refused = program.refused[GetParam().index];
+};
+
+TEST_P(EachRefused, PrintsWhyAndTouchesNothing)
+{
+    expect_refused(program, SIZE_MAX, {program.argument}, refused.texts, put(program, refused));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, EachRefused, testing::ValuesIn(each_refused()), test::case_name);
+
+// The help and the version: asked for by the first argument, spelled exactly so.
+// Both print in English and do nothing else, whatever follows them.
+struct Request {
+    std::string name;
+    std::vector<std::string> args;
+    bool help;  // else the version
+};
+
+const Request requests[] = {
+    {"Help", {"--help"}, true},
+    {"H", {"-h"}, true},
+    {"Version", {"--version"}, false},
+    {"V", {"-V"}, false},
+    {"HelpBeforeAFile", {"--help", "picture.bmp"}, true},
+    {"VersionBeforeHelp", {"-V", "--help"}, false},
+};
+
+TEST_P(EachProgram, AnswersTheHelpAndTheVersionAndTouchesNothing)
+{
+    for (const Request& request : requests) {
+        SCOPED_TRACE(request.name);
+        const ProgramDir here(program);
+        const test::Listing before = test::listing(here.dir.path());
+        const test::RunResult r = here.run(request.args);
+        EXPECT_EQ(r.status, 0);
+        if (request.help) {
+            EXPECT_EQ(r.output.substr(0, r.output.find('\n')), program.usage);
+        } else {
+            EXPECT_EQ(r.output, program.name + " " + PROJECT_VERSION + "\n");
+        }
+        test::expect_unchanged(here.dir.path(), before);
+    }
+}
+
+// The help says what the program reads and writes, by name, and where to read more;
+// it is plain ASCII in lines that fit a terminal of 80 columns.
+TEST_P(EachProgram, HelpNamesItsFilesAndItsManualPage)
+{
+    const test::TempDir dir;
+    const std::string help = test::run(program.path, {"--help"}, dir.path()).output;
+    std::vector<std::string> files;
+    for (const Input& i : program.inputs) {
+        files.push_back(i.name);
+    }
+    for (const Output& o : program.outputs) {
+        files.push_back(o.name);
+    }
+    for (const std::string& file : files) {
+        if (file != program.argument) {
+            EXPECT_NE(help.find(file), std::string::npos) << file;
+        }
+    }
+    EXPECT_NE(help.find("man " + program.name + "\n"), std::string::npos);
+    ASSERT_FALSE(help.empty());
+    EXPECT_EQ(help.back(), '\n');
+    std::size_t line_start = 0;
+    for (std::size_t at = 0; at < help.size(); ++at) {
+        EXPECT_TRUE(help[at] == '\n' || (help[at] >= ' ' && help[at] <= '~')) << "byte " << at;
+        if (help[at] == '\n') {
+            EXPECT_LE(at - line_start, 80U) << help.substr(line_start, at - line_start);
+            line_start = at + 1;
+        }
+    }
+}
+
+// Every other first argument is a file name, and "--" first makes the next argument
+// the file whatever it looks like: each of these runs converts, its file being `file`.
+struct Spelling {
+    std::string name;
+    std::vector<std::string> args;
+    std::string file;
+};
+
+const Spelling file_names[] = {
+    {"DotSlashHelp", {"./--help"}, "--help"},
+    {"DashDashThenHelp", {"--", "--help"}, "--help"},
+    {"DashDashThenV", {"--", "-V"}, "-V"},
+    {"DashDashThenDashDash", {"--", "--"}, "--"},
+    {"DashDashThenAFile", {"--", "picture.bmp", "--help"}, "picture.bmp"},
+    {"OneDashHelp", {"-help"}, "-help"},
+    {"CapitalHelp", {"--HELP"}, "--HELP"},
+    {"SmallV", {"-v"}, "-v"},
+    {"BothLetters", {"-hV"}, "-hV"},
+    {"HelpWithAValue", {"--help=all"}, "--help=all"},
+    {"LongerThanHelp", {"--helpful"}, "--helpful"},
+    {"OneDash", {"-"}, "-"},
+};
+
+TEST_P(EachProgram, OtherFirstArgumentsAreFileNames)
+{
+    for (const Spelling& spelling : file_names) {
+        SCOPED_TRACE(spelling.name);
+        const test::TempDir dir;
+        const auto named = [&](const std::string& name) { return name == program.argument ? spelling.file : name; };
+        for (const Input& i : program.inputs) {
+            test::write_file(dir / named(i.name), i.bytes());
+        }
+        const test::RunResult r = test::run(program.path, spelling.args, dir.path());
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.output, said({finished}));
+        for (const Output& o : program.outputs) {
+            ASSERT_TRUE(fs::is_regular_file(dir / named(o.name))) << named(o.name);
+            EXPECT_EQ(test::read_file(dir / named(o.name)), o.want()) << named(o.name);
+        }
+    }
+}
+
+TEST_P(EachProgram, DashDashAloneAsksForTheFile)
+{
+    expect_refused(program, SIZE_MAX, {"--"}, program.no_argument);
+}
+
+// Every run of a program the table above describes, with every message it prints.
+struct Scene {
+    std::string name;
+    const Program* program;
+    std::size_t missing;  // the input left out, or SIZE_MAX
+    Arrange arrange;
+    std::vector<std::string> args;
+    Texts texts;
+};
+
+std::vector<Scene> each_scene()
+{
+    std::vector<Scene> scenes;
+    for (const Program& p : programs) {
+        const std::string& name = p.name;
+        scenes.push_back({name + "_NoArgument", &p, SIZE_MAX, {}, {}, p.no_argument});
+        scenes.push_back({name + "_Converts", &p, SIZE_MAX, {}, {p.argument}, {finished}});
+        for (std::size_t i = 0; i < p.inputs.size(); ++i) {
+            scenes.push_back(
+                {name + "_" + p.inputs[i].name + "_Missing", &p, i, {}, {p.argument}, p.inputs[i].when_missing});
+        }
+        for (const Refused& refused : p.refused) {
+            scenes.push_back({name + "_" + refused.name, &p, SIZE_MAX, put(p, refused), {p.argument}, refused.texts});
+        }
+        for (const Output& o : p.outputs) {
+            const fs::path output_name = o.name;
+            scenes.push_back({name + "_" + o.name + "_Blocked",
+                              &p,
+                              SIZE_MAX,
+                              [output_name](const ProgramDir& here) { fs::create_directory(here.dir / output_name); },
+                              {p.argument},
+                              o.when_blocked});
+            scenes.push_back(
+                {name + "_" + o.name + "_Full",
+                 &p,
+                 SIZE_MAX,
+                 [output_name](const ProgramDir& here) { fs::create_symlink("/dev/full", here.dir / output_name); },
+                 {p.argument},
+                 o.when_full});
+        }
+    }
+    return scenes;
+}
+
+// The scenes show every message of each program's table at least once, so each one
+// is seen below on every kind of screen.
+TEST(Scenes, ShowEveryMessageOfEachProgram)
+{
+    const std::vector<Scene> scenes = each_scene();
+    for (const Program& p : programs) {
+        for (const text::Message* m : p.vocabulary) {
+            const bool shown = std::any_of(scenes.begin(), scenes.end(), [&](const Scene& s) {
+                return s.program == &p && std::find(s.texts.begin(), s.texts.end(), m->utf8) != s.texts.end();
+            });
+            EXPECT_TRUE(shown) << p.name << " never prints \"" << m->english << "\" in a scene";
+        }
+    }
+}
+
+// Where the messages are shown: the screen, the character set its locale gives
+// (as `locale charmap` names it), and whether the messages must arrive as UTF-8
+// there; every other screen gets the Shift-JIS bytes.
+struct Showing {
+    std::string name;
+    test::Screen screen;
+    std::string charmap;
+    bool utf8;
+};
+
+const std::string ascii = "ANSI_X3.4-1968";
+
+std::vector<Showing> showings()
+{
+    std::vector<Showing> all{
+        {"TerminalUtf8", {true, {"LC_ALL=C.UTF-8"}}, "UTF-8", true},
+        {"TerminalUtf8FromLang", {true, {"LANG=C.UTF-8"}}, "UTF-8", true},
+        {"TerminalUtf8ButCTypeC", {true, {"LANG=C.UTF-8", "LC_CTYPE=C"}}, ascii, false},
+        {"TerminalC", {true, {"LC_ALL=C"}}, ascii, false},
+        {"TerminalLocaleMissing", {true, {"LC_ALL=xx_NOWHERE.UTF-8"}}, ascii, false},
+        {"PipeUtf8", {false, {"LC_ALL=C.UTF-8"}}, "UTF-8", false},
+        {"PipeC", {false, {"LC_ALL=C"}}, ascii, false},
+    };
+    if (!std::string(SHIFT_JIS_LOCALES).empty()) {
+        all.push_back(
+            {"TerminalShiftJis", {true, {"LOCPATH=" SHIFT_JIS_LOCALES, "LC_ALL=ja_JP.SJIS"}}, "SHIFT_JIS", false});
+    }
+    return all;
+}
+
+// The locale of each showing is the one the system runs it in, so that a showing
+// cannot pass only because its locale failed to load.
+class Locale : public testing::TestWithParam<Showing> {};
+
+TEST_P(Locale, GivesItsCharacterSet)
+{
+    const test::TempDir dir;
+    const test::RunResult r = test::run("/bin/sh", {"-c", "locale charmap 2>/dev/null"}, dir.path(), GetParam().screen);
+    EXPECT_EQ(r.output, GetParam().charmap + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Showings, Locale, testing::ValuesIn(showings()), test::case_name);
+
+class Shown : public testing::TestWithParam<std::tuple<Scene, Showing>> {};
+
+TEST_P(Shown, EveryMessageInTheScreensForm)
+{
+    const auto& [scene, showing] = GetParam();
+    const ProgramDir here(*scene.program, scene.missing);
+    if (scene.arrange) {
+        scene.arrange(here);
+    }
+    const test::RunResult r = test::run(scene.program->path, scene.args, here.dir.path(), showing.screen);
+    EXPECT_EQ(r.status, 0);
+    std::string want;
+    for (const std::u8string& text : scene.texts) {
+        want += showing.utf8 ? std::string(text.begin(), text.end()) + "\n" : test::message(text);
+    }
+    EXPECT_EQ(r.output, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Shown,
+                         testing::Combine(testing::ValuesIn(each_scene()), testing::ValuesIn(showings())),
+                         [](const testing::TestParamInfo<std::tuple<Scene, Showing>>& p) {
+                             return test::identifier(std::get<0>(p.param).name + "_" + std::get<1>(p.param).name);
+                         });
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,14 +13,16 @@
 
 namespace test {
 
-std::string sjis(std::u8string_view utf8)
+namespace {
+
+// The bytes `in` of character set `from` in character set `to`, by iconv.
+std::string converted(std::string in, const char* from, const char* to)
 {
-    iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
+    iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
-        throw std::runtime_error("iconv cannot convert UTF-8 to SHIFT_JIS");
+        throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
     }
-    std::string in(utf8.begin(), utf8.end());
-    std::string out(in.size() * 2 + 8, '\0');
+    std::string out(in.size() * 3 + 8, '\0');  // a one-byte katakana is three bytes in UTF-8
     char* src = in.data();
     std::size_t src_left = in.size();
     char* dst = out.data();
@@ -26,10 +30,23 @@ std::string sjis(std::u8string_view utf8)
     const std::size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
     iconv_close(cd);
     if (done == static_cast<std::size_t>(-1) || src_left != 0) {
-        throw std::runtime_error("text not convertible to SHIFT_JIS");
+        throw std::runtime_error(std::string("text not convertible from ") + from + " to " + to);
     }
     out.resize(out.size() - dst_left);
     return out;
+}
+
+}  // namespace
+
+std::string sjis(std::u8string_view utf8)
+{
+    return converted(std::string(utf8.begin(), utf8.end()), "UTF-8", "SHIFT_JIS");
+}
+
+std::u8string utf8_of_sjis(std::string_view sjis)
+{
+    const std::string utf8 = converted(std::string(sjis), "SHIFT_JIS", "UTF-8");
+    return {utf8.begin(), utf8.end()};
 }
 
 std::string message(std::u8string_view utf8)
@@ -296,15 +313,32 @@ Bytes read_file(const std::filesystem::path& path)
 void write_file(const std::filesystem::path& path, const Bytes& bytes)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+    // An empty vector's data may be null, which fwrite must not be given even for no bytes.
+    if (f == nullptr || (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) ||
+        std::fclose(f) != 0) {
         throw std::runtime_error("cannot write " + path.string());
     }
 }
 
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd)
 {
-    int out[2];
-    if (pipe(out) != 0) {
+    return run(program, args, cwd, Screen{});
+}
+
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const Screen& screen)
+{
+    int out[2];  // the test reads out[0]; out[1] becomes the program's standard output
+    if (screen.terminal) {
+        termios raw{};
+        if (openpty(&out[0], &out[1], nullptr, nullptr, nullptr) != 0 || tcgetattr(out[1], &raw) != 0) {
+            throw std::runtime_error("openpty failed");
+        }
+        cfmakeraw(&raw);
+        if (tcsetattr(out[1], TCSANOW, &raw) != 0) {
+            throw std::runtime_error("tcsetattr failed");
+        }
+    } else if (pipe(out) != 0) {
         throw std::runtime_error("pipe failed");
     }
     std::vector<char*> argv;
@@ -325,6 +359,14 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
         }
         close(out[0]);
         close(out[1]);
+        if (!screen.locale.empty()) {
+            for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE"}) {
+                unsetenv(name);
+            }
+            for (const std::string& setting : screen.locale) {
+                putenv(const_cast<char*>(setting.c_str()));
+            }
+        }
         execv(program.c_str(), argv.data());
         _exit(127);
     }
@@ -332,6 +374,7 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
     RunResult result{-1, {}};
     char chunk[4096];
     ssize_t n;
+    // A pipe ends in 0, a terminal whose other side is closed in an error (EIO).
     while ((n = read(out[0], chunk, sizeof chunk)) > 0) {
         result.output.append(chunk, static_cast<std::size_t>(n));
     }

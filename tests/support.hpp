@@ -1,6 +1,6 @@
 // Helpers shared by the tests: BMP files built in memory, in-memory input files,
 // Shift-JIS texts converted independently of the programs' tables, and runs of
-// the built programs in a temporary directory.
+// the built programs in a temporary directory, their output on a pipe or a terminal.
 #pragma once
 
 #include <array>
@@ -21,6 +21,9 @@ using Bytes = std::vector<std::uint8_t>;
 // by the line feed the programs add: the bytes a message appears as on stdout.
 std::string sjis(std::u8string_view utf8);
 std::string message(std::u8string_view utf8);
+
+// Shift-JIS bytes converted to UTF-8 by iconv, the other way.
+std::u8string utf8_of_sjis(std::string_view sjis);
 
 // A picture's colour index at column x and row y, y counted from the top.
 using Pixel = std::function<unsigned(int x, int y)>;
@@ -122,5 +125,19 @@ struct RunResult {
 
 // Runs `program` with `args` in directory `cwd`, standard input from /dev/null.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd);
+
+// Where a run's standard output goes, and the locale it runs in.
+struct Screen {
+    bool terminal = false;  // a pseudo-terminal, else a pipe
+    // Settings such as "LC_ALL=C.UTF-8", in place of the LANG, LC_ALL and LC_CTYPE
+    // the tests inherited.
+    std::vector<std::string> locale;
+};
+
+// The run above with standard output on `screen`.  A terminal is set to pass every
+// byte through unchanged (no carriage return added before a line feed), so the
+// output is exactly what the program wrote.
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const Screen& screen);
 
 }  // namespace test

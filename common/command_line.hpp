@@ -1,0 +1,25 @@
+// The command line every program shares: one file named by the first argument,
+// or a request for the program's help or version in its place.
+#pragma once
+
+#include <string_view>
+
+#include "messages.hpp"
+
+namespace command_line {
+
+// What a program prints for --help and --version.
+struct Usage {
+    std::string_view program;  // its name, which starts the version line
+    std::string_view help;     // the whole help text, in English, ending in a line feed
+};
+
+// The file named on the command line, as the user gave it: the first argument,
+// or the second when the first is "--", so that any name at all can be given.
+// A first argument of exactly "--help" or "-h" prints the help, of exactly
+// "--version" or "-V" the version; every other one is a file name.  Further
+// arguments are ignored.  Null when the run is over: the help or the version has
+// been printed, or no file was named and `no_argument` has been printed.
+const char* file_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument);
+
+}  // namespace command_line

@@ -1,0 +1,51 @@
+// Messages on a POSIX system: UTF-8 for a terminal whose locale reads UTF-8, the
+// Shift-JIS bytes everywhere else (a pipe, a file, a terminal in any other
+// character set), so scripts and logs always get the very bytes of the table.
+#include <langinfo.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+
+#include "console.hpp"
+
+namespace console {
+
+namespace {
+
+bool names_utf8(const char* codeset)
+{
+    return codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+}
+
+// The user's character set is looked up in the locale the environment names, and
+// the program is then put back into the "C" locale it starts in, so that nothing
+// else it does depends on the environment.
+bool terminal_reads_utf8()
+{
+    if (isatty(STDOUT_FILENO) == 0) {
+        return false;
+    }
+    if (std::setlocale(LC_CTYPE, "") == nullptr) {
+        return false;  // a locale the system does not have: the "C" locale stays
+    }
+    const bool utf8 = names_utf8(nl_langinfo(CODESET));
+    std::setlocale(LC_CTYPE, "C");
+    return utf8;
+}
+
+}  // namespace
+
+void print_message(const text::Message& message)
+{
+    static const bool utf8 = terminal_reads_utf8();  // decided once, so a run never mixes forms
+    if (utf8) {
+        std::fwrite(message.utf8.data(), 1, message.utf8.size(), stdout);
+    } else {
+        std::fwrite(message.sjis.data(), 1, message.sjis.size(), stdout);
+    }
+    std::fputc('\n', stdout);
+}
+
+}  // namespace console

@@ -1,0 +1,26 @@
+// bmp2lgo's answer to --help and --version.
+#pragma once
+
+#include "command_line.hpp"
+
+namespace logo {
+
+inline constexpr command_line::Usage usage{"bmp2lgo", R"(Usage: bmp2lgo PICTURE.bmp
+       bmp2lgo -h | --help | -V | --version
+Converts the logo picture PICTURE.bmp (a 16-colour BMP of exactly 264 x 115
+pixels) into the logo file qel_sys4.lgo, written into the current directory once
+the whole picture has been accepted: a refused picture leaves an existing logo
+file as it was.
+
+Only the first argument is used; -- as the first argument makes the next one the
+picture, whatever its name (bmp2lgo -- --help converts a file named --help).
+  -h, --help     print this help and do nothing else
+  -V, --version  print the version and do nothing else
+
+Messages are Japanese: UTF-8 on a terminal with a UTF-8 locale, else Shift-JIS
+bytes; to read piped output: bmp2lgo PICTURE.bmp | iconv -f SHIFT_JIS -t UTF-8
+The exit status is always 0: the messages tell the outcome.
+More in: man bmp2lgo
+)"};
+
+}  // namespace logo
