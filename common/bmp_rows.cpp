@@ -97,6 +97,10 @@ RowResult RowDecoder::next_encoded_row(std::span<unsigned char> indices)
                 for (unsigned i = 0; i < first; ++i) {
                     *at(x_ + i) = i % 2 == 0 ? high_nibble(second) : low_nibble(second);
                 }
+            } else if (first == 1) {
+                // Some writers code every pixel that differs from the next as a run of
+                // one: a plain store spares a call per pixel.
+                *at(x_) = static_cast<unsigned char>(second);
             } else {
                 std::fill_n(at(x_), first, static_cast<unsigned char>(second));
             }
