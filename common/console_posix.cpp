@@ -35,12 +35,20 @@ bool terminal_reads_utf8()
     return utf8;
 }
 
+// Decided at the first message, so that a run never mixes forms.  A variable of the
+// file, not a static of print_message: a function's static is guarded by the C++
+// runtime library, and loading that library would cost a run more than its conversion.
+enum class Form { undecided, utf8, sjis };
+Form form = Form::undecided;
+
 }  // namespace
 
 void print_message(const text::Message& message)
 {
-    static const bool utf8 = terminal_reads_utf8();  // decided once, so a run never mixes forms
-    if (utf8) {
+    if (form == Form::undecided) {
+        form = terminal_reads_utf8() ? Form::utf8 : Form::sjis;
+    }
+    if (form == Form::utf8) {
         std::fwrite(message.utf8.data(), 1, message.utf8.size(), stdout);
     } else {
         std::fwrite(message.sjis.data(), 1, message.sjis.size(), stdout);

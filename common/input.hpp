@@ -8,8 +8,12 @@
 
 namespace input {
 
-// Opens the file `path`, as the user gave it, for reading in binary; null when it does not open.
+// Opens the file `path`, as the user gave it, for reading in binary; null when it does
+// not open.  The stream reads through the run's one 16 KiB buffer while it is free.
 std::FILE* open(const char* path);
+
+// Closes an input opened by `open`, and frees the buffer for the next one.
+void close(std::FILE* file);
 
 // The length in bytes of the open input when it is a regular file, so that a
 // reader can tell at once that an offset lies past its end; nothing for a pipe,

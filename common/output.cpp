@@ -1,28 +1,39 @@
 #include "output.hpp"
 
-#include <cstdio>
+#include <array>
+#include <cassert>
 
 #include "console.hpp"
+#include "output_platform.hpp"
 
 namespace output {
 
-// The stream is unbuffered, so the write's count tells whether the bytes reached
-// the file: a buffered stream would report a full disk only at the close.
-bool write_file(const char* name, const unsigned char* data, std::size_t size, const text::Message& open_failed,
-                const text::Message& write_failed)
+bool write_files(std::span<const File> files)
 {
-    std::FILE* file = std::fopen(name, "wb");
-    if (file == nullptr) {
-        console::print_message(open_failed);
-        return false;
+    assert(files.size() <= max_files);
+    std::array<platform::Outcome, max_files> outcomes{};
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        outcomes[i] = platform::stage(i, files[i].name, files[i].bytes);
     }
-    const bool whole = std::setvbuf(file, nullptr, _IONBF, 0) == 0 && std::fwrite(data, 1, size, file) == size &&
-                       std::fflush(file) == 0;
-    if (!whole) {
-        console::print_message(write_failed);
+    platform::commit(std::span(outcomes).first(files.size()));
+
+    // Reported once every file has its final outcome: a file written whole can still
+    // fail to take its destination's place.
+    bool all_written = true;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        switch (outcomes[i]) {
+        case platform::Outcome::written: break;
+        case platform::Outcome::open_failed:
+            console::print_message(files[i].open_failed);
+            all_written = false;
+            break;
+        case platform::Outcome::write_failed:
+            console::print_message(files[i].write_failed);
+            all_written = false;
+            break;
+        }
     }
-    std::fclose(file);
-    return whole;
+    return all_written;
 }
 
 }  // namespace output

@@ -1,7 +1,7 @@
 // bmp2icn SHEET.bmp: converts a 256-colour icon sheet into the system-icon file
 // "qel_sys2.icn" and the boot-icon file "qel_sys5.ic2" in the current directory.
 // Every outcome is told by messages alone; the exit status is always 0.
-#include <cstdio>
+#include <array>
 
 #include "bmp2icn_buffers.hpp"
 #include "bmp2icn_messages.hpp"
@@ -16,6 +16,7 @@ int main(int argc, char** argv)
 {
     using namespace icon;
     using console::print_message;
+    output::fail_writes_past_size_limit();
 
     // 1. and 2. The sheet is named by the first argument, or by the help or the version
     //    asked for in its place.  The path is used as given, whatever its length: a cut
@@ -36,21 +37,22 @@ int main(int argc, char** argv)
     //    refused sheet leaves existing output files as they were.
     if (read_icon_sheet() != 0) {
         print_message(msg::cannot_convert);
-        std::fclose(input_file);
+        input::close(input_file);
         return 0;
     }
 
-    // 5. System-icon file; a failure here still lets the boot-icon file be written.
-    output::write_file(system_icon_file_name, system_icon_image.data(), system_icon_image.size(),
-                       msg::system_output_open_failed, msg::system_write_failed);
-
-    // 6. Boot-icon file; its success alone decides the final message.
-    if (output::write_file(boot_icon_file_name, boot_icon_image.data(), boot_icon_image.size(),
-                           msg::boot_output_open_failed, msg::boot_write_failed)) {
+    // 5. and 6. Both files, each whole or not at all, put in place together so that two
+    //    runs at once never leave a mixed pair.  A system-icon failure still lets the
+    //    boot-icon file be written; "finished" only when both are.
+    const std::array<output::File, 2> outputs{{
+        {system_icon_file_name, system_icon_image, msg::system_output_open_failed, msg::system_write_failed},
+        {boot_icon_file_name, boot_icon_image, msg::boot_output_open_failed, msg::boot_write_failed},
+    }};
+    if (output::write_files(outputs)) {
         print_message(msg::finished);
     }
 
     // 7. Close the input last.
-    std::fclose(input_file);
+    input::close(input_file);
     return 0;
 }

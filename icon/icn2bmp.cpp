@@ -13,6 +13,7 @@ int main(int argc, char** argv)
 {
     using namespace icn2bmp;
     using console::print_message;
+    output::fail_writes_past_size_limit();
 
     // 1. The sheet to write is named by the first argument, or by the help or the
     //    version asked for in its place.
@@ -22,16 +23,15 @@ int main(int argc, char** argv)
     }
 
     // 2. Read both icon files whole before the sheet is opened, so a failure
-    //    leaves an existing sheet as it was.
-    if (read_icon_files() != 0) {
+    //    leaves an existing sheet as it was; a sheet path naming one of them is refused.
+    if (read_icon_files(output_path) != 0) {
         print_message(msg::cannot_convert);
         return 0;
     }
 
-    // 3. Draw the sheet and write it in one piece.
+    // 3. Draw the sheet and write it, whole or not at all.
     draw_sheet();
-    if (output::write_file(output_path, sheet_bmp.data(), sheet_bmp.size(), msg::output_open_failed,
-                           msg::write_failed)) {
+    if (output::write_file({output_path, sheet_bmp, msg::output_open_failed, msg::write_failed})) {
         print_message(msg::finished);
     }
     return 0;

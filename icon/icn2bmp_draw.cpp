@@ -1,10 +1,12 @@
 #include "icn2bmp_draw.hpp"
 
 #include <cstdio>
+#include <cstring>
 
 #include "console.hpp"
 #include "icn2bmp_messages.hpp"
 #include "input.hpp"
+#include "output.hpp"
 
 namespace icn2bmp {
 
@@ -14,27 +16,43 @@ std::array<unsigned char, sheet_bmp_size> sheet_bmp{};
 
 namespace {
 
-// Reads the first `size` bytes of file `name` into `image` in one call.
-int read_image(const char* name, unsigned char* image, std::size_t size, const text::Message& open_failed)
+// Reads the first `size` bytes of file `name` into `image` in one call, unless the
+// sheet is to be written over that very file.
+int read_image(const char* name, unsigned char* image, std::size_t size, const text::Message& open_failed,
+               const char* sheet_path)
 {
     std::FILE* file = input::open(name);
     if (file == nullptr) {
         return console::refuse(open_failed);
     }
+    if (output::is_input(sheet_path, file)) {
+        input::close(file);
+        return console::refuse(msg::output_is_input);
+    }
     const bool whole = std::fread(image, 1, size, file) == size;
-    std::fclose(file);
+    input::close(file);
     if (!whole) {
         return console::refuse(msg::read_failed);
     }
     return 0;
 }
 
-// Sets the 8 pixels of `row` from pixel_offset on from one byte, bit 7 first.
-void unpack_byte(unsigned char* row, std::size_t pixel_offset, unsigned byte)
-{
-    for (std::size_t i = 0; i < 8; ++i) {
-        row[pixel_offset + i] = (byte >> (7 - i) & 1U) != 0 ? ink : paper;
+// The 8 pixels of each byte value, bit 7 first.
+using PixelGroup = std::array<unsigned char, 8>;
+constexpr std::array<PixelGroup, 256> pixels_of_byte = [] {
+    std::array<PixelGroup, 256> table{};
+    for (unsigned byte = 0; byte < table.size(); ++byte) {
+        for (unsigned i = 0; i < 8; ++i) {
+            table[byte][i] = (byte >> (7 - i) & 1U) != 0 ? ink : paper;
+        }
     }
+    return table;
+}();
+
+// Sets the 8 pixels of `row` from pixel_offset on from one byte.
+void unpack_byte(unsigned char* row, std::size_t pixel_offset, unsigned char byte)
+{
+    std::memcpy(row + pixel_offset, pixels_of_byte[byte].data(), PixelGroup{}.size());
 }
 
 // Sheet row Y as stored in the BMP: bottom row first.
@@ -46,14 +64,14 @@ unsigned char* sheet_row(int sheet_y)
 
 }  // namespace
 
-int read_icon_files()
+int read_icon_files(const char* sheet_path)
 {
     if (read_image(icon::system_icon_file_name, system_icon_image.data(), system_icon_image.size(),
-                   msg::system_input_open_failed) != 0) {
+                   msg::system_input_open_failed, sheet_path) != 0) {
         return 1;
     }
     return read_image(icon::boot_icon_file_name, boot_icon_image.data(), boot_icon_image.size(),
-                      msg::boot_input_open_failed);
+                      msg::boot_input_open_failed, sheet_path);
 }
 
 void draw_sheet()

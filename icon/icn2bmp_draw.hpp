@@ -35,8 +35,9 @@ extern std::array<unsigned char, icon::boot_icon_size> boot_icon_image;
 extern std::array<unsigned char, sheet_bmp_size> sheet_bmp;
 
 // Reads the first 32768 bytes of "qel_sys2.icn" and the first 1024 of "qel_sys5.ic2"
-// from the current directory.  Returns 0, or 1 after printing why not.
-int read_icon_files();
+// from the current directory, refusing a `sheet_path` that names either of them.
+// Returns 0, or 1 after printing why not.
+int read_icon_files(const char* sheet_path);
 
 // Draws both images into sheet_bmp, the whole BMP file.
 void draw_sheet();

@@ -1,8 +1,6 @@
 // bmp2lgo PICTURE.bmp: converts a 16-colour picture of 264 x 115 pixels into the
 // logo file "qel_sys4.lgo" in the current directory.
 // Every outcome is told by messages alone; the exit status is always 0.
-#include <cstdio>
-
 #include "bmp2lgo_buffers.hpp"
 #include "bmp2lgo_messages.hpp"
 #include "bmp2lgo_usage.hpp"
@@ -16,6 +14,7 @@ int main(int argc, char** argv)
 {
     using namespace logo;
     using console::print_message;
+    output::fail_writes_past_size_limit();
 
     // 1. and 2. The picture is named by the first argument, or by the help or the
     //    version asked for in its place.  The path is used as given, whatever its
@@ -39,17 +38,16 @@ int main(int argc, char** argv)
     //    refused picture leaves an existing logo file as it was.
     if (read_logo_picture() != 0) {
         print_message(msg::cannot_convert);
-        std::fclose(input_file);
+        input::close(input_file);
         return 0;
     }
 
-    // 6. and 7. Write the logo file whole.
-    if (output::write_file(logo_file_name, logo_image.data(), logo_image.size(), msg::output_open_failed,
-                           msg::write_failed)) {
+    // 6. and 7. Write the logo file, whole or not at all.
+    if (output::write_file({logo_file_name, logo_image, msg::output_open_failed, msg::write_failed})) {
         print_message(msg::finished);
     }
 
     // 8. Close the input last.
-    std::fclose(input_file);
+    input::close(input_file);
     return 0;
 }

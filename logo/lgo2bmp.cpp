@@ -12,6 +12,7 @@ int main(int argc, char** argv)
 {
     using namespace lgo2bmp;
     using console::print_message;
+    output::fail_writes_past_size_limit();
 
     // 1. The picture to write is named by the first argument, or by the help or the
     //    version asked for in its place.
@@ -21,16 +22,16 @@ int main(int argc, char** argv)
     }
 
     // 2. Read and test the logo file whole before the picture is opened, so a
-    //    failure leaves an existing picture as it was.
-    if (read_logo_file() != 0) {
+    //    failure leaves an existing picture as it was; a picture path naming the logo
+    //    file is refused.
+    if (read_logo_file(output_path) != 0) {
         print_message(msg::cannot_convert);
         return 0;
     }
 
-    // 3. Draw the picture and write it in one piece.
+    // 3. Draw the picture and write it, whole or not at all.
     draw_picture();
-    if (output::write_file(output_path, picture_bmp.data(), picture_bmp.size(), msg::output_open_failed,
-                           msg::write_failed)) {
+    if (output::write_file({output_path, picture_bmp, msg::output_open_failed, msg::write_failed})) {
         print_message(msg::finished);
     }
     return 0;

@@ -5,6 +5,7 @@
 #include "console.hpp"
 #include "input.hpp"
 #include "lgo2bmp_messages.hpp"
+#include "output.hpp"
 
 namespace lgo2bmp {
 
@@ -15,14 +16,18 @@ std::array<unsigned char, picture_bmp_size> picture_bmp{};
 
 static_assert(picture_bmp_size == pixels_offset + pixel_row_bytes * picture_height);
 
-int read_logo_file()
+int read_logo_file(const char* picture_path)
 {
     std::FILE* file = input::open(logo_file_name);
     if (file == nullptr) {
         return console::refuse(msg::input_open_failed);
     }
+    if (output::is_input(picture_path, file)) {
+        input::close(file);
+        return console::refuse(msg::output_is_input);
+    }
     const bool whole = std::fread(logo_image.data(), 1, logo_image.size(), file) == logo_image.size();
-    std::fclose(file);
+    input::close(file);
     if (!whole) {
         return console::refuse(msg::read_failed);
     }

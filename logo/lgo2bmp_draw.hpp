@@ -25,8 +25,9 @@ extern std::array<unsigned char, logo::logo_size> logo_image;
 extern std::array<unsigned char, picture_bmp_size> picture_bmp;
 
 // Reads the first 15360 bytes of "qel_sys4.lgo" from the current directory and tests
-// its size header.  Returns 0, or 1 after printing why not.
-int read_logo_file();
+// its size header, refusing a `picture_path` that names that file.  Returns 0, or 1
+// after printing why not.
+int read_logo_file(const char* picture_path);
 
 // Draws logo_image into picture_bmp, the whole BMP file.
 void draw_picture();

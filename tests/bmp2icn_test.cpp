@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cases.hpp"
 #include "file_layouts.hpp"
@@ -111,6 +112,46 @@ TEST_F(Bmp2icn, BothOutputsFail)
     fs::create_symlink("/dev/full", boot_icon);
     EXPECT_EQ(run({"sheet.bmp"}).output, message(u8"書き込みファイルのオープンに失敗しました(システムアイコン)\n") +
                                              message(u8"書き込みに失敗しました(ブートアイコン)\n"));
+}
+
+TEST_F(Bmp2icn, FileSizeLimitBetweenTheTwoFilesKeepsTheOldSystemIconFile)
+{
+    // 16 KiB: room for the boot-icon file, not for the system-icon file.
+    test::write_file(system_icon, Bytes(777, 0x33));
+    const test::RunResult r = test::run(program, {"sheet.bmp"}, dir.path(), {.file_size = 16384});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, message(u8"書き込みに失敗しました(システムアイコン)\n"));
+    EXPECT_EQ(test::read_file(system_icon), Bytes(777, 0x33));
+    EXPECT_EQ(test::read_file(boot_icon), want().boot_icon);
+    EXPECT_EQ(test::names(test::listing(dir.path())),
+              (std::vector<std::string>{"qel_sys2.icn", "qel_sys5.ic2", "sheet.bmp"}));
+}
+
+TEST_F(Bmp2icn, RunsAtOnceNeverLeaveAMixedPair)
+{
+    // A second sheet, unlike the first in both areas.
+    const auto stripes = [](int x, int y) { return (x / 3 + y) % 4 == 0 ? 0U : 1U; };
+    test::write_file(dir / "other.bmp",
+                     make_bmp(test::changed(sheet(), [&](test::BmpRecipe& r) { r.pixel = stripes; })));
+    const test::IconFiles other = test::expected_icon_files(stripes, 544);
+    ASSERT_NE(other.system_icon, want().system_icon);
+    ASSERT_NE(other.boot_icon, want().boot_icon);
+
+    // Four runs at a time, the two sheets in turn: each round has many ways to interleave.
+    for (int i = 0; i < 200; ++i) {
+        std::vector<test::Started> runs;
+        for (int k = 0; k < 4; ++k) {
+            runs.push_back(test::start(program, {(i + k) % 2 == 0 ? "sheet.bmp" : "other.bmp"}, dir.path()));
+        }
+        for (const test::Started& started : runs) {
+            ASSERT_EQ(test::finish(started).output, finished);
+        }
+        const Bytes system_bytes = test::read_file(system_icon);
+        const Bytes boot_bytes = test::read_file(boot_icon);
+        const bool from_sheet = system_bytes == want().system_icon && boot_bytes == want().boot_icon;
+        const bool from_other = system_bytes == other.system_icon && boot_bytes == other.boot_icon;
+        ASSERT_TRUE(from_sheet || from_other) << "a mixed pair after round " << i + 1;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bmp_model.hpp"
 #include "cases.hpp"
@@ -102,6 +103,29 @@ TEST_F(Icn2bmp, OnlyTheFirstBytesOfLongerFilesAreUsed)
     fs::remove(system_icon);
     ASSERT_EQ(test::run(bmp2icn, {"sheet.bmp"}, dir.path()).output, finished);
     EXPECT_EQ(test::read_file(system_icon), system_bytes);
+}
+
+TEST_F(Icn2bmp, LongOutputPathIsUsedWhole)
+{
+    std::string folder;
+    for (int i = 0; i < 20; ++i) {
+        folder += std::string(40, static_cast<char>('a' + i)) + "/";
+    }
+    fs::create_directories(dir / folder);
+    EXPECT_EQ(run({folder + "sheet.bmp"}).output, finished);
+    EXPECT_EQ(test::read_file(dir / folder / "sheet.bmp"), test::expected_icon_sheet({system_bytes, boot_bytes}));
+    EXPECT_EQ(test::names(test::listing(dir / folder)), std::vector<std::string>{"sheet.bmp"});
+}
+
+TEST_F(Icn2bmp, OutputPathLongerThanTheSystemTakesIsNotCreated)
+{
+    std::string path;
+    while (path.size() < 5000) {
+        path += "./";
+    }
+    const test::Listing before = test::listing(dir.path());
+    EXPECT_EQ(run({path + "sheet.bmp"}).output, message(u8"書き込みファイルのオープンに失敗しました\n"));
+    test::expect_unchanged(dir.path(), before);
 }
 
 class Icn2bmpFailure : public Icn2bmp, public testing::WithParamInterface<test::Arranged> {};

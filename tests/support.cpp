@@ -3,13 +3,16 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 namespace test {
 
@@ -320,13 +323,8 @@ void write_file(const std::filesystem::path& path, const Bytes& bytes)
     }
 }
 
-RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd)
-{
-    return run(program, args, cwd, Screen{});
-}
-
-RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
-              const Screen& screen)
+Started start(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const RunLimits& limits, const Screen& screen)
 {
     int out[2];  // the test reads out[0]; out[1] becomes the program's standard output
     if (screen.terminal) {
@@ -357,6 +355,12 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
         if (null_in < 0 || dup2(null_in, 0) < 0 || dup2(out[1], 1) < 0 || chdir(cwd.c_str()) != 0) {
             _exit(127);
         }
+        if (limits.file_size) {
+            const rlimit limit{*limits.file_size, *limits.file_size};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                _exit(127);
+            }
+        }
         close(out[0]);
         close(out[1]);
         if (!screen.locale.empty()) {
@@ -371,20 +375,46 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
         _exit(127);
     }
     close(out[1]);
+    return {pid, out[0]};
+}
+
+RunResult finish(const Started& started, std::optional<std::chrono::microseconds> kill_after)
+{
+    if (kill_after) {
+        std::this_thread::sleep_for(*kill_after);
+        kill(started.pid, SIGKILL);  // not waited for yet, so the pid is still this child's
+    }
     RunResult result{-1, {}};
     char chunk[4096];
     ssize_t n;
     // A pipe ends in 0, a terminal whose other side is closed in an error (EIO).
-    while ((n = read(out[0], chunk, sizeof chunk)) > 0) {
+    while ((n = read(started.output, chunk, sizeof chunk)) > 0) {
         result.output.append(chunk, static_cast<std::size_t>(n));
     }
-    close(out[0]);
+    close(started.output);
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(started.pid, &status, 0);
     if (WIFEXITED(status)) {
         result.status = WEXITSTATUS(status);
     }
     return result;
+}
+
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd)
+{
+    return finish(start(program, args, cwd));
+}
+
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const RunLimits& limits)
+{
+    return finish(start(program, args, cwd, limits));
+}
+
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const Screen& screen)
+{
+    return finish(start(program, args, cwd, {}, screen));
 }
 
 }  // namespace test

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -123,9 +124,6 @@ struct RunResult {
     std::string output;  // everything written to standard output
 };
 
-// Runs `program` with `args` in directory `cwd`, standard input from /dev/null.
-RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd);
-
 // Where a run's standard output goes, and the locale it runs in.
 struct Screen {
     bool terminal = false;  // a pseudo-terminal, else a pipe
@@ -134,9 +132,33 @@ struct Screen {
     std::vector<std::string> locale;
 };
 
-// The run above with standard output on `screen`.  A terminal is set to pass every
-// byte through unchanged (no carriage return added before a line feed), so the
-// output is exactly what the program wrote.
+// What a run may be held to beyond its arguments.
+struct RunLimits {
+    std::optional<std::uint64_t> file_size;  // the program's file-size limit in bytes (RLIMIT_FSIZE)
+};
+
+// A program started and not yet waited for.
+struct Started {
+    int pid;
+    int output;  // the read end of its standard output
+};
+
+// Starts `program` with `args` in directory `cwd`, standard input from /dev/null and
+// standard output on `screen`.  A terminal is set to pass every byte through unchanged
+// (no carriage return added before a line feed), so the output is exactly what the
+// program wrote.
+Started start(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const RunLimits& limits = {}, const Screen& screen = {});
+
+// Waits for a started program to end and collects what it printed; first, when
+// `kill_after` is given, kills it with SIGKILL after that long unless it ended already.
+RunResult finish(const Started& started, std::optional<std::chrono::microseconds> kill_after = std::nullopt);
+
+// Runs `program` with `args` in directory `cwd`, standard input from /dev/null, its
+// output to a pipe; or held to `limits`; or with its output on `screen`.
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd);
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const RunLimits& limits);
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
               const Screen& screen);
 
