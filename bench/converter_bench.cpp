@@ -1,6 +1,8 @@
 // The whole conversion of the largest sheet and of the logo, from an in-memory
-// input, beside the floor: the same reads into row_buffer and nothing else.
-// Nothing here is asserted; the figures are for reading.
+// input, beside the floor: the same reads into row_buffer and nothing else.  The
+// same largest sheet is also converted saved at 1 bit and run-length encoded
+// (RLE8), to compare with the plain 8-bit run.  Nothing here is asserted; the
+// figures are for reading.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,16 +21,33 @@ unsigned pattern(int x, int y)
     return static_cast<unsigned>(x * 7 + y * 13 + x * y) % 5;
 }
 
-// 2048 pixels wide and far taller than the 544 rows used: 8 MB, of which 1.1 MB are read.
+// 2048 pixels wide and far taller than the 544 rows used: at 8 bits 8 MB, of which 1.1 MB are read.
+test::Bytes make_big_sheet(std::uint16_t bit_count, std::uint32_t compression)
+{
+    test::BmpRecipe recipe;
+    recipe.width = 2048;
+    recipe.height = 4000;
+    recipe.bit_count = bit_count;
+    recipe.compression = compression;
+    recipe.pixel = [bit_count](int x, int y) { return bit_count == 1 ? pattern(x, y) % 2 : pattern(x, y); };
+    return make_bmp(recipe);
+}
+
 const test::Bytes& big_sheet()
 {
-    static const test::Bytes bytes = [] {
-        test::BmpRecipe recipe;
-        recipe.width = 2048;
-        recipe.height = 4000;
-        recipe.pixel = pattern;
-        return make_bmp(recipe);
-    }();
+    static const test::Bytes bytes = make_big_sheet(8, 0);
+    return bytes;
+}
+
+const test::Bytes& big_one_bit_sheet()
+{
+    static const test::Bytes bytes = make_big_sheet(1, 0);
+    return bytes;
+}
+
+const test::Bytes& big_rle8_sheet()
+{
+    static const test::Bytes bytes = make_big_sheet(8, 1);
     return bytes;
 }
 
@@ -63,10 +82,10 @@ void read_only(std::FILE* input, bmp::RowBuffer& buffer, std::size_t stride, int
     }
 }
 
-void icon_conversion(benchmark::State& state)
+void convert_sheet(benchmark::State& state, const test::Bytes& sheet)
 {
     for (auto _ : state) {
-        std::FILE* input = open_memory(big_sheet());
+        std::FILE* input = open_memory(sheet);
         icon::input_file = input;
         if (icon::read_icon_sheet() != 0) {
             std::abort();
@@ -74,7 +93,23 @@ void icon_conversion(benchmark::State& state)
         std::fclose(input);
         benchmark::DoNotOptimize(icon::system_icon_image.data());
     }
-    state.SetBytesProcessed(state.iterations() * (1078 + 544 * 2048));
+    // The pixels converted, at one byte a pixel, whatever the file holds them in.
+    state.SetBytesProcessed(state.iterations() * (544 * 2048));
+}
+
+void icon_conversion(benchmark::State& state)
+{
+    convert_sheet(state, big_sheet());
+}
+
+void icon_conversion_one_bit(benchmark::State& state)
+{
+    convert_sheet(state, big_one_bit_sheet());
+}
+
+void icon_conversion_rle8(benchmark::State& state)
+{
+    convert_sheet(state, big_rle8_sheet());
 }
 
 void icon_floor(benchmark::State& state)
@@ -85,7 +120,7 @@ void icon_floor(benchmark::State& state)
         std::fclose(input);
         benchmark::DoNotOptimize(icon::row_buffer.data());
     }
-    state.SetBytesProcessed(state.iterations() * (1078 + 544 * 2048));
+    state.SetBytesProcessed(state.iterations() * (544 * 2048));
 }
 
 void logo_conversion(benchmark::State& state)
@@ -118,6 +153,8 @@ void logo_floor(benchmark::State& state)
 
 BENCHMARK(icon_conversion);
 BENCHMARK(icon_floor);
+BENCHMARK(icon_conversion_one_bit);
+BENCHMARK(icon_conversion_rle8);
 BENCHMARK(logo_conversion);
 BENCHMARK(logo_floor);
 BENCHMARK_MAIN();

@@ -1,5 +1,5 @@
 // What both converters do alike with a BMP input: reading the file header and the
-// header area, and the little-endian fields in them.
+// header area, the little-endian fields in them, and what they say about the rows.
 #pragma once
 
 #include <algorithm>
@@ -8,8 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <span>
 
 #include "console.hpp"
+#include "input.hpp"
 #include "messages.hpp"
 
 namespace bmp {
@@ -63,13 +66,64 @@ constexpr std::int32_t le32_signed(const RowBuffer& buffer)
     return static_cast<std::int32_t>(le32<Offset>(buffer));
 }
 
+// Bytes of one stored row: whole pixels, the leftmost in the most significant
+// bits of its byte, padded to a multiple of 4 bytes.
+constexpr std::size_t stride(int width, int bit_count)
+{
+    return (static_cast<std::size_t>(width) * static_cast<std::size_t>(bit_count) + 31) / 32 * 4;
+}
+
+// Pixels of one stored row, padding included: the width rounded up to a whole
+// number of 4-byte groups.
+constexpr std::size_t stored_length(int width, int bit_count)
+{
+    return stride(width, bit_count) * 8 / static_cast<std::size_t>(bit_count);
+}
+
+// The pictures of colour indices the converters take: 1, 4 or 8 bits a pixel.
+constexpr bool is_palette_depth(unsigned bit_count)
+{
+    return bit_count == 1 || bit_count == 4 || bit_count == 8;
+}
+
+// biCompression values, under the format's own names.
+namespace compression {
+inline constexpr std::uint32_t BI_RGB = 0;
+inline constexpr std::uint32_t BI_RLE8 = 1;
+inline constexpr std::uint32_t BI_RLE4 = 2;
+inline constexpr std::uint32_t BI_BITFIELDS = 3;
+inline constexpr std::uint32_t BI_ALPHABITFIELDS = 6;
+}  // namespace compression
+
+// How the rows of a palette picture are stored.
+enum class Coding { plain, rle8, rle4 };
+
+// The coding of a picture of 1, 4 or 8 bits.  Bit fields mean nothing to colour
+// indices, and some writers set them on plain indexed pictures, so BI_BITFIELDS
+// and BI_ALPHABITFIELDS are plain rows too.  RLE8 goes with 8 bits and RLE4 with
+// 4; everything else (the other RLE, JPEG, PNG, unknown values) is not supported.
+constexpr std::optional<Coding> pixel_coding(unsigned bit_count, std::uint32_t biCompression)
+{
+    assert(is_palette_depth(bit_count));
+    switch (biCompression) {
+    case compression::BI_RGB:
+    case compression::BI_BITFIELDS:
+    case compression::BI_ALPHABITFIELDS: return Coding::plain;
+    case compression::BI_RLE8: return bit_count == 8 ? std::optional{Coding::rle8} : std::nullopt;
+    case compression::BI_RLE4: return bit_count == 4 ? std::optional{Coding::rle4} : std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
 enum class HeaderResult { ok, file_header_short, not_bmp, header_area_short };
 
 // Reads the file header, tests "BM", then reads the header area (file offset 14
 // up to bfOffBits) into the buffer from its first byte, so the input ends up
 // standing at the first pixel row without a seek.  Of a header area longer than
 // the buffer, the first 2048 bytes are kept and the rest is read and dropped.
-// A bfOffBits below 14 cannot point past the file header and counts as short.
+// A bfOffBits below 14 cannot point past the file header, and one past the end
+// of a regular file would only be found after reading the whole file (up to
+// 4 GiB of a sparse one): both count as short at once.  A pipe is read through.
 inline HeaderResult read_headers(std::FILE* input, RowBuffer& buffer)
 {
     if (std::fread(buffer.data(), 1, file_header_size, input) != file_header_size) {
@@ -80,6 +134,9 @@ inline HeaderResult read_headers(std::FILE* input, RowBuffer& buffer)
     }
     const std::uint32_t off_bits = le32<offset::bfOffBits>(buffer);
     if (off_bits < file_header_size) {
+        return HeaderResult::header_area_short;
+    }
+    if (const std::optional<std::uintmax_t> size = input::regular_file_size(input); size && off_bits > *size) {
         return HeaderResult::header_area_short;
     }
     std::size_t left = off_bits - file_header_size;
@@ -119,12 +176,12 @@ inline bool read_headers_or_report(std::FILE* input, RowBuffer& buffer, const He
     return false;
 }
 
-// Reads one pixel row of `stride` bytes, which the reader's size tests keep
+// Reads one pixel row of `bytes` bytes, which the reader's size tests keep
 // within the buffer, in one call.
-inline bool read_row(std::FILE* input, RowBuffer& buffer, std::size_t stride)
+inline bool read_row(std::FILE* input, std::span<unsigned char> buffer, std::size_t bytes)
 {
-    assert(stride <= buffer.size());
-    return std::fread(buffer.data(), 1, stride, input) == stride;
+    assert(bytes <= buffer.size());
+    return std::fread(buffer.data(), 1, bytes, input) == bytes;
 }
 
 }  // namespace bmp

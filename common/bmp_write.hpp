@@ -5,15 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bmp.hpp"
+
 namespace bmp {
 
 inline constexpr std::size_t info_header_size = 40;
-
-// Bytes of one stored row: whole pixels padded to a multiple of 4 bytes.
-constexpr std::size_t stride(int width, int bit_count)
-{
-    return (static_cast<std::size_t>(width) * static_cast<std::size_t>(bit_count) + 31) / 32 * 4;
-}
 
 // The size of the whole file: headers, colour table, rows.
 constexpr std::size_t file_size(int width, int height, int bit_count, int colours)

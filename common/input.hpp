@@ -2,7 +2,9 @@
 // reverse reads back.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 namespace input {
 
@@ -12,5 +14,11 @@ std::FILE* open(const char* path);
 
 // Closes an input opened by `open`, and frees the buffer for the next one.
 void close(std::FILE* file);
+
+// The length in bytes of the open input when it is a regular file, so that a
+// reader can tell at once that an offset lies past its end; nothing for a pipe,
+// a device or a stream of unknown length, which are read through instead.
+// One small file per platform defines it (input_size_posix.cpp).
+std::optional<std::uintmax_t> regular_file_size(std::FILE* file);
 
 }  // namespace input

@@ -1,5 +1,7 @@
 // Writes the fuzzers' seed inputs: valid edge-size pictures and broken ones,
-// small where the reader refuses them before any row.  The seeds are committed;
+// small where the reader refuses them before any row, and a picture of every depth
+// and coding the readers take (1, 4 and 8 bits, run-length encoded, bit fields),
+// with run-length ones that move, end early or run past a row.  The seeds are committed;
 // run this again only when they are to change:  make_seeds fuzz/seeds
 #include <cstdio>
 #include <string>
@@ -22,6 +24,24 @@ Bytes headers_only(const BmpRecipe& recipe)
     Bytes bytes = make_bmp(recipe);
     bytes.resize(14 + 40 + 16);
     return bytes;
+}
+
+// The recipe's headers followed by hand-written run-length codes.
+Bytes with_codes(const BmpRecipe& recipe, const Bytes& codes)
+{
+    Bytes bytes = make_bmp(recipe);
+    bytes.resize(test::le(bytes, 10, 4));
+    bytes.insert(bytes.end(), codes.begin(), codes.end());
+    return bytes;
+}
+
+BmpRecipe changed(const BmpRecipe& recipe, std::uint16_t bit_count, std::uint32_t compression)
+{
+    BmpRecipe r = recipe;
+    r.bit_count = bit_count;
+    r.compression = compression;
+    r.palette.reset();
+    return r;
 }
 
 void seed(const std::string& path, const Bytes& bytes)
@@ -57,11 +77,26 @@ int main(int argc, char** argv)
     broken.height = -544;
     seed(icon + "top-down.bmp", headers_only(broken));
     broken.height = 544;
-    broken.compression = 1;
-    seed(icon + "rle8.bmp", headers_only(broken));
-    broken.compression = 0;
-    broken.bit_count = 4;
-    seed(icon + "sixteen-colours.bmp", headers_only(broken));
+    broken.compression = 4;
+    seed(icon + "jpeg.bmp", headers_only(broken));
+
+    BmpRecipe deep = sheet;
+    deep.width = 512;
+    deep.palette.reset();
+    seed(icon + "one-bit.bmp", make_bmp(changed(deep, 1, 0)));
+    seed(icon + "four-bits.bmp", make_bmp(changed(deep, 4, 0)));
+    seed(icon + "one-bit-bitfields.bmp", make_bmp(changed(deep, 1, 3)));
+    BmpRecipe padded = changed(sheet, 8, 1);
+    padded.rle_padding = true;
+    seed(icon + "rle8-width513.bmp", make_bmp(padded));
+    seed(icon + "rle4.bmp", make_bmp(changed(deep, 4, 2)));
+    // End of bitmap at once: every pixel index 0.
+    seed(icon + "rle8-ends-at-once.bmp", with_codes(changed(deep, 8, 1), {0, 1}));
+    // A run, an end of line, a move over rows, a literal, a move past the row.
+    seed(icon + "rle8-moves.bmp", with_codes(changed(deep, 8, 1), {5, 1, 0, 0, 0,   2, 10, 200, 0,   3, 1, 0,
+                                                                   2, 0, 0, 2, 255, 0, 0,  2,   255, 0, 0, 1}));
+    seed(icon + "rle4-moves.bmp",
+         with_codes(changed(deep, 4, 2), {7, 0x12, 0, 0, 0, 2, 3, 100, 0, 5, 0x12, 0x30, 0, 0, 0, 0, 0, 1}));
 
     BmpRecipe picture;
     picture.width = 264;
@@ -79,9 +114,18 @@ int main(int argc, char** argv)
     Bytes cut = make_bmp(picture);
     cut.resize(cut.size() / 2);
     seed(logo + "ends-inside-rows.bmp", cut);
-    BmpRecipe rle = picture;
-    rle.compression = 2;
-    seed(logo + "rle4.bmp", headers_only(rle));
+    seed(logo + "rle4.bmp", make_bmp(changed(picture, 4, 2)));
+    seed(logo + "one-bit.bmp", make_bmp(changed(picture, 1, 0)));
+    seed(logo + "eight-bits.bmp", make_bmp(changed(picture, 8, 0)));
+    seed(logo + "rle8.bmp", make_bmp(changed(picture, 8, 1)));
+    seed(logo + "four-bits-bitfields.bmp", make_bmp(changed(picture, 4, 3)));
+    BmpRecipe high = changed(picture, 8, 0);
+    high.pixel = [](int x, int y) { return x == 9 && y == 100 ? 16U : pattern(x, y); };
+    seed(logo + "eight-bits-index-16.bmp", make_bmp(high));
+    seed(logo + "rle8-moves.bmp", with_codes(changed(picture, 8, 1), {5, 1, 0, 0, 0,   2, 10, 50, 0, 3, 1, 2,
+                                                                      3, 0, 0, 2, 255, 0, 0,  2,  9, 0, 0, 1}));
+    seed(logo + "rle4-moves.bmp",
+         with_codes(changed(picture, 4, 2), {7, 0x12, 0, 0, 0, 2, 3, 100, 0, 5, 0x12, 0x30, 0, 0, 0, 0, 0, 1}));
     BmpRecipe narrow = picture;
     narrow.width = 263;
     seed(logo + "width263.bmp", headers_only(narrow));

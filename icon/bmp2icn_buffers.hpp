@@ -4,7 +4,11 @@
 //                                          strictly forward
 //   row_buffer         2048 bytes          read_icon_sheet reads into it, each time from its first
 //                                          byte: the file header, the header area, then one pixel
-//                                          row at a time; the row packing reads the row
+//                                          row at a time, one colour index a byte (a plain 8-bit
+//                                          row is read straight in, any other the row decoder
+//                                          writes); the row packing reads the row
+//   packed_row         1024 bytes          the row decoder reads a plain 1- or 4-bit row into it
+//                                          as stored, then spreads it into row_buffer
 //   system_icon_image  32768 bytes         the row packing writes it: first the boot strip into
 //                                          its first 1024 bytes, then all of it with the system
 //                                          icons; main writes it to "qel_sys2.icn"
@@ -15,6 +19,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdio>
 
 #include "bmp.hpp"
@@ -22,8 +27,13 @@
 
 namespace icon {
 
+// The longest plain row that is not read straight into row_buffer: as many pixels
+// as row_buffer holds, at 4 bits.
+inline constexpr std::size_t packed_row_size = bmp::stride(bmp::row_buffer_size, 4);
+
 extern std::FILE* input_file;
 extern bmp::RowBuffer row_buffer;
+extern std::array<unsigned char, packed_row_size> packed_row;
 extern std::array<unsigned char, system_icon_size> system_icon_image;
 extern std::array<unsigned char, boot_icon_size> boot_icon_image;
 

@@ -7,8 +7,9 @@ namespace icon {
 
 inline constexpr command_line::Usage usage{"bmp2icn", R"(Usage: bmp2icn SHEET.bmp
        bmp2icn -h | --help | -V | --version
-Converts the icon sheet SHEET.bmp (a 256-colour BMP, 512 to 2048 pixels wide and
-at least 544 rows high) into the system-icon file qel_sys2.icn and the boot-icon
+Converts the icon sheet SHEET.bmp (a BMP of 1, 4 or 8 bits a pixel, plain or
+run-length encoded, 512 to 2048 pixels wide and at least 544 rows high; colour
+index 0 is the ink) into the system-icon file qel_sys2.icn and the boot-icon
 file qel_sys5.ic2, written into the current directory once the whole sheet has
 been accepted: a refused sheet leaves existing files as they were.
 

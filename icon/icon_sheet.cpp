@@ -3,17 +3,34 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "bmp.hpp"
 #include "bmp2icn_messages.hpp"
+#include "bmp_rows.hpp"
 #include "console.hpp"
 #include "icon_files.hpp"
 
 namespace icon {
 
-static_assert(std::size_t{max_width} <= bmp::row_buffer_size);
+// A stored row, padding included, of one index a byte fits row_buffer at every
+// depth; a plain row of fewer bits, as stored, fits packed_row.
+static_assert(bmp::stored_length(max_width, 1) <= bmp::row_buffer_size);
+static_assert(bmp::stored_length(max_width, 4) <= bmp::row_buffer_size);
+static_assert(bmp::stored_length(max_width, 8) <= bmp::row_buffer_size);
+static_assert(bmp::stride(max_width, 4) <= packed_row_size && bmp::stride(max_width, 1) <= packed_row_size);
 
 using console::refuse;
+
+namespace {
+
+// The next row up into row_buffer, or false after printing why there is none.
+bool next_row(bmp::RowDecoder& rows)
+{
+    return bmp::next_row_or_report(rows, row_buffer, {msg::read_failed, msg::data_damaged});
+}
+
+}  // namespace
 
 int read_icon_sheet()
 {
@@ -26,11 +43,13 @@ int read_icon_sheet()
         return 1;
     }
 
-    if (bmp::le16<bmp::offset::biBitCount>(row_buffer) != 8) {
+    const std::uint16_t bit_count = bmp::le16<bmp::offset::biBitCount>(row_buffer);
+    if (!bmp::is_palette_depth(bit_count)) {
         return refuse(msg::not_256_colours);
     }
-    // Run-length rows taken as plain ones would give meaningless icons.
-    if (bmp::le32<bmp::offset::biCompression>(row_buffer) != 0) {
+    const std::optional<bmp::Coding> coding =
+        bmp::pixel_coding(bit_count, bmp::le32<bmp::offset::biCompression>(row_buffer));
+    if (!coding) {
         return refuse(msg::compressed);
     }
     // Signed, so that a top-down sheet (negative height) is too short.
@@ -46,14 +65,13 @@ int read_icon_sheet()
         return refuse(msg::too_wide);
     }
 
-    // One byte a pixel; every row starts on a 4-byte boundary.
-    const auto stride = static_cast<std::size_t>((width + 3) & ~3);
-
     // Rows come bottom row first: the boot strip, then band 15 up to band 0,
     // each from its bottom row (t = 31) up.  Rows above the 544th are never read.
+    // A plain 8-bit row is read straight into row_buffer in one call.
+    bmp::RowDecoder rows(input_file, {width, bit_count, *coding}, packed_row);
     for (int t = cell_size - 1; t >= 0; --t) {
-        if (!bmp::read_row(input_file, row_buffer, stride)) {
-            return refuse(msg::read_failed);
+        if (!next_row(rows)) {
+            return 1;
         }
         pack_boot_row(t);
     }
@@ -61,8 +79,8 @@ int read_icon_sheet()
 
     for (int b = bands - 1; b >= 0; --b) {
         for (int t = cell_size - 1; t >= 0; --t) {
-            if (!bmp::read_row(input_file, row_buffer, stride)) {
-                return refuse(msg::read_failed);
+            if (!next_row(rows)) {
+                return 1;
             }
             pack_system_row(b, t);
         }

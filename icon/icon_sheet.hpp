@@ -1,5 +1,6 @@
-// Reading and testing an icon sheet: a 256-colour BMP, 512 to 2048 pixels wide and
-// at least 544 rows high, read strictly forward from its first byte.
+// Reading and testing an icon sheet: a palette BMP of 1, 4 or 8 bits a pixel, plain
+// or run-length encoded, 512 to 2048 pixels wide and at least 544 rows high, read
+// strictly forward from its first byte.
 #pragma once
 
 #include "bmp2icn_buffers.hpp"
@@ -7,7 +8,7 @@
 namespace icon {
 
 inline constexpr int min_width = 512;
-inline constexpr int max_width = 2048;  // a row must fit row_buffer
+inline constexpr int max_width = 2048;  // a row of one index a byte must fit row_buffer
 
 // Reads the sheet from input_file, standing at its first byte, into
 // system_icon_image and boot_icon_image.  Returns 0 when both are complete, or 1 after printing why the sheet was

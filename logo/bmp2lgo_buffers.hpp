@@ -4,8 +4,16 @@
 //                                     strictly forward
 //   row_buffer    2048 bytes          read_logo_picture reads into it, each time from its first
 //                                     byte: the file header, the header area (whose colour table
-//                                     it copies into logo_image), then one 132-byte pixel row at a
-//                                     time; pack_plane_bytes reads the row
+//                                     it copies into logo_image), then one pixel row at a time as
+//                                     132 bytes of two pixels each (a plain 4-bit row is read
+//                                     straight in; any other read_logo_picture packs from
+//                                     pixel_row); pack_plane_bytes reads the row.  The row decoder
+//                                     also reads a plain 1-bit row into it as stored, before
+//                                     spreading it into pixel_row
+//   pixel_row     288 bytes           the row decoder writes each row of a picture that is not
+//                                     plain 4-bit into it, one colour index a byte (a plain 8-bit
+//                                     row is read straight in); read_logo_picture tests the
+//                                     indices and packs them into row_buffer
 //   logo_image    15360 bytes         main fills it with 0xFF; read_logo_picture stores the size
 //                                     fields and the colour table, pack_plane_bytes the planes;
 //                                     main writes it to "qel_sys4.lgo"
@@ -14,6 +22,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdio>
 
 #include "bmp.hpp"
@@ -21,8 +30,13 @@
 
 namespace logo {
 
+// A stored row of the picture, padding included, one index a byte: the longest
+// is that of 1-bit rows, 264 pixels rounded up to 288.
+inline constexpr std::size_t pixel_row_size = bmp::stored_length(picture_width, 1);
+
 extern std::FILE* input_file;
 extern bmp::RowBuffer row_buffer;
+extern std::array<unsigned char, pixel_row_size> pixel_row;
 extern std::array<unsigned char, logo_size> logo_image;
 
 }  // namespace logo

@@ -7,10 +7,11 @@ namespace logo {
 
 inline constexpr command_line::Usage usage{"bmp2lgo", R"(Usage: bmp2lgo PICTURE.bmp
        bmp2lgo -h | --help | -V | --version
-Converts the logo picture PICTURE.bmp (a 16-colour BMP of exactly 264 x 115
-pixels) into the logo file qel_sys4.lgo, written into the current directory once
-the whole picture has been accepted: a refused picture leaves an existing logo
-file as it was.
+Converts the logo picture PICTURE.bmp (a BMP of exactly 264 x 115 pixels, of 1,
+4 or 8 bits a pixel with colour indices 0 to 15, plain or run-length encoded)
+into the logo file qel_sys4.lgo, written into the current directory once the
+whole picture has been accepted: a refused picture leaves an existing logo file
+as it was.
 
 Only the first argument is used; -- as the first argument makes the next one the
 picture, whatever its name (bmp2lgo -- --help converts a file named --help).

@@ -2,17 +2,44 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "bmp.hpp"
 #include "bmp2lgo_messages.hpp"
+#include "bmp_rows.hpp"
 #include "console.hpp"
 #include "logo_file.hpp"
 
 namespace logo {
 
 static_assert(max_bi_size + 4 * palette_entries == bmp::row_buffer_size);
+// A stored row of one index a byte fits pixel_row at every depth; a plain 1-bit
+// row, as stored, fits row_buffer.
+static_assert(bmp::stored_length(picture_width, 4) <= pixel_row_size);
+static_assert(bmp::stored_length(picture_width, 8) <= pixel_row_size);
+static_assert(bmp::stride(picture_width, 1) <= bmp::row_buffer_size);
+static_assert(bmp::stride(picture_width, picture_bit_count) == pixel_row_bytes);
 
 using console::refuse;
+
+namespace {
+
+// The indices in pixel_row into row_buffer two a byte, the left one in the high
+// nibble, as a plain 4-bit row holds them; false when one does not fit 4 bits.
+bool pack_two_a_byte()
+{
+    for (std::size_t k = 0; k < pixel_row_bytes; ++k) {
+        const unsigned left = pixel_row[2 * k];
+        const unsigned right = pixel_row[2 * k + 1];
+        if (left > max_index || right > max_index) {
+            return false;
+        }
+        row_buffer[k] = static_cast<unsigned char>(left << 4 | right);
+    }
+    return true;
+}
+
+}  // namespace
 
 int read_logo_picture()
 {
@@ -24,11 +51,13 @@ int read_logo_picture()
         return 1;
     }
 
-    if (bmp::le16<bmp::offset::biBitCount>(row_buffer) != picture_bit_count) {
+    const std::uint16_t bit_count = bmp::le16<bmp::offset::biBitCount>(row_buffer);
+    if (!bmp::is_palette_depth(bit_count)) {
         return refuse(msg::not_16_colours);
     }
-    // Run-length rows taken as plain ones would give a meaningless picture.
-    if (bmp::le32<bmp::offset::biCompression>(row_buffer) != 0) {
+    const std::optional<bmp::Coding> coding =
+        bmp::pixel_coding(bit_count, bmp::le32<bmp::offset::biCompression>(row_buffer));
+    if (!coding) {
         return refuse(msg::compressed);
     }
     if (bmp::le32_signed<bmp::offset::biWidth>(row_buffer) != picture_width) {
@@ -57,10 +86,23 @@ int read_logo_picture()
         }
     }
 
-    // The first row in the file is the bottom row of the picture.
+    // The first row in the file is the bottom row of the picture.  A plain 4-bit
+    // row is read straight into row_buffer in one call; any other is decoded into
+    // pixel_row, and the first row with an index above 15 refuses the picture.
+    const bool plain_four_bits = bit_count == picture_bit_count && *coding == bmp::Coding::plain;
+    bmp::RowDecoder rows(input_file, {picture_width, bit_count, *coding}, row_buffer);
     for (int r = picture_height - 1; r >= 0; --r) {
-        if (!bmp::read_row(input_file, row_buffer, pixel_row_bytes)) {
-            return refuse(msg::read_failed);
+        if (plain_four_bits) {
+            if (!bmp::read_row(input_file, row_buffer, pixel_row_bytes)) {
+                return refuse(msg::read_failed);
+            }
+        } else {
+            if (!bmp::next_row_or_report(rows, pixel_row, {msg::read_failed, msg::data_damaged})) {
+                return 1;
+            }
+            if (!pack_two_a_byte()) {
+                return refuse(msg::too_many_colours);
+            }
         }
         pack_plane_row(r);
     }

@@ -1,5 +1,6 @@
-// Reading and testing a logo picture: an uncompressed 16-colour BMP of exactly
-// 264 x 115 pixels, stored bottom row first, read strictly forward from its first byte.
+// Reading and testing a logo picture: a palette BMP of 1, 4 or 8 bits a pixel, plain
+// or run-length encoded, of exactly 264 x 115 pixels in at most 16 colours, stored
+// bottom row first, read strictly forward from its first byte.
 #pragma once
 
 #include "bmp2lgo_buffers.hpp"
@@ -8,6 +9,9 @@ namespace logo {
 
 // The colour table lies at biSize in the header area and must end inside row_buffer.
 inline constexpr unsigned max_bi_size = 1984;
+
+// The highest colour index a logo can hold in its four planes.
+inline constexpr unsigned max_index = 15;
 
 // Reads the picture from input_file, standing at its first byte, into logo_image,
 // which the caller has filled with 0xFF: stores lgWidth, lgHeight, lgPalette and

@@ -56,6 +56,7 @@ const std::u8string narrow = u8"BMPの水平サイズが足りません\n";
 const std::u8string short_sheet = u8"BMPの垂直サイズが足りません\n";
 const std::u8string wide = u8"BMPの水平サイズが大きすぎます\n";
 const std::u8string row_short = u8"読み込み失敗\n";
+const std::u8string damaged = u8"BMPのデータが壊れています\n";
 
 Bytes with_recipe(const std::function<void(BmpRecipe&)>& change)
 {
@@ -88,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                 header_2},
         Refusal{"OffBitsFourteenReadsBitCountZero", [] { return with_field(10, 14); }, not_256},
         Refusal{"HeaderAreaEndsBeforeBitCount", [] { return with_field(10, 28); }, not_256},
-        Refusal{"SixteenColours", [] { return with_recipe([](BmpRecipe& s) { s.bit_count = 4; }); }, not_256},
+        Refusal{"TwoBits", [] { return with_recipe([](BmpRecipe& s) { s.bit_count = 2; }); }, not_256},
+        Refusal{"SixteenBits", [] { return with_recipe([](BmpRecipe& s) { s.bit_count = 16; }); }, not_256},
         Refusal{"TrueColourSmall",
                 [] {
                     return with_recipe([](BmpRecipe& s) {
@@ -98,23 +100,51 @@ INSTANTIATE_TEST_SUITE_P(
                     });
                 },
                 not_256},
-        Refusal{"RunLength4IsABitCountRefusal",
+        Refusal{"BitCountBeforeCompression",
                 [] {
                     return with_recipe([](BmpRecipe& s) {
-                        s.bit_count = 4;
-                        s.compression = 2;
+                        s.bit_count = 24;
+                        s.compression = 4;
                     });
                 },
                 not_256},
-        Refusal{"RunLength8", [] { return with_recipe([](BmpRecipe& s) { s.compression = 1; }); }, compressed},
+        Refusal{"RunLength4OnEightBits", [] { return with_recipe([](BmpRecipe& s) { s.compression = 2; }); },
+                compressed},
+        Refusal{"RunLength8OnFourBits",
+                [] {
+                    return with_recipe([](BmpRecipe& s) {
+                        s.bit_count = 4;
+                        s.compression = 1;
+                    });
+                },
+                compressed},
+        Refusal{"RunLengthOnOneBit",
+                [] {
+                    return with_recipe([](BmpRecipe& s) {
+                        s.bit_count = 1;
+                        s.compression = 1;
+                    });
+                },
+                compressed},
+        Refusal{"Jpeg", [] { return with_recipe([](BmpRecipe& s) { s.compression = 4; }); }, compressed},
+        Refusal{"Png", [] { return with_recipe([](BmpRecipe& s) { s.compression = 5; }); }, compressed},
+        Refusal{"UnknownCompression", [] { return with_recipe([](BmpRecipe& s) { s.compression = 7; }); }, compressed},
         Refusal{"CompressedBeforeSize",
+                [] {
+                    return with_recipe([](BmpRecipe& s) {
+                        s.compression = 4;
+                        s.width = 100;
+                    });
+                },
+                compressed},
+        Refusal{"BitFieldsArePlainSoSizeDecides",
                 [] {
                     return with_recipe([](BmpRecipe& s) {
                         s.compression = 3;
                         s.width = 100;
                     });
                 },
-                compressed},
+                narrow},
         Refusal{"Width511", [] { return make_bmp(sheet(511)); }, narrow},
         Refusal{"Width100Height100", [] { return make_bmp(sheet(100, 100)); }, narrow},
         Refusal{"WidthNegative", [] { return with_field(18, 0xFFFFFE00); }, narrow},
@@ -127,7 +157,24 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"EndsInSystemIcons", [] { return cut(make_bmp(sheet()), off_bits + 132 * 512); }, row_short},
         Refusal{"EndsOneByteShort", [] { return cut(make_bmp(sheet()), off_bits + 544 * 512 - 1); }, row_short},
         Refusal{"OddWidthEndsInsidePadding", [] { return cut(make_bmp(sheet(513)), off_bits + 544 * 516 - 2); },
-                row_short}),
+                row_short},
+        Refusal{"OneBitEndsInsideRows",
+                [] { return cut(with_recipe([](BmpRecipe& s) { s.bit_count = 1; }), 14 + 40 + 8 + 544 * 64 - 1); },
+                row_short},
+        Refusal{"RunLengthEndsInsideRows",
+                [] {
+                    Bytes b = with_recipe([](BmpRecipe& s) { s.compression = 1; });
+                    return cut(b, b.size() / 2);
+                },
+                row_short},
+        Refusal{"RunLengthPastTheRow",
+                [] {
+                    // The first code: a run of 255, then one of 255 and one of 3 that end one past 512.
+                    Bytes b = cut(with_recipe([](BmpRecipe& s) { s.compression = 1; }), off_bits);
+                    b.insert(b.end(), {255, 0, 255, 0, 3, 0});
+                    return b;
+                },
+                damaged}),
     test::case_name);
 
 struct Acceptance {
@@ -219,5 +266,120 @@ TEST(Accepted, OnlyTheUsedRegionsMatter)
     EXPECT_EQ(a.files.system_icon, b.files.system_icon);
     EXPECT_EQ(a.files.boot_icon, b.files.boot_icon);
 }
+
+// How a sheet is saved: its depth, biCompression, and whether its run-length rows
+// encode the padding pixels too.
+struct Form {
+    std::string name;
+    std::uint16_t bit_count;
+    std::uint32_t compression;
+    bool rle_padding;
+};
+
+const Form forms[] = {
+    {"OneBit", 1, 0, false},
+    {"FourBits", 4, 0, false},
+    {"EightBits", 8, 0, false},
+    {"Rle8", 8, 1, false},
+    {"Rle4", 4, 2, false},
+    {"Rle8WithPadding", 8, 1, true},
+    {"Rle4WithPadding", 4, 2, true},
+    {"OneBitBitFields", 1, 3, false},
+    {"FourBitsAlphaBitFields", 4, 6, false},
+    {"EightBitsBitFields", 8, 3, false},
+};
+
+struct Sheet {
+    std::string name;
+    Form form;
+    unsigned colours;  // the sheet uses indices 0 to colours - 1, at random
+    int width;
+    int height;
+    std::uint32_t info_size;
+};
+
+unsigned random_index(int x, int y, unsigned colours)
+{
+    unsigned h = static_cast<unsigned>(x) * 2654435761U ^ static_cast<unsigned>(y) * 40503U;
+    h ^= h >> 15;
+    h *= 0x2c1b3c6dU;
+    h ^= h >> 12;
+    return h % colours;
+}
+
+BmpRecipe recipe_of(const Sheet& s)
+{
+    BmpRecipe recipe;
+    recipe.width = s.width;
+    recipe.height = s.height;
+    recipe.bit_count = s.form.bit_count;
+    recipe.compression = s.form.compression;
+    recipe.rle_padding = s.form.rle_padding;
+    recipe.info_size = s.info_size;
+    const unsigned colours = s.colours;
+    recipe.pixel = [colours](int x, int y) { return random_index(x, y, colours); };
+    return recipe;
+}
+
+// Every form that holds the colours, at a few widths; the 2048-wide and taller
+// ones and the larger information headers for some of them.
+std::vector<Sheet> sheets()
+{
+    std::vector<Sheet> all;
+    for (const unsigned colours : {2U, 16U, 256U}) {
+        for (const Form& form : forms) {
+            if (colours > 1U << form.bit_count) {
+                continue;
+            }
+            const std::string name = form.name + "Colours" + std::to_string(colours);
+            if (!form.rle_padding) {  // a row 512 wide has no padding
+                all.push_back({name, form, colours, 512, 544, 40});
+            }
+            all.push_back({name + "Width515", form, colours, 515, 544, 40});
+            if (colours == 16) {
+                all.push_back({name + "Width2048Taller", form, colours, 2048, 600, 40});
+                all.push_back({name + "InfoHeader124", form, colours, 520, 560, 124});
+            }
+        }
+    }
+    return all;
+}
+
+class EveryDepth : public testing::TestWithParam<Sheet> {};
+
+// Whatever the form, the files are those of the per-pixel mapping, so the same
+// sheet saved in any form gives the same files.
+TEST_P(EveryDepth, GivesTheFilesOfThePixels)
+{
+    const BmpRecipe recipe = recipe_of(GetParam());
+    const Bytes bytes = make_bmp(recipe);
+
+    const test::ReaderRun run = test::read_sheet(bytes);
+
+    ASSERT_EQ(run.result, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+    const test::IconFiles want = test::expected_icon_files(recipe.pixel, recipe.height);
+    EXPECT_EQ(run.files.system_icon, want.system_icon);
+    EXPECT_EQ(run.files.boot_icon, want.boot_icon);
+
+    // Nothing after the code or row that completes row 544 is read.
+    const std::size_t header = test::le(bytes, 10, 4);
+    if (!test::is_rle(recipe)) {
+        EXPECT_EQ(run.position, static_cast<long>(header + 544 * test::stride(recipe.width, recipe.bit_count)));
+    } else if (!recipe.rle_padding) {
+        // The builder ends each row's codes with an end of line (2 bytes).
+        std::size_t end = header;
+        for (int r = 0; r < 544; ++r) {
+            std::vector<unsigned> row;
+            for (int x = 0; x < recipe.width; ++x) {
+                row.push_back(recipe.pixel(x, recipe.height - 1 - r));
+            }
+            end += test::rle_row(row, recipe.bit_count).size() + 2;
+        }
+        EXPECT_EQ(run.position, static_cast<long>(end - 2));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheet, EveryDepth, testing::ValuesIn(sheets()), test::case_name);
 
 }  // namespace

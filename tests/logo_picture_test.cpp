@@ -65,6 +65,26 @@ const std::u8string compressed = u8"圧縮BMPには対応していません\n";
 const std::u8string width = u8"BMPの水平サイズが不正です\n";
 const std::u8string height = u8"BMPの垂直サイズが不正です\n";
 const std::u8string row_short = u8"読み込み失敗\n";
+const std::u8string damaged = u8"BMPのデータが壊れています\n";
+const std::u8string too_many = u8"16色を超える色が使われています\n";
+
+// The random picture with one pixel's index replaced.
+std::function<unsigned(int, int)> index_at(int x, int y, unsigned index)
+{
+    return [=](int px, int py) { return px == x && py == y ? index : random_pixel(px, py); };
+}
+
+const std::function<unsigned(int, int)> no_high_index = random_pixel;
+
+// The picture saved as a plain 8-bit BMP with a 256-entry colour table (bfOffBits 1078).
+Bytes eight_bits(const std::function<unsigned(int, int)>& pixel)
+{
+    BmpRecipe recipe = picture();
+    recipe.bit_count = 8;
+    recipe.palette->resize(256, {0, 0, 0, 0});
+    recipe.pixel = pixel;
+    return make_bmp(recipe);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Logo, LogoRefused,
@@ -82,17 +102,54 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"EndsInColourTable", [] { return cut(make_bmp(picture()), off_bits - 1); }, header_2},
         Refusal{"OffBitsBelowFileHeader", [] { return with_field(10, 2); }, header_2},
         Refusal{"OffBitsFourteenReadsBitCountZero", [] { return with_field(10, 14); }, not_16},
-        Refusal{"TwoFiftySixColours", [] { return with_recipe([](BmpRecipe& s) { s.bit_count = 8; }); }, not_16},
-        Refusal{"TwoColours", [] { return with_recipe([](BmpRecipe& s) { s.bit_count = 1; }); }, not_16},
-        Refusal{"RunLength4", [] { return with_recipe([](BmpRecipe& s) { s.compression = 2; }); }, compressed},
+        Refusal{"TwoBits", [] { return with_recipe([](BmpRecipe& s) { s.bit_count = 2; }); }, not_16},
+        Refusal{"TrueColour", [] { return with_recipe([](BmpRecipe& s) { s.bit_count = 24; }); }, not_16},
+        Refusal{"BitCountBeforeCompression",
+                [] {
+                    return with_recipe([](BmpRecipe& s) {
+                        s.bit_count = 32;
+                        s.compression = 3;
+                    });
+                },
+                not_16},
+        Refusal{"RunLength8OnFourBits", [] { return with_recipe([](BmpRecipe& s) { s.compression = 1; }); },
+                compressed},
+        Refusal{"RunLength4OnEightBits",
+                [] {
+                    return with_recipe([](BmpRecipe& s) {
+                        s.bit_count = 8;
+                        s.compression = 2;
+                    });
+                },
+                compressed},
+        Refusal{"RunLengthOnOneBit",
+                [] {
+                    return with_recipe([](BmpRecipe& s) {
+                        s.bit_count = 1;
+                        s.compression = 2;
+                    });
+                },
+                compressed},
+        Refusal{"Jpeg", [] { return with_recipe([](BmpRecipe& s) { s.compression = 4; }); }, compressed},
+        Refusal{"Png", [] { return with_recipe([](BmpRecipe& s) { s.compression = 5; }); }, compressed},
+        Refusal{"UnknownCompression", [] { return with_recipe([](BmpRecipe& s) { s.compression = 0x10; }); },
+                compressed},
         Refusal{"CompressedBeforeSize",
                 [] {
                     return with_recipe([](BmpRecipe& s) {
-                        s.compression = 2;
+                        s.compression = 4;
                         s.width = 10;
                     });
                 },
                 compressed},
+        Refusal{"BitFieldsArePlainSoSizeDecides",
+                [] {
+                    return with_recipe([](BmpRecipe& s) {
+                        s.compression = 3;
+                        s.width = 10;
+                    });
+                },
+                width},
         Refusal{"Width263", [] { return with_recipe([](BmpRecipe& s) { s.width = 263; }); }, width},
         Refusal{"Width265", [] { return with_recipe([](BmpRecipe& s) { s.width = 265; }); }, width},
         Refusal{"WrongWidthAndHeight",
@@ -110,7 +167,52 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ColourTableFarOutside", [] { return with_field(14, 0xFFFFFFF0); }, not_bmp},
         Refusal{"EndsInFirstRow", [] { return cut(make_bmp(picture()), off_bits + 100); }, row_short},
         Refusal{"EndsInsideRows", [] { return cut(make_bmp(picture()), off_bits + 132 * 60); }, row_short},
-        Refusal{"EndsOneByteShort", [] { return cut(make_bmp(picture()), off_bits + 132 * 115 - 1); }, row_short}),
+        Refusal{"EndsOneByteShort", [] { return cut(make_bmp(picture()), off_bits + 132 * 115 - 1); }, row_short},
+        Refusal{"EightBitsEndsInsideRows", [] { return cut(eight_bits(no_high_index), 1078 + 264 * 50); }, row_short},
+        Refusal{"EightBitsIndexSixteen", [] { return eight_bits(index_at(200, 57, 16)); }, too_many},
+        Refusal{"EightBitsIndex255InTheTopRow", [] { return eight_bits(index_at(263, 0, 255)); }, too_many},
+        Refusal{"HighIndexDecidesOverALaterCut", [] { return cut(eight_bits(index_at(5, 114, 99)), 1078 + 264 * 3); },
+                too_many},
+        Refusal{"CutDecidesOverALaterHighIndex", [] { return cut(eight_bits(index_at(5, 0, 99)), 1078 + 264 * 3); },
+                row_short},
+        Refusal{"RunLength8IndexSeventeen",
+                [] {
+                    return with_recipe([](BmpRecipe& s) {
+                        s.bit_count = 8;
+                        s.compression = 1;
+                        s.pixel = index_at(100, 100, 17);
+                    });
+                },
+                too_many},
+        Refusal{"RunLength8EndsInsideRows",
+                [] {
+                    Bytes b = with_recipe([](BmpRecipe& s) {
+                        s.bit_count = 8;
+                        s.compression = 1;
+                    });
+                    return cut(b, b.size() - 100);
+                },
+                row_short},
+        Refusal{"RunLength4PastTheRow",
+                [] {
+                    // After the colour table: runs of 255 and 10 pixels, one past the 264 of a row.
+                    Bytes b = cut(with_recipe([](BmpRecipe& s) { s.compression = 2; }), off_bits);
+                    b.insert(b.end(), {255, 0x12, 10, 0x34});
+                    return b;
+                },
+                damaged},
+        Refusal{"DamageDecidesOverALaterHighIndex",
+                [] {
+                    // A move past the first row's end, then a row with index 200.
+                    Bytes b = cut(with_recipe([](BmpRecipe& s) {
+                                      s.bit_count = 8;
+                                      s.compression = 1;
+                                  }),
+                                  off_bits);
+                    b.insert(b.end(), {0, 2, 255, 0, 0, 2, 10, 0, 0, 0, 1, 200});
+                    return b;
+                },
+                damaged}),
     test::case_name);
 
 struct Acceptance {
@@ -181,5 +283,93 @@ TEST(LogoAccepted, FillStaysFFWhateverThePicture)
     EXPECT_TRUE(std::all_of(run.image.begin() + 15232, run.image.begin() + 15280, [](auto b) { return b == 0; }));
     EXPECT_TRUE(std::all_of(run.image.begin() + 15280, run.image.end(), [](auto b) { return b == 0xFF; }));
 }
+
+TEST(LogoRefused, HighIndexRefusesRightAfterItsRow)
+{
+    // Index 16 in the fourth row of the file: three rows and this one are read, no more.
+    const test::LogoRun run = test::read_logo(eight_bits(index_at(0, 111, 16)));
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.output, test::message(too_many));
+    EXPECT_EQ(run.position, 1078 + 4 * 264);
+}
+
+// How a logo is saved: its depth, biCompression, and whether its colour table is
+// cut to the colours it uses or filled out to the depth's full size.
+struct Form {
+    std::string name;
+    std::uint16_t bit_count;
+    std::uint32_t compression;
+};
+
+const Form forms[] = {
+    {"OneBit", 1, 0}, {"FourBits", 4, 0},        {"EightBits", 8, 0},         {"Rle8", 8, 1},
+    {"Rle4", 4, 2},   {"OneBitBitFields", 1, 3}, {"FourBitsBitFields", 4, 3}, {"EightBitsAlphaBitFields", 8, 6},
+};
+
+struct Saved {
+    std::string name;
+    Form form;
+    unsigned colours;  // indices 0 to colours - 1, at random
+    std::size_t table_entries;
+    std::uint32_t info_size;
+};
+
+BmpRecipe recipe_of(const Saved& s)
+{
+    const unsigned colours = s.colours;
+    BmpRecipe recipe =
+        test::logo_picture([colours](int x, int y) { return random_pixel(x, y) % colours; }, test::sixteen_colours());
+    recipe.palette->resize(s.table_entries, {0x21, 0x43, 0x65, 0});
+    recipe.bit_count = s.form.bit_count;
+    recipe.compression = s.form.compression;
+    recipe.info_size = s.info_size;
+    return recipe;
+}
+
+std::vector<Saved> saved_logos()
+{
+    std::vector<Saved> all;
+    for (const unsigned colours : {2U, 16U}) {
+        for (const Form& form : forms) {
+            if (colours > 1U << form.bit_count) {
+                continue;
+            }
+            const std::string name = form.name + "Colours" + std::to_string(colours);
+            const std::size_t full = std::size_t{1} << form.bit_count;
+            all.push_back({name, form, colours, full, 40});
+            all.push_back({name + "ShortTable", form, colours, colours, 40});
+            all.push_back({name + "InfoHeader108", form, colours, full, 108});
+        }
+    }
+    return all;
+}
+
+class LogoEveryDepth : public testing::TestWithParam<Saved> {};
+
+// Whatever the form, the file is that of the per-pixel layout with the first 16
+// colour-table entries (zero where the table ends), so the same picture saved in
+// any form gives the same logo file.
+TEST_P(LogoEveryDepth, GivesTheLogoOfThePixels)
+{
+    const BmpRecipe recipe = recipe_of(GetParam());
+    const Bytes bytes = make_bmp(recipe);
+
+    const test::LogoRun run = test::read_logo(bytes);
+
+    ASSERT_EQ(run.result, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.image, test::expected_logo(recipe.pixel, *recipe.palette));
+
+    // Nothing after the row, or the code, that completes the top row is read.
+    const std::size_t header = test::le(bytes, 10, 4);
+    if (test::is_rle(recipe)) {
+        // The builder ends each row's codes with an end of line, the last one then with an end of bitmap.
+        EXPECT_EQ(run.position, static_cast<long>(bytes.size() - 4));
+    } else {
+        EXPECT_EQ(run.position, static_cast<long>(header + 115 * test::stride(264, recipe.bit_count)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Logo, LogoEveryDepth, testing::ValuesIn(saved_logos()), test::case_name);
 
 }  // namespace

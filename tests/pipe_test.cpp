@@ -1,5 +1,6 @@
 // The readers never seek, so a pipe, a FIFO or a process substitution serves as
-// the input path just as a plain file does.
+// the input path just as a plain file does; only a plain file's known length may
+// refuse it sooner.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -101,6 +102,28 @@ TEST_P(NonSeekable, Bmp2icnHeaderAreaOver2048)
     compare(bmp2icn, make_bmp(recipe), finished);
 }
 
+TEST_P(NonSeekable, Bmp2icnRunLength)
+{
+    test::BmpRecipe recipe = sheet();
+    recipe.compression = 1;
+    compare(bmp2icn, make_bmp(recipe), finished);
+}
+
+TEST_P(NonSeekable, Bmp2icnOneBit)
+{
+    test::BmpRecipe recipe = sheet();
+    recipe.bit_count = 1;
+    compare(bmp2icn, make_bmp(recipe), finished);
+}
+
+TEST_P(NonSeekable, Bmp2icnOffsetPastTheEnd)
+{
+    // Refused at once from a file, read through from a pipe: the same messages.
+    Bytes bytes = make_bmp(sheet());
+    test::put_le32(bytes, 10, 0xFFFFFFFF);
+    compare(bmp2icn, bytes, test::message(u8"ヘッダ読み込み失敗(2)\n") + cannot_convert);
+}
+
 TEST_P(NonSeekable, Bmp2icnCutShort)
 {
     Bytes bytes = make_bmp(sheet());
@@ -113,11 +136,47 @@ TEST_P(NonSeekable, Bmp2lgoConverts)
     compare(bmp2lgo, make_bmp(logo()), finished);
 }
 
+TEST_P(NonSeekable, Bmp2lgoRunLength4)
+{
+    test::BmpRecipe recipe = logo();
+    recipe.compression = 2;
+    compare(bmp2lgo, make_bmp(recipe), finished);
+}
+
 TEST_P(NonSeekable, Bmp2lgoRefused)
 {
     test::BmpRecipe recipe = logo();
-    recipe.bit_count = 8;
+    recipe.bit_count = 24;
     compare(bmp2lgo, make_bmp(recipe), test::message(u8"16色BMP以外には対応していません\n") + cannot_convert);
+}
+
+TEST_P(NonSeekable, Bmp2lgoTooManyColours)
+{
+    test::BmpRecipe recipe = logo();
+    recipe.bit_count = 8;
+    recipe.compression = 1;
+    recipe.pixel = [](int x, int y) { return x == 100 && y == 50 ? 16U : pattern(x, y); };
+    compare(bmp2lgo, make_bmp(recipe), test::message(u8"16色を超える色が使われています\n") + cannot_convert);
+}
+
+// A plain file's length is known, so a pixel-data offset past its end is refused
+// before the reader looks for it: a sparse file of almost 4 GiB is not read.
+TEST(RegularFile, OffsetPastTheEndOfASparseFileIsRefusedAtOnce)
+{
+    for (const Program& program : {bmp2icn, bmp2lgo}) {
+        test::TempDir dir;
+        Bytes header(14, 0);
+        header[0] = 'B';
+        header[1] = 'M';
+        test::put_le32(header, 10, 0xFFFFFFFF);
+        test::write_file(dir / "input.bmp", header);
+        fs::resize_file(dir / "input.bmp", 0xFFFFFFFE);
+
+        const test::RunResult r = test::run(program.path, {"input.bmp"}, dir.path());
+
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.output, test::message(u8"ヘッダ読み込み失敗(2)\n") + cannot_convert) << program.path;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Input, NonSeekable, testing::ValuesIn(ways), test::case_name);

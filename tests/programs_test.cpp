@@ -168,6 +168,7 @@ const std::u8string header_2 = u8"ヘッダ読み込み失敗(2)\n";
 const std::u8string not_bmp = u8"BMPファイルではありません\n";
 const std::u8string compressed = u8"圧縮BMPには対応していません\n";
 const std::u8string read_failed = u8"読み込み失敗\n";
+const std::u8string damaged = u8"BMPのデータが壊れています\n";
 
 // Refused inputs, each the good one broken one way: one for every message a
 // refusal can give.
@@ -186,6 +187,14 @@ Bytes changed_logo(const std::function<void(test::BmpRecipe&)>& change)
 Bytes half(const Bytes& bytes)
 {
     return test::cut(bytes, bytes.size() / 2);
+}
+
+// A run-length picture's headers followed by the given codes in place of its own.
+Bytes with_codes(const Bytes& bytes, const Bytes& codes)
+{
+    Bytes out = test::cut(bytes, test::le(bytes, 10, 4));
+    out.insert(out.end(), codes.begin(), codes.end());
+    return out;
 }
 
 template <typename Vocabulary>
@@ -236,7 +245,13 @@ const std::vector<Program> programs{
        0,
        [] { return changed_sheet([](test::BmpRecipe& r) { r.width = 2049; }); },
        {u8"BMPの水平サイズが大きすぎます\n", cannot_convert}},
-      {"EndsInRows", 0, [] { return half(sheet_bmp()); }, {read_failed, cannot_convert}}},
+      {"EndsInRows", 0, [] { return half(sheet_bmp()); }, {read_failed, cannot_convert}},
+      {"RunPastARow",
+       0,
+       [] {
+           return with_codes(changed_sheet([](test::BmpRecipe& r) { r.compression = 1; }), {255, 0, 255, 0, 3, 0});
+       },
+       {damaged, cannot_convert}}},
      messages_of(icon::msg::vocabulary),
      {u8"書き込みに失敗しました(システムアイコン)\n", u8"書き込みに失敗しました(ブートアイコン)\n"},
      {}},
@@ -266,7 +281,22 @@ const std::vector<Program> programs{
        0,
        [] { return changed_logo([](test::BmpRecipe& r) { r.height = 114; }); },
        {u8"BMPの垂直サイズが不正です\n", cannot_convert}},
-      {"EndsInRows", 0, [] { return half(logo_bmp()); }, {read_failed, cannot_convert}}},
+      {"EndsInRows", 0, [] { return half(logo_bmp()); }, {read_failed, cannot_convert}},
+      {"RunPastARow",
+       0,
+       [] {
+           return with_codes(changed_logo([](test::BmpRecipe& r) { r.compression = 2; }), {255, 0x12, 10, 0x34});
+       },
+       {damaged, cannot_convert}},
+      {"IndexAbove15",
+       0,
+       [] {
+           return changed_logo([](test::BmpRecipe& r) {
+               r.bit_count = 8;
+               r.pixel = [](int x, int y) { return x == 7 && y == 100 ? 16U : logo_pixel(x, y); };
+           });
+       },
+       {u8"16色を超える色が使われています\n", cannot_convert}}},
      messages_of(logo::msg::vocabulary),
      {write_failed},
      {}},

@@ -55,6 +55,79 @@ void put_le32(Bytes& bytes, std::size_t offset, std::uint32_t value)
     put_le16(bytes, offset + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
+namespace {
+
+// How many pixels from `at` on a run can cover: at 8 bits, equal ones; at 4 bits,
+// ones that alternate between the first two.  At most 255.
+std::size_t run_length(const std::vector<unsigned>& pixels, std::size_t at, int bit_count)
+{
+    std::size_t n = 1;
+    while (at + n < pixels.size() && n < 255) {
+        const unsigned want = bit_count == 8 || n % 2 == 0 ? pixels[at] : pixels[at + 1];
+        if (pixels[at + n] != want) {
+            break;
+        }
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+Bytes rle_row(const std::vector<unsigned>& pixels, int bit_count)
+{
+    Bytes out;
+    const auto run_byte = [&](std::size_t at, std::size_t n) {
+        if (bit_count == 8) {
+            return static_cast<std::uint8_t>(pixels[at]);
+        }
+        const unsigned second = n > 1 ? pixels[at + 1] : 0;
+        return static_cast<std::uint8_t>(pixels[at] << 4 | second);
+    };
+    std::size_t x = 0;
+    while (x < pixels.size()) {
+        const std::size_t run = run_length(pixels, x, bit_count);
+        if (run >= 3) {
+            out.insert(out.end(), {static_cast<std::uint8_t>(run), run_byte(x, run)});
+            x += run;
+            continue;
+        }
+        // A literal up to where a run of 3 starts.
+        std::size_t end = x;
+        while (end < pixels.size() && end - x < 255 && run_length(pixels, end, bit_count) < 3) {
+            ++end;
+        }
+        const std::size_t count = end - x;
+        if (count < 3) {  // too short for a literal (0,1 and 0,2 mean other things): runs of 1
+            for (; x < end; ++x) {
+                out.insert(out.end(), {1, run_byte(x, 1)});
+            }
+            continue;
+        }
+        out.insert(out.end(), {0, static_cast<std::uint8_t>(count)});
+        const std::size_t start = out.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (bit_count == 8) {
+                out.push_back(static_cast<std::uint8_t>(pixels[x + i]));
+            } else if (i % 2 == 0) {
+                out.push_back(static_cast<std::uint8_t>(pixels[x + i] << 4));
+            } else {
+                out.back() = static_cast<std::uint8_t>(out.back() | pixels[x + i]);
+            }
+        }
+        if ((out.size() - start) % 2 != 0) {
+            out.push_back(0);
+        }
+        x = end;
+    }
+    return out;
+}
+
+bool is_rle(const BmpRecipe& recipe)
+{
+    return (recipe.compression == 1 && recipe.bit_count == 8) || (recipe.compression == 2 && recipe.bit_count == 4);
+}
+
 Bytes make_bmp(const BmpRecipe& recipe)
 {
     std::vector<Colour> palette = recipe.palette.value_or(std::vector<Colour>{});
@@ -75,7 +148,6 @@ Bytes make_bmp(const BmpRecipe& recipe)
     Bytes out(off_bits, 0);
     out[0] = 'B';
     out[1] = 'M';
-    put_le32(out, 2, static_cast<std::uint32_t>(off_bits + row_bytes * static_cast<std::size_t>(rows)));
     put_le32(out, 10, off_bits);
     put_le32(out, 14, recipe.info_size);
     put_le32(out, 18, static_cast<std::uint32_t>(recipe.width));
@@ -83,7 +155,6 @@ Bytes make_bmp(const BmpRecipe& recipe)
     put_le16(out, 26, 1);
     put_le16(out, 28, recipe.bit_count);
     put_le32(out, 30, recipe.compression);
-    put_le32(out, 34, static_cast<std::uint32_t>(row_bytes * static_cast<std::size_t>(rows)));
     put_le32(out, 46, static_cast<std::uint32_t>(palette.size()));
     for (std::size_t i = 0; i < palette.size(); ++i) {
         const Colour& c = palette[i];
@@ -98,9 +169,23 @@ Bytes make_bmp(const BmpRecipe& recipe)
     }
 
     // Stored bottom row first; file row r is picture row rows - 1 - r.
+    const bool rle = is_rle(recipe);
     for (long r = 0; r < rows; ++r) {
-        Bytes row(row_bytes, 0);
         const int y = static_cast<int>(rows - 1 - r);
+        if (rle) {
+            std::vector<unsigned> pixels;
+            for (int x = 0; x < width; ++x) {
+                pixels.push_back(recipe.pixel(x, y));
+            }
+            if (recipe.rle_padding) {
+                pixels.resize(row_bytes * 8 / recipe.bit_count, 0);
+            }
+            const Bytes codes = rle_row(pixels, recipe.bit_count);
+            out.insert(out.end(), codes.begin(), codes.end());
+            out.insert(out.end(), {0, 0});  // end of line
+            continue;
+        }
+        Bytes row(row_bytes, 0);
         for (int x = 0; x < width; ++x) {
             const unsigned v = recipe.pixel(x, y);
             const auto ux = static_cast<std::size_t>(x);
@@ -113,6 +198,11 @@ Bytes make_bmp(const BmpRecipe& recipe)
         }
         out.insert(out.end(), row.begin(), row.end());
     }
+    if (rle) {
+        out.insert(out.end(), {0, 1});  // end of bitmap
+    }
+    put_le32(out, 2, static_cast<std::uint32_t>(out.size()));
+    put_le32(out, 34, static_cast<std::uint32_t>(out.size() - off_bits));
     return out;
 }
 

@@ -45,12 +45,15 @@ struct Colour {
 };
 
 // What a BMP file to build looks like.  The pixel function gets the column x and
-// the picture row y counted from the top, and returns the colour index.
+// the picture row y counted from the top, and returns the colour index.  With
+// compression 1 on 8 bits or 2 on 4 bits the rows are run-length encoded (by
+// rle_row); with any other value they are plain rows, whatever the field says.
 struct BmpRecipe {
     std::int32_t width = 512;
     std::int32_t height = 544;
     std::uint16_t bit_count = 8;
     std::uint32_t compression = 0;
+    bool rle_padding = false;                    // encode each row's padding pixels too (index 0), as some writers do
     std::uint32_t info_size = 40;                // biSize; the bytes past the 40 known ones are zero
     std::optional<std::vector<Colour>> palette;  // none: a grey ramp of 2^bit_count entries, up to 8 bits
     std::uint32_t gap = 0;                       // bytes between the colour table and the pixels
@@ -58,6 +61,13 @@ struct BmpRecipe {
 };
 
 Bytes make_bmp(const BmpRecipe& recipe);
+
+// One row of indices run-length encoded at 8 or 4 bits, without its end of line:
+// runs where pixels repeat (at 4 bits, where two alternate), literals elsewhere.
+Bytes rle_row(const std::vector<unsigned>& pixels, int bit_count);
+
+// Whether the recipe's rows are run-length encoded.
+bool is_rle(const BmpRecipe& recipe);
 
 // The recipe after `change`.
 BmpRecipe changed(BmpRecipe recipe, const std::function<void(BmpRecipe&)>& change);

@@ -316,7 +316,9 @@ describe("the converters' page", () => {
     ["a sheet cut short", "cut.bmp", sheet.subarray(0, 100000), "読み込み失敗"],
     ["a 24-bit picture", "photo.bmp", withField(sheet, 28, 24, 2), "256色BMP以外には対応していません"],
     ["a logo 266 pixels wide", "wide-logo.bmp", withField(logo, 18, 266, 4), "BMPの水平サイズが不正です"],
-    ["a logo-sized 256-colour picture", "deep-logo.bmp", withField(logo, 28, 8, 2), "16色BMP以外には対応していません"],
+    ["a logo-sized true-colour picture", "photo-logo.bmp", withField(logo, 28, 24, 2), "16色BMP以外には対応していません"],
+    // The logo's 4-bit rows read as 8 bits: pairs of pixels make indices above 15.
+    ["a logo-sized picture of more than 16 colours", "deep-logo.bmp", withField(logo, 28, 8, 2), "16色を超える色が使われています"],
     ["a text file", "notes.txt", Buffer.from("not a picture\n"), "BMPファイルではありません"],
     ["a boot-icon file alone", "qel_sys5.ic2", Buffer.alloc(1024), "読み込みファイルのオープンに失敗しました(システムアイコン)"],
     ["a logo file of another size", "qel_sys4.lgo", Buffer.alloc(15360, 0xff), "ロゴファイルではありません"],

@@ -1,0 +1,84 @@
+// The shared header reading over real files, where the length of the input is
+// known: a pixel-data offset past the end of the file is refused before anything
+// after the file header is read.  Through a pipe it is read through instead.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "bmp.hpp"
+#include "support.hpp"
+
+namespace {
+
+using test::Bytes;
+
+// A BMP file header whose bfOffBits is `off_bits`, then `more` bytes of zeros.
+Bytes header_with_offset(std::uint32_t off_bits, std::size_t more)
+{
+    Bytes bytes(14 + more, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    test::put_le32(bytes, 10, off_bits);
+    return bytes;
+}
+
+struct Opened {
+    bmp::HeaderResult result;
+    long position;
+};
+
+Opened read_from_file(const Bytes& bytes)
+{
+    test::TempDir dir;
+    test::write_file(dir / "input.bmp", bytes);
+    std::FILE* file = std::fopen((dir / "input.bmp").c_str(), "rb");
+    EXPECT_NE(file, nullptr);
+    bmp::RowBuffer buffer{};
+    const bmp::HeaderResult result = bmp::read_headers(file, buffer);
+    const Opened opened{result, std::ftell(file)};
+    std::fclose(file);
+    return opened;
+}
+
+TEST(HeadersFromAFile, OffsetFFFFFFFFInASmallFileIsRefusedAtOnce)
+{
+    const Opened opened = read_from_file(header_with_offset(0xFFFFFFFF, 100));
+    EXPECT_EQ(opened.result, bmp::HeaderResult::header_area_short);
+    EXPECT_EQ(opened.position, 14);
+}
+
+TEST(HeadersFromAFile, OffsetOnePastTheEndIsRefusedAtOnce)
+{
+    const Opened opened = read_from_file(header_with_offset(14 + 101, 100));
+    EXPECT_EQ(opened.result, bmp::HeaderResult::header_area_short);
+    EXPECT_EQ(opened.position, 14);
+}
+
+TEST(HeadersFromAFile, OffsetAtTheEndReadsTheWholeHeaderArea)
+{
+    // No pixel data at all: the headers pass, and the rows will come up short.
+    const Opened opened = read_from_file(header_with_offset(14 + 100, 100));
+    EXPECT_EQ(opened.result, bmp::HeaderResult::ok);
+    EXPECT_EQ(opened.position, 114);
+}
+
+TEST(HeadersFromAPipe, OffsetPastTheEndIsReadThrough)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const Bytes bytes = header_with_offset(0xFFFFFFFF, 3000);
+    ASSERT_EQ(write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(ends[1]);
+    std::FILE* file = fdopen(ends[0], "rb");
+    ASSERT_NE(file, nullptr);
+    bmp::RowBuffer buffer{};
+    EXPECT_EQ(bmp::read_headers(file, buffer), bmp::HeaderResult::header_area_short);
+    // Everything the pipe held was read in the search for the pixel data.
+    EXPECT_EQ(std::fgetc(file), EOF);
+    EXPECT_TRUE(std::feof(file));
+    std::fclose(file);
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+// The row decoder over small hand-written pixel data: each case gives the bytes,
+// the rows it must deliver (bottom row first, worked out from the coding's rules),
+// how it ends, and how many bytes it may have read by then.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "bmp_rows.hpp"
+#include "cases.hpp"
+#include "support.hpp"
+
+namespace {
+
+using bmp::Coding;
+using bmp::RowResult;
+using test::Bytes;
+using Row = std::vector<unsigned>;
+
+struct Stream {
+    std::string name;
+    int width;
+    int bit_count;
+    Coding coding;
+    int rows;               // rows asked for
+    Bytes data;             // from the first byte of the pixel data
+    RowResult ends;         // what the last row asked for gives; every earlier one is ok
+    std::vector<Row> want;  // the rows delivered complete, bottom row first
+    long read;              // bytes read when the decoder stops
+};
+
+using test::PrintTo;
+
+Row repeat(std::size_t n, unsigned index)
+{
+    return Row(n, index);
+}
+
+Row operator+(Row a, const Row& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class Decoded : public testing::TestWithParam<Stream> {};
+
+TEST_P(Decoded, GivesItsRows)
+{
+    const Stream& s = GetParam();
+    test::MemoryFile input(s.data);
+    std::array<unsigned char, 2048> packed{};
+    std::array<unsigned char, 2048> indices{};
+    bmp::RowDecoder rows(input.get(), {s.width, s.bit_count, s.coding}, packed);
+
+    std::vector<Row> got;
+    RowResult last = RowResult::ok;
+    for (int r = 0; r < s.rows && last == RowResult::ok; ++r) {
+        indices.fill(0xEE);  // a pixel the decoder leaves unset shows
+        last = rows.next_row(indices);
+        if (last == RowResult::ok) {
+            got.emplace_back(indices.begin(), indices.begin() + s.width);
+        }
+    }
+
+    EXPECT_EQ(last, s.ends);
+    EXPECT_EQ(got, s.want);
+    EXPECT_EQ(std::ftell(input.get()), s.read);
+}
+
+// RLE8 rows of width 6 are stored 8 pixels long; RLE4 rows of width 5 also 8.
+const Stream streams[] = {
+    // Plain rows: whole stored rows, padding included, the leftmost pixel in the high bits.
+    {"PlainOneBit",
+     10,
+     1,
+     Coding::plain,
+     2,
+     {0xA5, 0xC0, 0xFF, 0xFF, 0x00, 0x40, 0, 0},
+     RowResult::ok,
+     {{1, 0, 1, 0, 0, 1, 0, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+     8},
+    {"PlainFourBits", 3, 4, Coding::plain, 1, {0x12, 0x3F, 0xFF, 0xFF, 0x99}, RowResult::ok, {{1, 2, 3}}, 4},
+    {"PlainEightBits",
+     3,
+     8,
+     Coding::plain,
+     2,
+     {7, 8, 9, 0xFF, 200, 0, 255, 0xFF},
+     RowResult::ok,
+     {{7, 8, 9}, {200, 0, 255}},
+     8},
+    {"PlainCutInsidePadding", 3, 8, Coding::plain, 1, {7, 8, 9}, RowResult::short_read, {}, 3},
+
+    // Runs and literals.
+    {"Runs",
+     6,
+     8,
+     Coding::rle8,
+     2,
+     {3, 5, 3, 7, 0, 0, 6, 9, 0, 1},
+     RowResult::ok,
+     {{5, 5, 5, 7, 7, 7}, {9, 9, 9, 9, 9, 9}},
+     8},
+    {"OddLiteralPadded", 6, 8, Coding::rle8, 1, {0, 3, 1, 2, 3, 0, 3, 4}, RowResult::ok, {{1, 2, 3, 4, 4, 4}}, 8},
+    {"EvenLiteralUnpadded", 6, 8, Coding::rle8, 1, {0, 4, 1, 2, 3, 4, 2, 8}, RowResult::ok, {{1, 2, 3, 4, 8, 8}}, 8},
+    {"LiteralIntoPaddingReadWhole",
+     6,
+     8,
+     Coding::rle8,
+     1,
+     {0, 7, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0},
+     RowResult::ok,
+     {{1, 2, 3, 4, 5, 6}},
+     10},
+    {"ShortLiteralPaddingMissing", 3, 8, Coding::rle8, 1, {0, 3, 1, 2, 3}, RowResult::short_read, {}, 5},
+
+    // End of line, move, end of bitmap: what they pass over is index 0.
+    {"EndOfLineMidRow",
+     6,
+     8,
+     Coding::rle8,
+     2,
+     {2, 4, 0, 0, 6, 1},
+     RowResult::ok,
+     {{4, 4, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1}},
+     6},
+    {"Move",
+     6,
+     8,
+     Coding::rle8,
+     3,
+     {1, 3, 0, 2, 2, 1, 2, 5, 0, 0, 6, 6},
+     RowResult::ok,
+     {{3, 0, 0, 0, 0, 0}, {0, 0, 0, 5, 5, 0}, {6, 6, 6, 6, 6, 6}},
+     12},
+    {"MoveOverWholeRows",
+     6,
+     8,
+     Coding::rle8,
+     3,
+     {0, 2, 0, 2, 2, 7, 0, 0, 0xFF},
+     RowResult::ok,
+     {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {7, 7, 0, 0, 0, 0}},
+     8},
+    {"EarlyEndOfBitmap",
+     6,
+     8,
+     Coding::rle8,
+     3,
+     {6, 2, 0, 0, 1, 4, 0, 1, 0xFF, 0xFF},
+     RowResult::ok,
+     {{2, 2, 2, 2, 2, 2}, {4, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+     8},
+    {"MoveUpPastTheLastRow",
+     6,
+     8,
+     Coding::rle8,
+     2,
+     {2, 1, 0, 2, 1, 5, 0xFF},
+     RowResult::ok,
+     {{1, 1, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+     6},
+
+    // The stored row length: padding may be drawn on, nothing beyond it.
+    {"RunIntoPaddingWidth513",
+     513,
+     8,
+     Coding::rle8,
+     1,
+     {255, 1, 255, 1, 6, 2, 0, 0},
+     RowResult::ok,
+     {repeat(510, 1) + repeat(3, 2)},
+     6},
+    {"PaddingOfARowDoneIsReadWithTheNext",
+     6,
+     8,
+     Coding::rle8,
+     2,
+     {6, 1, 2, 9, 0, 0, 6, 3},
+     RowResult::ok,
+     {{1, 1, 1, 1, 1, 1}, {3, 3, 3, 3, 3, 3}},
+     8},
+    {"RunPastStoredLength", 6, 8, Coding::rle8, 1, {9, 1, 0, 0}, RowResult::damaged, {}, 2},
+    {"LiteralPastStoredLength", 6, 8, Coding::rle8, 1, {2, 1, 0, 7, 1, 2, 3, 4, 5, 6, 7, 0}, RowResult::damaged, {}, 4},
+    {"PaddingRunPastStoredLength",
+     6,
+     8,
+     Coding::rle8,
+     2,
+     {6, 1, 3, 1, 0, 0},
+     RowResult::damaged,
+     {{1, 1, 1, 1, 1, 1}},
+     4},
+    {"MovePastStoredLength", 6, 8, Coding::rle8, 1, {0, 2, 9, 0}, RowResult::damaged, {}, 4},
+    {"MovePastStoredLengthEvenUpward", 6, 8, Coding::rle8, 1, {2, 1, 0, 2, 7, 5}, RowResult::damaged, {}, 6},
+    {"MoveOntoStoredLengthThenRun",
+     6,
+     8,
+     Coding::rle8,
+     2,
+     {0, 2, 8, 0, 1, 5},
+     RowResult::damaged,
+     {{0, 0, 0, 0, 0, 0}},
+     6},
+    {"MoveOntoStoredLengthThenEndOfLine",
+     6,
+     8,
+     Coding::rle8,
+     2,
+     {0, 2, 8, 0, 0, 0, 4, 3, 0, 1},
+     RowResult::ok,
+     {{0, 0, 0, 0, 0, 0}, {3, 3, 3, 3, 0, 0}},
+     10},
+
+    // Where the reading stops, and streams cut short.
+    {"RowsCompleteWithoutEndOfBitmap",
+     6,
+     8,
+     Coding::rle8,
+     2,
+     {6, 1, 0, 0, 6, 2},
+     RowResult::ok,
+     {{1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2}},
+     6},
+    {"EndOfLineAfterTheLastRowNotRead",
+     6,
+     8,
+     Coding::rle8,
+     1,
+     {6, 1, 0, 0, 0, 1},
+     RowResult::ok,
+     {{1, 1, 1, 1, 1, 1}},
+     2},
+    {"Empty", 6, 8, Coding::rle8, 1, {}, RowResult::short_read, {}, 0},
+    {"CutInsideARun", 6, 8, Coding::rle8, 1, {3}, RowResult::short_read, {}, 1},
+    {"CutInsideALiteral", 6, 8, Coding::rle8, 1, {0, 5, 1, 2}, RowResult::short_read, {}, 4},
+    {"CutInsideAMove", 6, 8, Coding::rle8, 1, {0, 2, 1}, RowResult::short_read, {}, 3},
+    {"CutBeforeTheLastRow", 6, 8, Coding::rle8, 2, {6, 1, 0, 0, 2, 2}, RowResult::short_read, {{1, 1, 1, 1, 1, 1}}, 6},
+
+    // RLE4: runs alternate the two nibbles, literals are nibbles, high first.
+    {"Rle4RunAlternates", 5, 4, Coding::rle4, 1, {5, 0x12}, RowResult::ok, {{1, 2, 1, 2, 1}}, 2},
+    {"Rle4OddRuns", 5, 4, Coding::rle4, 1, {3, 0x34, 2, 0x56}, RowResult::ok, {{3, 4, 3, 5, 6}}, 4},
+    {"Rle4RunIntoPadding", 5, 4, Coding::rle4, 1, {8, 0xAB}, RowResult::ok, {{0xA, 0xB, 0xA, 0xB, 0xA}}, 2},
+    {"Rle4OddLiteralPadded", 5, 4, Coding::rle4, 1, {0, 5, 0x12, 0x34, 0x50, 0}, RowResult::ok, {{1, 2, 3, 4, 5}}, 6},
+    {"Rle4OddLiteralUnpadded", 5, 4, Coding::rle4, 1, {0, 3, 0x12, 0x30, 2, 0x77}, RowResult::ok, {{1, 2, 3, 7, 7}}, 6},
+    {"Rle4EvenLiteral", 5, 4, Coding::rle4, 1, {0, 4, 0x12, 0x34, 1, 0x90}, RowResult::ok, {{1, 2, 3, 4, 9}}, 6},
+    {"Rle4LiteralIntoPadding",
+     5,
+     4,
+     Coding::rle4,
+     1,
+     {0, 7, 0x12, 0x34, 0x56, 0x70},
+     RowResult::ok,
+     {{1, 2, 3, 4, 5}},
+     6},
+    {"Rle4Move",
+     5,
+     4,
+     Coding::rle4,
+     2,
+     {0, 2, 3, 1, 2, 0xCD, 0, 0, 0xFF},
+     RowResult::ok,
+     {{0, 0, 0, 0, 0}, {0, 0, 0, 0xC, 0xD}},
+     6},
+    {"Rle4RunPastStoredLength", 5, 4, Coding::rle4, 1, {9, 0x11}, RowResult::damaged, {}, 2},
+    {"Rle4LiteralPastStoredLength",
+     5,
+     4,
+     Coding::rle4,
+     1,
+     {0, 9, 0x12, 0x34, 0x56, 0x78, 0x90, 0},
+     RowResult::damaged,
+     {},
+     2},
+    {"Rle4CutInsideALiteral", 5, 4, Coding::rle4, 1, {0, 5, 0x12}, RowResult::short_read, {}, 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Streams, Decoded, testing::ValuesIn(streams), test::case_name);
+
+}  // namespace
