@@ -41,6 +41,7 @@ inline constexpr std::array vocabulary{&no_argument,         &input_open_failed,
                                        &read_failed,         &data_damaged,
                                        &cannot_convert,      &system_output_open_failed,
                                        &system_write_failed, &boot_output_open_failed,
-                                       &boot_write_failed,   &finished, &press_any_key};
+                                       &boot_write_failed,   &finished,
+                                       &press_any_key};
 
 }  // namespace icon::msg

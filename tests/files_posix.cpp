@@ -3,6 +3,7 @@
 // file system of its own (a tmpfs) to fill.
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +17,8 @@ namespace test {
 const char* const full_disk_device = "/dev/full";
 const bool has_symlinks = true;
 const bool has_permission_bits = true;
+const bool paths_can_pass_the_limit = true;
+const bool lists_long_paths = true;
 
 MemoryFile::MemoryFile(Bytes bytes) : bytes_(std::move(bytes))
 {
@@ -27,6 +30,26 @@ MemoryFile::MemoryFile(Bytes bytes) : bytes_(std::move(bytes))
 }
 
 MemoryFile::~MemoryFile()
+{
+    std::fclose(file_);
+}
+
+PipeFile::PipeFile(const Bytes& bytes)
+{
+    int ends[2];
+    if (bytes.size() > 65536 || pipe(ends) != 0) {
+        throw std::runtime_error("cannot make a pipe");
+    }
+    const bool whole = write(ends[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    close(ends[1]);
+    file_ = whole ? fdopen(ends[0], "rb") : nullptr;
+    if (file_ == nullptr) {
+        close(ends[0]);
+        throw std::runtime_error("cannot fill a pipe");
+    }
+}
+
+PipeFile::~PipeFile()
 {
     std::fclose(file_);
 }

@@ -4,6 +4,9 @@
 // small file system the tests could mount; and symbolic links take a privilege.
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <stdexcept>
 
 #include "support.hpp"
@@ -13,6 +16,8 @@ namespace test {
 const char* const full_disk_device = nullptr;
 const bool has_symlinks = false;
 const bool has_permission_bits = false;
+const bool paths_can_pass_the_limit = false;
+const bool lists_long_paths = false;
 
 MemoryFile::MemoryFile(Bytes bytes) : bytes_(std::move(bytes))
 {
@@ -32,6 +37,27 @@ MemoryFile::MemoryFile(Bytes bytes) : bytes_(std::move(bytes))
 }
 
 MemoryFile::~MemoryFile()
+{
+    std::fclose(file_);
+}
+
+PipeFile::PipeFile(const Bytes& bytes)
+{
+    int ends[2];
+    if (bytes.size() > 65536 || _pipe(ends, 65536, _O_BINARY) != 0) {
+        throw std::runtime_error("cannot make a pipe");
+    }
+    const bool whole =
+        _write(ends[1], bytes.data(), static_cast<unsigned>(bytes.size())) == static_cast<int>(bytes.size());
+    _close(ends[1]);
+    file_ = whole ? _fdopen(ends[0], "rb") : nullptr;
+    if (file_ == nullptr) {
+        _close(ends[0]);
+        throw std::runtime_error("cannot fill a pipe");
+    }
+}
+
+PipeFile::~PipeFile()
 {
     std::fclose(file_);
 }

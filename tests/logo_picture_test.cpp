@@ -289,7 +289,7 @@ TEST(LogoRefused, HighIndexRefusesRightAfterItsRow)
     // Index 16 in the fourth row of the file: three rows and this one are read, no more.
     const test::LogoRun run = test::read_logo(eight_bits(index_at(0, 111, 16)));
     EXPECT_EQ(run.result, 1);
-    EXPECT_EQ(run.output, test::message(too_many));
+    EXPECT_EQ(run.output, test::printed(too_many));
     EXPECT_EQ(run.position, 1078 + 4 * 264);
 }
 

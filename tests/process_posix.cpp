@@ -17,6 +17,8 @@
 namespace test {
 
 const std::string_view line_end = "\n";
+const std::string_view manual_before = "More in: man ";
+const std::string_view manual_after = "\n";
 const bool has_terminals = true;
 const bool has_file_size_limits = true;
 

@@ -591,10 +591,11 @@ TEST_P(EachProgram, AnswersTheHelpAndTheVersionAndTouchesNothing)
         const test::Listing before = test::listing(here.dir.path());
         const test::RunResult r = here.run(request.args);
         EXPECT_EQ(r.status, 0);
+        const std::string printed = test::as_printed(r.output);
         if (request.help) {
-            EXPECT_EQ(r.output.substr(0, r.output.find('\n')), program.usage);
+            EXPECT_EQ(printed.substr(0, printed.find('\n')), program.usage);
         } else {
-            EXPECT_EQ(r.output, program.name + " " + PROJECT_VERSION + "\n");
+            EXPECT_EQ(printed, program.name + " " + PROJECT_VERSION + "\n");
         }
         test::expect_unchanged(here.dir.path(), before);
     }
@@ -605,7 +606,7 @@ TEST_P(EachProgram, AnswersTheHelpAndTheVersionAndTouchesNothing)
 TEST_P(EachProgram, HelpNamesItsFilesAndItsManualPage)
 {
     const test::TempDir dir;
-    const std::string help = test::run(program.path, {"--help"}, dir.path()).output;
+    const std::string help = test::as_printed(test::run(program.path, {"--help"}, dir.path()).output);
     std::vector<std::string> files;
     for (const Input& i : program.inputs) {
         files.push_back(i.name);
@@ -618,7 +619,8 @@ TEST_P(EachProgram, HelpNamesItsFilesAndItsManualPage)
             EXPECT_NE(help.find(file), std::string::npos) << file;
         }
     }
-    EXPECT_NE(help.find("man " + program.name + "\n"), std::string::npos);
+    const std::string manual = std::string(test::manual_before) + program.name + std::string(test::manual_after);
+    EXPECT_NE(help.find(manual), std::string::npos);
     ASSERT_FALSE(help.empty());
     EXPECT_EQ(help.back(), '\n');
     std::size_t line_start = 0;

@@ -24,6 +24,20 @@ std::string message(std::u8string_view utf8)
     return out;
 }
 
+std::string as_printed(std::string_view output)
+{
+    std::string out;
+    for (std::size_t at = 0; at < output.size();) {
+        if (output.substr(at, line_end.size()) == line_end) {
+            out += '\n';
+            at += line_end.size();
+        } else {
+            out += output[at++];
+        }
+    }
+    return out;
+}
+
 Bytes random_bytes(std::size_t size, unsigned seed)
 {
     std::mt19937 random(seed);

@@ -34,6 +34,14 @@ std::string printed(std::u8string_view utf8);
 // printed text with each line ended by line_end.
 std::string message(std::u8string_view utf8);
 
+// A run's redirected output with each line_end back as a line feed, as the program
+// printed it.
+std::string as_printed(std::string_view output);
+
+// Where the help sends its reader for more, around the program's name: its manual
+// page by man on POSIX, its page as text in the Windows zip.
+extern const std::string_view manual_before, manual_after;
+
 // Shift-JIS bytes converted to UTF-8 the same way, the other way.
 std::u8string utf8_of_sjis(std::string_view sjis);
 
@@ -113,6 +121,20 @@ private:
     std::FILE* file_;
 };
 
+// The read end of a pipe that holds `bytes` and then ends: an input whose length
+// cannot be known beforehand.  The bytes must fit into the pipe's buffer (64 KiB).
+class PipeFile {
+public:
+    explicit PipeFile(const Bytes& bytes);
+    ~PipeFile();
+    PipeFile(const PipeFile&) = delete;
+    PipeFile& operator=(const PipeFile&) = delete;
+    std::FILE* get() const { return file_; }
+
+private:
+    std::FILE* file_;
+};
+
 // A device that takes no write, as a full disk (/dev/full); null where the system has none.
 extern const char* const full_disk_device;
 
@@ -120,6 +142,15 @@ extern const char* const full_disk_device;
 // seldom has) and files have POSIX permission bits and a umask.
 extern const bool has_symlinks;
 extern const bool has_permission_bits;
+
+// Whether a path can be longer than the system takes and still fit on a command line:
+// POSIX takes 4096 bytes (PATH_MAX), Windows 32767 UTF-16 units, the most a whole
+// command line holds.
+extern const bool paths_can_pass_the_limit;
+
+// Whether the tests' own file library lists folders whose paths pass 260 characters,
+// Windows' old limit, which MinGW's std::filesystem keeps.
+extern const bool lists_long_paths;
 
 // A small file system, 1 MiB, mounted on the new folder `at` while it lives, where the
 // tests may mount one: a tmpfs, which needs root.
