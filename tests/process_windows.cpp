@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "support.hpp"
@@ -123,9 +124,18 @@ Started start(const std::string& program, const std::vector<std::string>& args, 
     // No console at all (nor a console host to make for each run): the program is not
     // alone in a console, and with its messages going into a pipe it behaves as when
     // started from a console: outputs in the current directory, no wait for a key.
-    if (CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr, cwd.c_str(),
-                       &startup, &child) == 0) {
-        throw std::runtime_error("cannot start " + program + " in " + cwd.string());
+    // Under Wine a start now and then fails while the processes just killed are being
+    // cleared away: such a start is tried again a few times.
+    for (int tries = 1;; ++tries) {
+        if (CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
+                           cwd.c_str(), &startup, &child) != 0) {
+            break;
+        }
+        if (tries == 5) {
+            throw std::runtime_error("cannot start " + program + " in " + cwd.string() + " (error " +
+                                     std::to_string(GetLastError()) + ")");
+        }
+        Sleep(200);
     }
     CloseHandle(child.hThread);
     // The child's copy of the write end alone keeps the pipe open: it ends when the child does.
