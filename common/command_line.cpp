@@ -10,6 +10,7 @@ const char* file_argument(int argc, char** argv, const Usage& usage, const text:
         const std::string_view first = argv[1];
         if (first == "--help" || first == "-h") {
             console::print_text(usage.help);
+            print_help_ending(usage);
             return nullptr;
         }
         if (first == "--version" || first == "-V") {

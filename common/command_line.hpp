@@ -10,9 +10,14 @@ namespace command_line {
 
 // What a program prints for --help and --version.
 struct Usage {
-    std::string_view program;  // its name, which starts the version line
-    std::string_view help;     // the whole help text, in English, ending in a line feed
+    std::string_view program;   // its name, which starts the version line
+    std::string_view argument;  // what the synopsis calls its file, such as SHEET.bmp
+    std::string_view help;      // the help text, in English, ending in a line feed
 };
+
+// What the help says last, the platform's own way: how the messages show and where
+// to read more.  One small file per platform defines it (help_posix.cpp).
+void print_help_ending(const Usage& usage);
 
 // The file named on the command line, as the user gave it: the first argument,
 // or the second when the first is "--", so that any name at all can be given.

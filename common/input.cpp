@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform.hpp"
+
 namespace input {
 
 namespace {
@@ -18,7 +20,7 @@ std::FILE* holder = nullptr;
 
 std::FILE* open(const char* path)
 {
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = platform::open_file(path, "rb");
     if (file != nullptr && holder == nullptr && std::setvbuf(file, buffer.data(), _IOFBF, buffer.size()) == 0) {
         holder = file;
     }

@@ -32,6 +32,8 @@ inline constexpr Message output_open_failed{"\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x8
 inline constexpr Message write_failed{"\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\n", u8"書き込みに失敗しました\n", "writing failed"};
 inline constexpr Message output_is_input{"\x8Fo\x97\xCD\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x93\xFC\x97\xCD\x83t\x83@\x83" "C\x83\x8B\x82\xC6\x93\xAF\x82\xB6\x82\xC5\x82\xB7\n", u8"出力ファイルが入力ファイルと同じです\n", "the output file is the same as an input file"};
 inline constexpr Message finished{"\x90\xB3\x8F\xED\x8FI\x97\xB9\n", u8"正常終了\n", "finished normally"};
+// Before the console closes, when a program was started on its own (a picture dropped onto it).
+inline constexpr Message press_any_key{"\x89\xBD\x82\xA9\x83L\x81[\x82\xF0\x89\x9F\x82\xB7\x82\xC6\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB7\n", u8"何かキーを押すと終了します\n", "press any key to finish"};
 // clang-format on
 
 }  // namespace text

@@ -20,6 +20,7 @@ inline constexpr const Message& read_failed = text::read_failed;
 inline constexpr const Message& data_damaged = text::data_damaged;
 inline constexpr const Message& cannot_convert = text::cannot_convert;
 inline constexpr const Message& finished = text::finished;
+inline constexpr const Message& press_any_key = text::press_any_key;
 
 // clang-format off
 inline constexpr Message not_256_colours{"256\x90" "FBMP\x88\xC8\x8AO\x82\xC9\x82\xCD\x91\xCE\x89\x9E\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\n", u8"256色BMP以外には対応していません\n", "only 256-colour BMPs are supported"};
@@ -40,6 +41,7 @@ inline constexpr std::array vocabulary{&no_argument,         &input_open_failed,
                                        &read_failed,         &data_damaged,
                                        &cannot_convert,      &system_output_open_failed,
                                        &system_write_failed, &boot_output_open_failed,
-                                       &boot_write_failed,   &finished};
+                                       &boot_write_failed,   &finished,
+                                       &press_any_key};
 
 }  // namespace icon::msg

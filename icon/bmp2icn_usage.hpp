@@ -5,7 +5,7 @@
 
 namespace icon {
 
-inline constexpr command_line::Usage usage{"bmp2icn", R"(Usage: bmp2icn SHEET.bmp
+inline constexpr command_line::Usage usage{"bmp2icn", "SHEET.bmp", R"(Usage: bmp2icn SHEET.bmp
        bmp2icn -h | --help | -V | --version
 Converts the icon sheet SHEET.bmp (a BMP of 1, 4 or 8 bits a pixel, plain or
 run-length encoded, 512 to 2048 pixels wide and at least 544 rows high; colour
@@ -17,11 +17,6 @@ Only the first argument is used; -- as the first argument makes the next one the
 sheet, whatever its name (bmp2icn -- --help converts a file named --help).
   -h, --help     print this help and do nothing else
   -V, --version  print the version and do nothing else
-
-Messages are Japanese: UTF-8 on a terminal with a UTF-8 locale, else Shift-JIS
-bytes; to read piped output: bmp2icn SHEET.bmp | iconv -f SHIFT_JIS -t UTF-8
-The exit status is always 0: the messages tell the outcome.
-More in: man bmp2icn
 )"};
 
 }  // namespace icon

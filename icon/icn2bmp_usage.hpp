@@ -5,7 +5,7 @@
 
 namespace icn2bmp {
 
-inline constexpr command_line::Usage usage{"icn2bmp", R"(Usage: icn2bmp OUT.bmp
+inline constexpr command_line::Usage usage{"icn2bmp", "OUT.bmp", R"(Usage: icn2bmp OUT.bmp
        icn2bmp -h | --help | -V | --version
 Draws the system-icon file qel_sys2.icn and the boot-icon file qel_sys5.ic2 of
 the current directory as an icon sheet, written to OUT.bmp (a 256-colour BMP of
@@ -16,11 +16,6 @@ Only the first argument is used; -- as the first argument makes the next one the
 picture to write, whatever its name (icn2bmp -- --help writes a file --help).
   -h, --help     print this help and do nothing else
   -V, --version  print the version and do nothing else
-
-Messages are Japanese: UTF-8 on a terminal with a UTF-8 locale, else Shift-JIS
-bytes; to read piped output: icn2bmp OUT.bmp | iconv -f SHIFT_JIS -t UTF-8
-The exit status is always 0: the messages tell the outcome.
-More in: man icn2bmp
 )"};
 
 }  // namespace icn2bmp

@@ -9,12 +9,15 @@
 #include "input.hpp"
 #include "logo_picture.hpp"
 #include "output.hpp"
+#include "platform.hpp"
 
 int main(int argc, char** argv)
 {
     using namespace logo;
     using console::print_message;
     output::fail_writes_past_size_limit();
+    // The arguments as the platform gives them to open files by; see platform.hpp.
+    argv = platform::start(argc, argv, platform::FirstArgument::input);
 
     // 1. and 2. The picture is named by the first argument, or by the help or the
     //    version asked for in its place.  The path is used as given, whatever its

@@ -5,7 +5,7 @@
 
 namespace logo {
 
-inline constexpr command_line::Usage usage{"bmp2lgo", R"(Usage: bmp2lgo PICTURE.bmp
+inline constexpr command_line::Usage usage{"bmp2lgo", "PICTURE.bmp", R"(Usage: bmp2lgo PICTURE.bmp
        bmp2lgo -h | --help | -V | --version
 Converts the logo picture PICTURE.bmp (a BMP of exactly 264 x 115 pixels, of 1,
 4 or 8 bits a pixel with colour indices 0 to 15, plain or run-length encoded)
@@ -17,11 +17,6 @@ Only the first argument is used; -- as the first argument makes the next one the
 picture, whatever its name (bmp2lgo -- --help converts a file named --help).
   -h, --help     print this help and do nothing else
   -V, --version  print the version and do nothing else
-
-Messages are Japanese: UTF-8 on a terminal with a UTF-8 locale, else Shift-JIS
-bytes; to read piped output: bmp2lgo PICTURE.bmp | iconv -f SHIFT_JIS -t UTF-8
-The exit status is always 0: the messages tell the outcome.
-More in: man bmp2lgo
 )"};
 
 }  // namespace logo

@@ -7,12 +7,15 @@
 #include "lgo2bmp_messages.hpp"
 #include "lgo2bmp_usage.hpp"
 #include "output.hpp"
+#include "platform.hpp"
 
 int main(int argc, char** argv)
 {
     using namespace lgo2bmp;
     using console::print_message;
     output::fail_writes_past_size_limit();
+    // The arguments as the platform gives them to open files by; see platform.hpp.
+    argv = platform::start(argc, argv, platform::FirstArgument::output);
 
     // 1. The picture to write is named by the first argument, or by the help or the
     //    version asked for in its place.

@@ -5,7 +5,7 @@
 
 namespace lgo2bmp {
 
-inline constexpr command_line::Usage usage{"lgo2bmp", R"(Usage: lgo2bmp OUT.bmp
+inline constexpr command_line::Usage usage{"lgo2bmp", "OUT.bmp", R"(Usage: lgo2bmp OUT.bmp
        lgo2bmp -h | --help | -V | --version
 Draws the logo file qel_sys4.lgo of the current directory as a picture, written
 to OUT.bmp (a 16-colour BMP of 264 x 115 pixels) once the logo file has been
@@ -16,11 +16,6 @@ Only the first argument is used; -- as the first argument makes the next one the
 picture to write, whatever its name (lgo2bmp -- --help writes a file --help).
   -h, --help     print this help and do nothing else
   -V, --version  print the version and do nothing else
-
-Messages are Japanese: UTF-8 on a terminal with a UTF-8 locale, else Shift-JIS
-bytes; to read piped output: lgo2bmp OUT.bmp | iconv -f SHIFT_JIS -t UTF-8
-The exit status is always 0: the messages tell the outcome.
-More in: man lgo2bmp
 )"};
 
 }  // namespace lgo2bmp

@@ -108,14 +108,20 @@ TEST_F(Bmp2icn, SheetCutShortLeavesOutputsUntouched)
 
 TEST_F(Bmp2icn, BothOutputsFail)
 {
+    if (test::full_disk_device == nullptr) {
+        GTEST_SKIP() << "this system has no device that is always full, such as /dev/full";
+    }
     fs::create_directory(system_icon);
-    fs::create_symlink("/dev/full", boot_icon);
+    fs::create_symlink(test::full_disk_device, boot_icon);
     EXPECT_EQ(run({"sheet.bmp"}).output, message(u8"書き込みファイルのオープンに失敗しました(システムアイコン)\n") +
                                              message(u8"書き込みに失敗しました(ブートアイコン)\n"));
 }
 
 TEST_F(Bmp2icn, FileSizeLimitBetweenTheTwoFilesKeepsTheOldSystemIconFile)
 {
+    if (!test::has_file_size_limits) {
+        GTEST_SKIP() << "this system has no file-size limit for a process";
+    }
     // 16 KiB: room for the boot-icon file, not for the system-icon file.
     test::write_file(system_icon, Bytes(777, 0x33));
     const test::RunResult r = test::run(program, {"sheet.bmp"}, dir.path(), {.file_size = 16384});

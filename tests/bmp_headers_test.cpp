@@ -3,8 +3,6 @@
 // after the file header is read.  Through a pipe it is read through instead.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "bmp.hpp"
@@ -33,7 +31,7 @@ Opened read_from_file(const Bytes& bytes)
 {
     test::TempDir dir;
     test::write_file(dir / "input.bmp", bytes);
-    std::FILE* file = std::fopen((dir / "input.bmp").c_str(), "rb");
+    std::FILE* file = std::fopen((dir / "input.bmp").string().c_str(), "rb");
     EXPECT_NE(file, nullptr);
     bmp::RowBuffer buffer{};
     const bmp::HeaderResult result = bmp::read_headers(file, buffer);
@@ -66,19 +64,13 @@ TEST(HeadersFromAFile, OffsetAtTheEndReadsTheWholeHeaderArea)
 
 TEST(HeadersFromAPipe, OffsetPastTheEndIsReadThrough)
 {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    const Bytes bytes = header_with_offset(0xFFFFFFFF, 3000);
-    ASSERT_EQ(write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(ends[1]);
-    std::FILE* file = fdopen(ends[0], "rb");
-    ASSERT_NE(file, nullptr);
+    const test::PipeFile pipe(header_with_offset(0xFFFFFFFF, 3000));
+    std::FILE* file = pipe.get();
     bmp::RowBuffer buffer{};
     EXPECT_EQ(bmp::read_headers(file, buffer), bmp::HeaderResult::header_area_short);
     // Everything the pipe held was read in the search for the pixel data.
     EXPECT_EQ(std::fgetc(file), EOF);
     EXPECT_TRUE(std::feof(file));
-    std::fclose(file);
 }
 
 }  // namespace

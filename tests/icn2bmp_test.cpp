@@ -107,6 +107,9 @@ TEST_F(Icn2bmp, OnlyTheFirstBytesOfLongerFilesAreUsed)
 
 TEST_F(Icn2bmp, LongOutputPathIsUsedWhole)
 {
+    if (!test::lists_long_paths) {
+        GTEST_SKIP() << "the tests cannot list a folder of a path this long here";
+    }
     std::string folder;
     for (int i = 0; i < 20; ++i) {
         folder += std::string(40, static_cast<char>('a' + i)) + "/";
@@ -119,6 +122,9 @@ TEST_F(Icn2bmp, LongOutputPathIsUsedWhole)
 
 TEST_F(Icn2bmp, OutputPathLongerThanTheSystemTakesIsNotCreated)
 {
+    if (!test::paths_can_pass_the_limit) {
+        GTEST_SKIP() << "no command line holds a path longer than this system takes";
+    }
     std::string path;
     while (path.size() < 5000) {
         path += "./";

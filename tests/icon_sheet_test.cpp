@@ -44,7 +44,7 @@ TEST_P(Refused, PrintsItsOneMessage)
 {
     const test::ReaderRun run = test::read_sheet(GetParam().file());
     EXPECT_EQ(run.result, 1);
-    EXPECT_EQ(run.output, test::message(GetParam().message));
+    EXPECT_EQ(run.output, test::printed(GetParam().message));
 }
 
 const std::u8string header_1 = u8"ヘッダ読み込み失敗(1)\n";

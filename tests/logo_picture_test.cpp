@@ -54,7 +54,7 @@ TEST_P(LogoRefused, PrintsItsOneMessage)
 {
     const test::LogoRun run = test::read_logo(GetParam().file());
     EXPECT_EQ(run.result, 1);
-    EXPECT_EQ(run.output, test::message(GetParam().message));
+    EXPECT_EQ(run.output, test::printed(GetParam().message));
 }
 
 const std::u8string header_1 = u8"ヘッダ読み込み失敗(1)\n";
@@ -289,7 +289,7 @@ TEST(LogoRefused, HighIndexRefusesRightAfterItsRow)
     // Index 16 in the fourth row of the file: three rows and this one are read, no more.
     const test::LogoRun run = test::read_logo(eight_bits(index_at(0, 111, 16)));
     EXPECT_EQ(run.result, 1);
-    EXPECT_EQ(run.output, test::message(too_many));
+    EXPECT_EQ(run.output, test::printed(too_many));
     EXPECT_EQ(run.position, 1078 + 4 * 264);
 }
 

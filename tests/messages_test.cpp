@@ -82,6 +82,21 @@ TEST(MessageTables, NoTextIsSpelledOutTwice)
     }
 }
 
+// The Windows build's tests convert the texts with code page 932, which gives other
+// bytes than Shift-JIS for these characters alone (among them '\' and '~', which are
+// the yen sign and the overline in Shift-JIS); with none of them in any text, both
+// builds check the very same bytes.
+TEST(MessageTables, NoCharacterWhereCodePage932AndShiftJisDiffer)
+{
+    const std::u8string_view differing[] = {u8"\\", u8"~", u8"¥",  u8"‾", u8"〜", u8"～", u8"‖",  u8"∥", u8"−",
+                                            u8"－", u8"¢", u8"￠", u8"£", u8"￡", u8"¬",  u8"￢", u8"—", u8"―"};
+    for (const Message* m : distinct_messages()) {
+        for (const std::u8string_view c : differing) {
+            EXPECT_EQ(m->utf8.find(c), std::u8string_view::npos) << m->english;
+        }
+    }
+}
+
 TEST(MessageTables, EachTableListsEachMessageOnce)
 {
     const auto once = [](const auto& vocabulary) {

@@ -8,15 +8,11 @@
 // limit, a full file system, links followed to their targets, devices, permission
 // bits, and the reverse programs' refusal to write over their own input.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -543,8 +539,11 @@ TEST_P(EachOutput, BlockedByADirectory)
 
 TEST_P(EachOutput, OnAFullDisk)
 {
+    if (test::full_disk_device == nullptr) {
+        GTEST_SKIP() << "this system has no device that is always full, such as /dev/full";
+    }
     const ProgramDir here(program);
-    fs::create_symlink("/dev/full", here.dir / output.name);
+    fs::create_symlink(test::full_disk_device, here.dir / output.name);
     const test::RunResult r = here.run({program.argument});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, said(output.when_full));
@@ -592,10 +591,11 @@ TEST_P(EachProgram, AnswersTheHelpAndTheVersionAndTouchesNothing)
         const test::Listing before = test::listing(here.dir.path());
         const test::RunResult r = here.run(request.args);
         EXPECT_EQ(r.status, 0);
+        const std::string printed = test::as_printed(r.output);
         if (request.help) {
-            EXPECT_EQ(r.output.substr(0, r.output.find('\n')), program.usage);
+            EXPECT_EQ(printed.substr(0, printed.find('\n')), program.usage);
         } else {
-            EXPECT_EQ(r.output, program.name + " " + PROJECT_VERSION + "\n");
+            EXPECT_EQ(printed, program.name + " " + PROJECT_VERSION + "\n");
         }
         test::expect_unchanged(here.dir.path(), before);
     }
@@ -606,7 +606,7 @@ TEST_P(EachProgram, AnswersTheHelpAndTheVersionAndTouchesNothing)
 TEST_P(EachProgram, HelpNamesItsFilesAndItsManualPage)
 {
     const test::TempDir dir;
-    const std::string help = test::run(program.path, {"--help"}, dir.path()).output;
+    const std::string help = test::as_printed(test::run(program.path, {"--help"}, dir.path()).output);
     std::vector<std::string> files;
     for (const Input& i : program.inputs) {
         files.push_back(i.name);
@@ -619,7 +619,8 @@ TEST_P(EachProgram, HelpNamesItsFilesAndItsManualPage)
             EXPECT_NE(help.find(file), std::string::npos) << file;
         }
     }
-    EXPECT_NE(help.find("man " + program.name + "\n"), std::string::npos);
+    const std::string manual = std::string(test::manual_before) + program.name + std::string(test::manual_after);
+    EXPECT_NE(help.find(manual), std::string::npos);
     ASSERT_FALSE(help.empty());
     EXPECT_EQ(help.back(), '\n');
     std::size_t line_start = 0;
@@ -717,25 +718,35 @@ std::vector<Scene> each_scene()
                               [output_name](const ProgramDir& here) { fs::create_directory(here.dir / output_name); },
                               {p.argument},
                               o.when_blocked});
-            scenes.push_back(
-                {name + "_" + o.name + "_Full",
-                 &p,
-                 SIZE_MAX,
-                 [output_name](const ProgramDir& here) { fs::create_symlink("/dev/full", here.dir / output_name); },
-                 {p.argument},
-                 o.when_full});
+            if (test::full_disk_device != nullptr) {
+                scenes.push_back({name + "_" + o.name + "_Full",
+                                  &p,
+                                  SIZE_MAX,
+                                  [output_name](const ProgramDir& here) {
+                                      fs::create_symlink(test::full_disk_device, here.dir / output_name);
+                                  },
+                                  {p.argument},
+                                  o.when_full});
+            }
         }
     }
     return scenes;
 }
 
 // The scenes show every message of each program's table at least once, so each one
-// is seen below on every kind of screen.
+// is seen below on every kind of screen; all but the key message, which only a run
+// started on its own on Windows prints, in its console (tests/windows_drop_test.sh).
 TEST(Scenes, ShowEveryMessageOfEachProgram)
 {
+    if (test::full_disk_device == nullptr) {
+        GTEST_SKIP() << "without a device that is always full no scene shows the write failures";
+    }
     const std::vector<Scene> scenes = each_scene();
     for (const Program& p : programs) {
         for (const text::Message* m : p.vocabulary) {
+            if (m == &text::press_any_key) {
+                continue;
+            }
             const bool shown = std::any_of(scenes.begin(), scenes.end(), [&](const Scene& s) {
                 return s.program == &p && std::find(s.texts.begin(), s.texts.end(), m->utf8) != s.texts.end();
             });
@@ -771,6 +782,10 @@ std::vector<Showing> showings()
         all.push_back(
             {"TerminalShiftJis", {true, {"LOCPATH=" SHIFT_JIS_LOCALES, "LC_ALL=ja_JP.SJIS"}}, "SHIFT_JIS", false});
     }
+    // Where there are no such terminals, the pipes alone.
+    if (!test::has_terminals) {
+        std::erase_if(all, [](const Showing& s) { return s.screen.terminal; });
+    }
     return all;
 }
 
@@ -780,6 +795,9 @@ class Locale : public testing::TestWithParam<Showing> {};
 
 TEST_P(Locale, GivesItsCharacterSet)
 {
+    if (!test::has_terminals) {
+        GTEST_SKIP() << "no POSIX locales here: a locale is nothing to the programs";
+    }
     const test::TempDir dir;
     const test::RunResult r = test::run("/bin/sh", {"-c", "locale charmap 2>/dev/null"}, dir.path(), GetParam().screen);
     EXPECT_EQ(r.output, GetParam().charmap + "\n");
@@ -864,7 +882,7 @@ TEST_P(EachProgram, KilledAtAnyMomentLeavesEachOutputOldOrNew)
     }
     const std::chrono::microseconds run_time = since(begin) / timed_runs;
     std::mt19937 random(11);
-    std::uniform_int_distribution<long> delay(0, run_time.count() * 5 / 4);
+    std::uniform_int_distribution<std::chrono::microseconds::rep> delay(0, run_time.count() * 5 / 4);
 
     const std::vector<std::string> keep = inputs_and_outputs(program);
     int old_left = 0;
@@ -916,6 +934,9 @@ TEST_P(EachProgram, NeedsNoLibraryButTheCLibrary)
 
 TEST_P(EachProgram, FileSizeLimitBelowEveryOutputLeavesTheOldOnes)
 {
+    if (!test::has_file_size_limits) {
+        GTEST_SKIP() << "this system has no file-size limit for a process";
+    }
     const ProgramDir here(program);
     put_old_outputs(program, here.dir.path());
     const test::Listing before = test::listing(here.dir.path());
@@ -925,51 +946,13 @@ TEST_P(EachProgram, FileSizeLimitBelowEveryOutputLeavesTheOldOnes)
     test::expect_unchanged(here.dir.path(), before);
 }
 
-// A 1 MiB tmpfs mounted on a new folder `at` while it lives; mounting needs root.
-class SmallDisk {
-public:
-    explicit SmallDisk(fs::path at) : path_(std::move(at))
-    {
-        fs::create_directory(path_);
-        mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") == 0;
-        error_ = errno;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_) {
-            umount2(path_.c_str(), MNT_DETACH);
-        }
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool mounted() const { return mounted_; }
-    std::string why_not() const { return std::strerror(error_); }
-    const fs::path& path() const { return path_; }
-
-    // Takes every block left with one file.
-    void fill() const
-    {
-        std::FILE* f = std::fopen((path_ / "filler").c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        const Bytes block(4096, 0xEE);
-        while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
-        }
-        std::fclose(f);
-    }
-
-private:
-    fs::path path_;
-    bool mounted_;
-    int error_;
-};
-
 TEST_P(EachProgram, FullFileSystemLeavesTheOldOutputs)
 {
     const test::TempDir root;
-    const SmallDisk disk(root / "disk");
+    const test::SmallDisk disk(root / "disk");
     if (!disk.mounted()) {
-        GTEST_SKIP() << "no tmpfs can be mounted here (" << disk.why_not() << "); CI runs as root, where it can";
+        GTEST_SKIP() << "no small file system can be mounted here (" << disk.why_not()
+                     << "); CI runs as root, where it can";
     }
     for (const Input& i : program.inputs) {
         test::write_file(disk.path() / i.name, i.bytes());
@@ -985,6 +968,9 @@ TEST_P(EachProgram, FullFileSystemLeavesTheOldOutputs)
 
 TEST_P(EachOutput, ThroughALinkReplacesTheTargetAndTheLinkStays)
 {
+    if (!test::has_symlinks) {
+        GTEST_SKIP() << "the tests cannot make symbolic links here";
+    }
     struct Link {
         std::string name;
         std::string text;    // what the link holds
@@ -1031,6 +1017,9 @@ TEST_P(EachOutput, ThroughALinkReplacesTheTargetAndTheLinkStays)
 
 TEST_P(EachOutput, ALinkToDevNullTakesTheBytesAndStaysALink)
 {
+    if (!test::has_symlinks) {
+        GTEST_SKIP() << "the tests cannot make symbolic links here";
+    }
     const ProgramDir here(program);
     fs::create_symlink("/dev/null", here.dir / output.name);
     EXPECT_EQ(here.run({program.argument}).output, said({finished}));
@@ -1042,6 +1031,9 @@ TEST_P(EachOutput, ALinkToDevNullTakesTheBytesAndStaysALink)
 
 TEST_P(EachOutput, BlockedByALinkToADirectory)
 {
+    if (!test::has_symlinks) {
+        GTEST_SKIP() << "the tests cannot make symbolic links here";
+    }
     const ProgramDir here(program);
     fs::create_directory(here.dir / "folder");
     fs::create_symlink("folder", here.dir / output.name);
@@ -1053,6 +1045,9 @@ TEST_P(EachOutput, BlockedByALinkToADirectory)
 
 TEST_P(EachOutput, KeepsTheReplacedFilesPermissionBits)
 {
+    if (!test::has_permission_bits) {
+        GTEST_SKIP() << "files here have no permission bits";
+    }
     for (const auto mode : {fs::perms(0600), fs::perms(0640), fs::perms(0754)}) {
         SCOPED_TRACE(static_cast<int>(mode));
         const ProgramDir here(program);
@@ -1064,24 +1059,15 @@ TEST_P(EachOutput, KeepsTheReplacedFilesPermissionBits)
     }
 }
 
-// The process's file-creation mask, set while it lives.
-class Umask {
-public:
-    explicit Umask(mode_t mask) : old_(umask(mask)) {}
-    ~Umask() { umask(old_); }
-    Umask(const Umask&) = delete;
-    Umask& operator=(const Umask&) = delete;
-
-private:
-    mode_t old_;
-};
-
 TEST_P(EachOutput, ANewFileGetsWhatTheUmaskLeaves)
 {
+    if (!test::has_permission_bits) {
+        GTEST_SKIP() << "files here have no permission bits and no umask";
+    }
     for (const auto& [mask, mode] : {std::pair{022, 0644}, {027, 0640}, {077, 0600}, {0, 0666}}) {
         SCOPED_TRACE(mask);
         const ProgramDir here(program);
-        const Umask set(static_cast<mode_t>(mask));
+        const test::Umask set(static_cast<unsigned>(mask));
         EXPECT_EQ(here.run({program.argument}).output, said({finished}));
         EXPECT_EQ(fs::status(here.dir / output.name).permissions(), fs::perms(mode));
     }
@@ -1109,11 +1095,14 @@ std::vector<Part> each_host_input()
 TEST_P(EachHostInput, NamedAsTheOutputIsRefusedHoweverSpelled)
 {
     const ProgramDir here(program);
-    fs::create_symlink(input.name, here.dir / "link.bmp");
+    std::vector<std::string> spellings{input.name, "./" + input.name, (here.dir / input.name).string(), "hard.bmp"};
     fs::create_hard_link(here.dir / input.name, here.dir / "hard.bmp");
+    if (test::has_symlinks) {
+        fs::create_symlink(input.name, here.dir / "link.bmp");
+        spellings.emplace_back("link.bmp");
+    }
     const test::Listing before = test::listing(here.dir.path());
-    for (const std::string& spelling : {input.name, "./" + input.name, (here.dir / input.name).string(),
-                                        std::string("link.bmp"), std::string("hard.bmp")}) {
+    for (const std::string& spelling : spellings) {
         SCOPED_TRACE(spelling);
         const test::RunResult r = here.run({spelling});
         EXPECT_EQ(r.status, 0);

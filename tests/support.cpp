@@ -1,60 +1,41 @@
 #include "support.hpp"
 
-#include <fcntl.h>
-#include <iconv.h>
-#include <pty.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
-#include <thread>
 
 namespace test {
 
-namespace {
+namespace fs = std::filesystem;
 
-// The bytes `in` of character set `from` in character set `to`, by iconv.
-std::string converted(std::string in, const char* from, const char* to)
+std::string printed(std::u8string_view utf8)
 {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
-    }
-    std::string out(in.size() * 3 + 8, '\0');  // a one-byte katakana is three bytes in UTF-8
-    char* src = in.data();
-    std::size_t src_left = in.size();
-    char* dst = out.data();
-    std::size_t dst_left = out.size();
-    const std::size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
-    iconv_close(cd);
-    if (done == static_cast<std::size_t>(-1) || src_left != 0) {
-        throw std::runtime_error(std::string("text not convertible from ") + from + " to " + to);
-    }
-    out.resize(out.size() - dst_left);
-    return out;
-}
-
-}  // namespace
-
-std::string sjis(std::u8string_view utf8)
-{
-    return converted(std::string(utf8.begin(), utf8.end()), "UTF-8", "SHIFT_JIS");
-}
-
-std::u8string utf8_of_sjis(std::string_view sjis)
-{
-    const std::string utf8 = converted(std::string(sjis), "SHIFT_JIS", "UTF-8");
-    return {utf8.begin(), utf8.end()};
+    return sjis(utf8) + "\n";
 }
 
 std::string message(std::u8string_view utf8)
 {
-    return sjis(utf8) + "\n";
+    std::string out;
+    for (const char c : printed(utf8)) {
+        // No Shift-JIS byte of a two-byte character is a line feed.
+        out += c == '\n' ? std::string(line_end) : std::string(1, c);
+    }
+    return out;
+}
+
+std::string as_printed(std::string_view output)
+{
+    std::string out;
+    for (std::size_t at = 0; at < output.size();) {
+        if (output.substr(at, line_end.size()) == line_end) {
+            out += '\n';
+            at += line_end.size();
+        } else {
+            out += output[at++];
+        }
+    }
+    return out;
 }
 
 Bytes random_bytes(std::size_t size, unsigned seed)
@@ -268,27 +249,18 @@ Bytes make_bmp_with_field(const BmpRecipe& recipe, std::size_t offset, std::uint
     return bytes;
 }
 
-MemoryFile::MemoryFile(Bytes bytes) : bytes_(std::move(bytes))
-{
-    bytes_.reserve(1);  // fmemopen wants a buffer, even for an empty file
-    file_ = fmemopen(bytes_.data(), bytes_.size(), "rb");
-    if (file_ == nullptr) {
-        throw std::runtime_error("fmemopen failed");
-    }
-}
-
-MemoryFile::~MemoryFile()
-{
-    std::fclose(file_);
-}
-
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "converter-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
+    // A name nobody else has: a directory is created only if it did not exist.
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = fs::temp_directory_path() / ("converter-test-" + std::to_string(entropy()));
+        if (fs::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
     }
-    path_ = pattern;
+    throw std::runtime_error("no fresh temporary directory");
 }
 
 TempDir::~TempDir()
@@ -297,124 +269,26 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ignored);
 }
 
-Bytes read_file(const std::filesystem::path& path)
+Bytes read_file(const fs::path& path)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
         throw std::runtime_error("cannot open " + path.string());
     }
-    Bytes bytes;
-    std::array<std::uint8_t, 65536> chunk;
-    std::size_t n;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) {
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<long>(n));
-    }
-    std::fclose(f);
-    return bytes;
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void write_file(const std::filesystem::path& path, const Bytes& bytes)
+void write_file(const fs::path& path, const Bytes& bytes)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    // An empty vector's data may be null, which fwrite must not be given even for no bytes.
-    if (f == nullptr || (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) ||
-        std::fclose(f) != 0) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    // An empty vector's data may be null, which is not to be written from even for no bytes.
+    if (!bytes.empty()) {
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    out.close();
+    if (!out) {
         throw std::runtime_error("cannot write " + path.string());
     }
-}
-
-Started start(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
-              const RunLimits& limits, const Screen& screen)
-{
-    int out[2];  // the test reads out[0]; out[1] becomes the program's standard output
-    if (screen.terminal) {
-        termios raw{};
-        if (openpty(&out[0], &out[1], nullptr, nullptr, nullptr) != 0 || tcgetattr(out[1], &raw) != 0) {
-            throw std::runtime_error("openpty failed");
-        }
-        cfmakeraw(&raw);
-        if (tcsetattr(out[1], TCSANOW, &raw) != 0) {
-            throw std::runtime_error("tcsetattr failed");
-        }
-    } else if (pipe(out) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid < 0) {
-        throw std::runtime_error("fork failed");
-    }
-    if (pid == 0) {
-        const int null_in = open("/dev/null", O_RDONLY);
-        if (null_in < 0 || dup2(null_in, 0) < 0 || dup2(out[1], 1) < 0 || chdir(cwd.c_str()) != 0) {
-            _exit(127);
-        }
-        if (limits.file_size) {
-            const rlimit limit{*limits.file_size, *limits.file_size};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-                _exit(127);
-            }
-        }
-        close(out[0]);
-        close(out[1]);
-        if (!screen.locale.empty()) {
-            for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE"}) {
-                unsetenv(name);
-            }
-            for (const std::string& setting : screen.locale) {
-                putenv(const_cast<char*>(setting.c_str()));
-            }
-        }
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    return {pid, out[0]};
-}
-
-RunResult finish(const Started& started, std::optional<std::chrono::microseconds> kill_after)
-{
-    if (kill_after) {
-        std::this_thread::sleep_for(*kill_after);
-        kill(started.pid, SIGKILL);  // not waited for yet, so the pid is still this child's
-    }
-    RunResult result{-1, {}};
-    char chunk[4096];
-    ssize_t n;
-    // A pipe ends in 0, a terminal whose other side is closed in an error (EIO).
-    while ((n = read(started.output, chunk, sizeof chunk)) > 0) {
-        result.output.append(chunk, static_cast<std::size_t>(n));
-    }
-    close(started.output);
-    int status = 0;
-    waitpid(started.pid, &status, 0);
-    if (WIFEXITED(status)) {
-        result.status = WEXITSTATUS(status);
-    }
-    return result;
-}
-
-RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd)
-{
-    return finish(start(program, args, cwd));
-}
-
-RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
-              const RunLimits& limits)
-{
-    return finish(start(program, args, cwd, limits));
-}
-
-RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
-              const Screen& screen)
-{
-    return finish(start(program, args, cwd, {}, screen));
 }
 
 }  // namespace test

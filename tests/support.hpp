@@ -18,12 +18,31 @@ namespace test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The text converted from UTF-8 to Shift-JIS by the C library's iconv, followed
-// by the line feed the programs add: the bytes a message appears as on stdout.
+// The text converted from UTF-8 to Shift-JIS independently of the programs' tables:
+// by the C library's iconv, or on Windows by the system's code page 932.
 std::string sjis(std::u8string_view utf8);
+
+// How each line feed a program writes reaches its redirected standard output: as it
+// is, or on Windows, where the C runtime writes text, as CR LF.
+extern const std::string_view line_end;
+
+// A message as a program hands it to stdio: its Shift-JIS text and the line feed
+// the programs add.  What a test capturing standard output in its own process reads.
+std::string printed(std::u8string_view utf8);
+
+// The bytes a message appears as on the redirected standard output of a run: the
+// printed text with each line ended by line_end.
 std::string message(std::u8string_view utf8);
 
-// Shift-JIS bytes converted to UTF-8 by iconv, the other way.
+// A run's redirected output with each line_end back as a line feed, as the program
+// printed it.
+std::string as_printed(std::string_view output);
+
+// Where the help sends its reader for more, around the program's name: its manual
+// page by man on POSIX, its page as text in the Windows zip.
+extern const std::string_view manual_before, manual_after;
+
+// Shift-JIS bytes converted to UTF-8 the same way, the other way.
 std::u8string utf8_of_sjis(std::string_view sjis);
 
 // A picture's colour index at column x and row y, y counted from the top.
@@ -102,6 +121,71 @@ private:
     std::FILE* file_;
 };
 
+// The read end of a pipe that holds `bytes` and then ends: an input whose length
+// cannot be known beforehand.  The bytes must fit into the pipe's buffer (64 KiB).
+class PipeFile {
+public:
+    explicit PipeFile(const Bytes& bytes);
+    ~PipeFile();
+    PipeFile(const PipeFile&) = delete;
+    PipeFile& operator=(const PipeFile&) = delete;
+    std::FILE* get() const { return file_; }
+
+private:
+    std::FILE* file_;
+};
+
+// A device that takes no write, as a full disk (/dev/full); null where the system has none.
+extern const char* const full_disk_device;
+
+// Whether the tests can make symbolic links (on Windows that takes a privilege a user
+// seldom has) and files have POSIX permission bits and a umask.
+extern const bool has_symlinks;
+extern const bool has_permission_bits;
+
+// Whether a path can be longer than the system takes and still fit on a command line:
+// POSIX takes 4096 bytes (PATH_MAX), Windows 32767 UTF-16 units, the most a whole
+// command line holds.
+extern const bool paths_can_pass_the_limit;
+
+// Whether the tests' own file library lists folders whose paths pass 260 characters,
+// Windows' old limit, which MinGW's std::filesystem keeps.
+extern const bool lists_long_paths;
+
+// A small file system, 1 MiB, mounted on the new folder `at` while it lives, where the
+// tests may mount one: a tmpfs, which needs root.
+class SmallDisk {
+public:
+    explicit SmallDisk(std::filesystem::path at);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::string& why_not() const { return why_not_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // Takes every block left with one file.
+    void fill() const;
+
+private:
+    std::filesystem::path path_;
+    bool mounted_ = false;
+    std::string why_not_;
+};
+
+// The process's file-creation mask set to `mask` while it lives, where there is one.
+class Umask {
+public:
+    explicit Umask(unsigned mask);
+    ~Umask();
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    unsigned old_;
+};
+
 // A fresh directory, removed with all it holds when it goes out of scope.
 class TempDir {
 public:
@@ -110,7 +194,7 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
 
 private:
     std::filesystem::path path_;
@@ -120,7 +204,7 @@ Bytes read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const Bytes& bytes);
 
 struct RunResult {
-    int status;          // exit status, or -1 when the program did not exit normally
+    int status;          // exit status; -1 when a POSIX program did not exit normally
     std::string output;  // everything written to standard output
 };
 
@@ -132,30 +216,40 @@ struct Screen {
     std::vector<std::string> locale;
 };
 
+// Whether runs can be shown on a terminal with a locale of their own: POSIX's
+// pseudo-terminals.  (A Windows console is no such terminal.)
+extern const bool has_terminals;
+
 // What a run may be held to beyond its arguments.
 struct RunLimits {
     std::optional<std::uint64_t> file_size;  // the program's file-size limit in bytes (RLIMIT_FSIZE)
 };
 
-// A program started and not yet waited for.
+// Whether a run can be held to a file-size limit: POSIX's RLIMIT_FSIZE; Windows has none.
+extern const bool has_file_size_limits;
+
+// A program started and not yet waited for: the platform's numbers for the process
+// and for the read end of its standard output (a pid and a file descriptor on POSIX,
+// handles on Windows).
 struct Started {
-    int pid;
-    int output;  // the read end of its standard output
+    std::intptr_t process;
+    std::intptr_t output;
 };
 
-// Starts `program` with `args` in directory `cwd`, standard input from /dev/null and
-// standard output on `screen`.  A terminal is set to pass every byte through unchanged
-// (no carriage return added before a line feed), so the output is exactly what the
-// program wrote.
+// Starts `program` with `args` in directory `cwd`, standard input from the null device
+// and standard output on `screen`.  A terminal is set to pass every byte through
+// unchanged (no carriage return added before a line feed), so the output is exactly
+// what the program wrote.
 Started start(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
               const RunLimits& limits = {}, const Screen& screen = {});
 
 // Waits for a started program to end and collects what it printed; first, when
-// `kill_after` is given, kills it with SIGKILL after that long unless it ended already.
+// `kill_after` is given, kills it after that long unless it ended already, as SIGKILL
+// or TerminateProcess does: at once, with no chance to tidy up.
 RunResult finish(const Started& started, std::optional<std::chrono::microseconds> kill_after = std::nullopt);
 
-// Runs `program` with `args` in directory `cwd`, standard input from /dev/null, its
-// output to a pipe; or held to `limits`; or with its output on `screen`.
+// Runs `program` with `args` in directory `cwd`, standard input from the null device,
+// its output to a pipe; or held to `limits`; or with its output on `screen`.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd);
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
               const RunLimits& limits);

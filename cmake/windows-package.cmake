@@ -1,0 +1,28 @@
+# The Windows release, a zip made by CPack: the four programs at its top, the README
+# and the licence beside them, and the manual pages as plain text in manuals/,
+# rendered with groff when the programs are built.
+find_program(GROFF groff)
+if(NOT GROFF)
+  message(FATAL_ERROR "groff renders the manual pages for the Windows zip (Debian package groff-base)")
+endif()
+
+set(_manuals)
+foreach(page bmp2icn bmp2lgo icn2bmp lgo2bmp)
+  set(_text ${CMAKE_BINARY_DIR}/manuals/${page}.txt)
+  add_custom_command(OUTPUT ${_text}
+    COMMAND ${CMAKE_COMMAND} -D GROFF=${GROFF} -D PAGE=${PROJECT_SOURCE_DIR}/man/${page}.1 -D TEXT=${_text}
+            -P ${PROJECT_SOURCE_DIR}/cmake/render-manual.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/man/${page}.1 ${PROJECT_SOURCE_DIR}/cmake/render-manual.cmake
+    VERBATIM)
+  list(APPEND _manuals ${_text})
+endforeach()
+add_custom_target(manuals ALL DEPENDS ${_manuals})
+
+install(TARGETS bmp2icn bmp2lgo icn2bmp lgo2bmp RUNTIME DESTINATION .)
+install(FILES README.md LICENSE DESTINATION .)
+install(FILES ${_manuals} DESTINATION manuals)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME startup-graphics-${PROJECT_VERSION}-windows-x64)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

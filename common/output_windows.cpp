@@ -1,0 +1,391 @@
+// Writing outputs on Windows: a temporary file created anew beside the destination's
+// final target, moved over it with MoveFileExW while the run holds the lock of its
+// folder, a named mutex of the folder's volume and file index.  An existing
+// destination is opened once to learn what it is: a directory, a device (written in
+// place), or a file, whose links are followed to the file that is replaced.
+#include <windows.h>
+
+#include <io.h>
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <cwchar>
+#include <iterator>
+#include <span>
+
+#include "output.hpp"
+#include "output_platform.hpp"
+#include "wide_windows.hpp"
+
+namespace output {
+
+void fail_writes_past_size_limit()
+{
+    // Windows has no file-size limit that ends a program: a write past any limit fails.
+}
+
+namespace {
+
+using ::platform::WidePath;
+
+// A handle closed when it goes out of scope.
+class Handle {
+public:
+    explicit Handle(HANDLE h) : h_(h) {}
+    ~Handle()
+    {
+        if (valid()) {
+            CloseHandle(h_);
+        }
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+    HANDLE get() const { return h_; }
+
+private:
+    HANDLE h_;
+};
+
+// Opens what `path` names, following links, to learn what it is; a folder too.
+HANDLE open_to_look(const wchar_t* path)
+{
+    return CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// The file's identity: the same for every path and link that leads to it.
+struct Identity {
+    DWORD volume;
+    DWORD index_high;
+    DWORD index_low;
+};
+
+bool identity_of(HANDLE file, Identity& identity)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(file, &info) == 0) {
+        return false;
+    }
+    identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    return true;
+}
+
+bool same(const Identity& a, const Identity& b)
+{
+    return a.volume == b.volume && a.index_high == b.index_high && a.index_low == b.index_low;
+}
+
+WidePath destination;  // one destination at a time, in UTF-16
+
+}  // namespace
+
+bool is_input(const char* destination_name, std::FILE* input)
+{
+    const auto read_from = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(input)));
+    if (!::platform::to_wide(destination_name, destination)) {
+        return false;
+    }
+    const Handle written_to(open_to_look(destination.data()));
+    Identity a{};
+    Identity b{};
+    return written_to.valid() && identity_of(read_from, a) && identity_of(written_to.get(), b) && same(a, b);
+}
+
+namespace platform {
+namespace {
+
+// The random part of a temporary name: six letters or digits.
+constexpr std::size_t random_length = 6;
+constexpr wchar_t random_letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// Names tried before the folder counts as one where no file can be created.
+constexpr unsigned name_tries = 100;
+
+enum class Kind {
+    none,       // nothing waits
+    temporary,  // `temporary` waits to be moved over `target`
+    in_place,   // a device, written already
+};
+
+struct Slot {
+    Kind kind = Kind::none;
+    WidePath target{};     // the destination, its links followed
+    WidePath temporary{};  // the new file beside the target
+};
+
+std::array<Slot, max_files> slots;
+WidePath folder;  // a target's folder, while it is opened for its lock
+
+// Where the last part of `path` begins: after its last '\' or '/', or after the
+// colon of a drive ("C:name"), or 0.
+std::size_t name_start(const wchar_t* path)
+{
+    std::size_t start = path[0] != L'\0' && path[1] == L':' ? 2 : 0;
+    for (std::size_t i = 0; path[i] != L'\0'; ++i) {
+        if (path[i] == L'\\' || path[i] == L'/') {
+            start = i + 1;
+        }
+    }
+    return start;
+}
+
+// Puts `length` units of `text` at `at` in `path`, then a zero, and moves `at` past
+// them; false when they do not fit.
+bool append(WidePath& path, std::size_t& at, const wchar_t* text, std::size_t length)
+{
+    assert(at < path.size());
+    if (length >= path.size() - at) {
+        return false;
+    }
+    std::wmemcpy(path.data() + at, text, length);
+    at += length;
+    path[at] = L'\0';
+    return true;
+}
+
+bool write_all(HANDLE file, std::span<const unsigned char> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1U << 30U));
+        DWORD written = 0;
+        if (WriteFile(file, bytes.data() + done, part, &written, nullptr) == 0 || written == 0) {
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+// A device (NUL, a printer port) has no folder entry to replace: its bytes go to it directly.
+Outcome write_in_place(const WidePath& target, std::span<const unsigned char> bytes)
+{
+    const HANDLE file = CreateFileW(target.data(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return Outcome::open_failed;
+    }
+    const bool whole = write_all(file, bytes);
+    const bool closed = CloseHandle(file) != 0;
+    return whole && closed ? Outcome::written : Outcome::write_failed;
+}
+
+// Learns what the destination in `slot.target` is.  A file there is replaced at its
+// final path, its links followed; a destination not there yet is created as named.
+// False when it cannot be written as a file: a directory, a folder on the way
+// missing, a path that cannot be followed.  A device sets `device`.
+bool find_target(Slot& slot, bool& device)
+{
+    device = false;
+    const Handle existing(open_to_look(slot.target.data()));
+    if (!existing.valid()) {
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    }
+    if (GetFileType(existing.get()) != FILE_TYPE_DISK) {
+        device = true;
+        return true;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(existing.get(), &info) == 0 ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return false;
+    }
+    const DWORD length = GetFinalPathNameByHandleW(existing.get(), slot.target.data(),
+                                                   static_cast<DWORD>(slot.target.size()), FILE_NAME_NORMALIZED);
+    return length > 0 && length < slot.target.size();
+}
+
+// ".NAME." in the target's folder, with room for the random part after it, which
+// starts at `random_at`; false for a target with no name.
+bool name_temporary(const WidePath& target, WidePath& temporary, std::size_t& random_at)
+{
+    const std::size_t start = name_start(target.data());
+    const std::size_t length = std::wcslen(target.data());
+    constexpr wchar_t room[random_length + 1] = L"XXXXXX";
+    std::size_t at = 0;
+    if (start == length || !append(temporary, at, target.data(), start) || !append(temporary, at, L".", 1) ||
+        !append(temporary, at, target.data() + start, length - start) || !append(temporary, at, L".", 1) ||
+        !append(temporary, at, room, random_length)) {
+        return false;
+    }
+    random_at = at - random_length;
+    return true;
+}
+
+// Creates the temporary file, trying new random parts while the name is taken.  Only
+// a new file is ever created, never one (or a link) that is there already.
+HANDLE create_temporary(WidePath& temporary, std::size_t random_at)
+{
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    std::uint64_t seed = static_cast<std::uint64_t>(now.QuadPart) ^ static_cast<std::uint64_t>(GetCurrentProcessId())
+                                                                        << 32U;
+    for (unsigned tries = 0; tries < name_tries; ++tries) {
+        seed = seed * 6364136223846793005U + 1442695040888963407U;
+        std::uint64_t digits = seed >> 16U;
+        for (std::size_t i = 0; i < random_length; ++i) {
+            temporary[random_at + i] = random_letters[digits % (std::size(random_letters) - 1)];
+            digits /= std::size(random_letters) - 1;
+        }
+        const HANDLE file =
+            CreateFileW(temporary.data(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
+            return file;
+        }
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// A folder's lock, known by the folder's identity, so that the same folder under two
+// spellings is locked once, and two runs lock the same folders in the same order.
+struct Lock {
+    Identity folder;
+    HANDLE mutex;
+};
+
+bool before(const Lock& a, const Lock& b)
+{
+    const auto key = [](const Identity& i) { return std::array<DWORD, 3>{i.volume, i.index_high, i.index_low}; };
+    return key(a.folder) < key(b.folder);
+}
+
+// The identity of the folder `target` is in; false when it cannot be opened, and
+// the move then goes ahead unlocked.
+bool folder_of(const WidePath& target, Identity& identity)
+{
+    const std::size_t start = name_start(target.data());
+    std::size_t at = 0;
+    if (start == 0 ? !append(folder, at, L".", 1) : !append(folder, at, target.data(), start)) {
+        return false;
+    }
+    const Handle opened(open_to_look(folder.data()));
+    return opened.valid() && identity_of(opened.get(), identity);
+}
+
+// The named mutex of a folder, held until released; a run that ended while it held
+// it gives it up (WAIT_ABANDONED), as a killed run's flock goes with it.
+HANDLE take_lock(const Identity& identity)
+{
+    std::array<wchar_t, 96> name{};
+    std::swprintf(name.data(), name.size(), L"Local\\startup-graphics-outputs-%08lX-%08lX%08lX",
+                  static_cast<unsigned long>(identity.volume), static_cast<unsigned long>(identity.index_high),
+                  static_cast<unsigned long>(identity.index_low));
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.data());
+    if (mutex == nullptr) {
+        return nullptr;
+    }
+    const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        CloseHandle(mutex);
+        return nullptr;
+    }
+    return mutex;
+}
+
+// Windows refuses to replace a file while any program has it open, even for a
+// moment: an indexer, a virus scanner, another run learning what its destination is.
+// Such a refusal is tried again for about a second; a file that stays refused (one
+// marked read-only, one held open) gives the open failure.
+bool move_into_place(const Slot& slot)
+{
+    constexpr int tries = 40;
+    for (int i = 0;; ++i) {
+        if (MoveFileExW(slot.temporary.data(), slot.target.data(), MOVEFILE_REPLACE_EXISTING) != 0) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (i + 1 == tries || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
+            return false;
+        }
+        Sleep(25);
+    }
+}
+
+}  // namespace
+
+Outcome stage(std::size_t slot_index, const char* name, std::span<const unsigned char> bytes)
+{
+    assert(slot_index < slots.size());
+    Slot& slot = slots[slot_index];
+    assert(slot.kind == Kind::none);
+
+    bool device = false;
+    if (!::platform::to_wide(name, slot.target) || !find_target(slot, device)) {
+        return Outcome::open_failed;
+    }
+    if (device) {
+        slot.kind = Kind::in_place;
+        return write_in_place(slot.target, bytes);
+    }
+
+    std::size_t random_at = 0;
+    if (!name_temporary(slot.target, slot.temporary, random_at)) {
+        return Outcome::open_failed;
+    }
+    const HANDLE file = create_temporary(slot.temporary, random_at);
+    if (file == INVALID_HANDLE_VALUE) {
+        return Outcome::open_failed;
+    }
+    const bool whole = write_all(file, bytes);
+    const bool closed = CloseHandle(file) != 0;
+    if (!whole || !closed) {
+        DeleteFileW(slot.temporary.data());
+        return Outcome::write_failed;
+    }
+    slot.kind = Kind::temporary;
+    return Outcome::written;
+}
+
+void commit(std::span<Outcome> outcomes)
+{
+    assert(outcomes.size() <= slots.size());
+
+    // Every folder that takes a file, each once, locked in the order of its identity,
+    // so that two runs locking the same two folders cannot wait for each other.
+    std::array<Lock, max_files> locks{};
+    std::size_t lock_count = 0;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        Lock lock{};
+        if (slots[i].kind != Kind::temporary || outcomes[i] != Outcome::written ||
+            !folder_of(slots[i].target, lock.folder)) {
+            continue;
+        }
+        bool known = false;
+        for (std::size_t j = 0; j < lock_count; ++j) {
+            known = known || same(locks[j].folder, lock.folder);
+        }
+        if (known) {
+            continue;
+        }
+        std::size_t at = lock_count++;
+        for (; at > 0 && before(lock, locks[at - 1]); --at) {
+            locks[at] = locks[at - 1];
+        }
+        locks[at] = lock;
+    }
+    for (std::size_t j = 0; j < lock_count; ++j) {
+        locks[j].mutex = take_lock(locks[j].folder);
+    }
+
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        Slot& slot = slots[i];
+        if (slot.kind == Kind::temporary && !move_into_place(slot)) {
+            DeleteFileW(slot.temporary.data());
+            outcomes[i] = Outcome::open_failed;
+        }
+        slot.kind = Kind::none;
+    }
+
+    for (std::size_t j = 0; j < lock_count; ++j) {
+        if (locks[j].mutex != nullptr) {
+            ReleaseMutex(locks[j].mutex);
+            CloseHandle(locks[j].mutex);
+        }
+    }
+}
+
+}  // namespace platform
+}  // namespace output

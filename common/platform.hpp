@@ -1,0 +1,30 @@
+// What the programs need from the operating system beyond standard C++: the
+// arguments of the run and the opening of a file by its name.  POSIX passes both
+// through as bytes (platform_posix.cpp); Windows takes the arguments in UTF-16 and
+// hands them on in UTF-8, opens files by their UTF-16 names, and handles a picture
+// dropped onto a program's icon (platform_windows.cpp).
+#pragma once
+
+#include <cstdio>
+
+namespace platform {
+
+// What the first argument of a program names.
+enum class FirstArgument {
+    input,   // the picture it reads; the outputs have fixed names in the current directory
+    output,  // the picture it writes; the inputs have fixed names in the current directory
+};
+
+// Called first in main.  Gives the arguments with every file name in UTF-8, the
+// form open_file takes, and may lower argc: the programs read only the first
+// argument, and of further ones only those that fit the fixed storage are kept.
+// On Windows, a program started on its own (by Explorer, for a picture dropped
+// onto its icon; see output_folder.hpp) writes its outputs into the folder of its
+// input picture and waits for a key before its console closes.
+char** start(int& argc, char** argv, FirstArgument first);
+
+// Opens the file named `path` (as start gives names) with the stdio `mode`; null
+// when it does not open.
+std::FILE* open_file(const char* path, const char* mode);
+
+}  // namespace platform

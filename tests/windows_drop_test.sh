@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# A picture dropped onto a program's icon, as far as Wine shows it: Explorer starts
+# the program alone in a new console, with the picture's full path as its argument,
+# in a current directory the user did not choose.  Under a terminal (here the
+# pseudo-terminal of script(1)) Wine gives the program such a console of its own.
+# The program must write its outputs beside the picture, not in the current
+# directory, then wait for a key before it ends; started from a console (cmd), the
+# same run writes into the current directory and ends at once.
+#   windows_drop_test.sh SOURCE_DIR BUILD_DIR DRIVE RUNNER...
+# DRIVE is the drive the build machine's files are on for Windows (Z: under Wine);
+# RUNNER runs a Windows program (cmake/wine-run.sh and its prefix).
+set -euo pipefail
+source=$1 build=$2 drive=$3
+shift 3
+runner=("$@")
+work=$(mktemp -d)
+trap 'exec 3>&- 2>/dev/null; rm -rf "$work"' EXIT
+trap '' PIPE
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The Windows form of a path of the build machine.
+windows_path() { printf '%s%s' "$drive" "${1//\//\\}"; }
+
+# The sums the examples' files must have (tools/demo.sh tells how they are made).
+sum_of() { awk -v f="$1" '$2 == f { print $1 }' "$source/examples/expected.sha256"; }
+
+# Runs PROGRAM.exe on the picture in a terminal of its own, in the folder "explorer",
+# with keys fed from a FIFO; sets `pid` and the FIFO open on descriptor 3.
+start_in_terminal() {
+    local program=$1 picture=$2 how=$3
+    rm -f "$work/keys"
+    mkfifo "$work/keys"
+    local command
+    printf -v command '%q ' "${runner[@]}"
+    case $how in
+    alone) command+=$(printf '%q %q' "$build/$program.exe" "$(windows_path "$picture")") ;;
+    from-cmd) command+=$(printf 'cmd.exe /c %q %q' "$(windows_path "$build/$program.exe")" "$(windows_path "$picture")") ;;
+    esac
+    (cd "$work/explorer" && exec script -qec "$command" /dev/null <"$work/keys" >"$work/transcript" 2>&1) &
+    pid=$!
+    exec 3>"$work/keys"
+}
+
+# Waits up to `seconds` for the run to end; true when it has.
+ended_within() {
+    local seconds=$1 key=${2-}
+    for _ in $(seq $((seconds * 4))); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        if [ -n "$key" ]; then printf '%s' "$key" >&3 || true; fi
+        sleep 0.25
+    done
+    ! kill -0 "$pid" 2>/dev/null
+}
+
+# Waits until every file named is there, up to 60 seconds (the first run starts
+# Wine); fails at once when something appears in the current directory instead.
+wait_for() {
+    for _ in $(seq 240); do
+        local all=yes
+        for f in "$@"; do [ -s "$f" ] || all=; done
+        [ -n "$all" ] && return 0
+        [ -z "$(ls -A "$work/explorer")" ] || fail "the run wrote into the current directory: $(ls -A "$work/explorer")"
+        sleep 0.25
+    done
+    fail "no $* after 60 seconds; the run said: $(cat -v "$work/transcript")"
+}
+
+check_sums() {
+    local folder=$1
+    shift
+    for f in "$@"; do
+        [ "$(sha256sum <"$folder/$f" | cut -d' ' -f1)" = "$(sum_of "$f")" ] || fail "$folder/$f differs from examples/expected.sha256"
+    done
+}
+
+# drop PROGRAM INPUT KEY OUTPUT...: the picture dropped, then KEY pressed.
+drop() {
+    local program=$1 input=$2 key=$3
+    shift 3
+    local folder="$work/絵 の フォルダ"
+    rm -rf "$work/explorer" "$folder"
+    mkdir -p "$work/explorer" "$folder"
+    cp "$source/examples/$input" "$folder/ドロップ $input"
+    start_in_terminal "$program" "$folder/ドロップ $input" alone
+    local outputs=()
+    for f in "$@"; do outputs+=("$folder/$f"); done
+    wait_for "${outputs[@]}"
+    ! ended_within 2 || fail "$program ended without waiting for a key; it said: $(cat -v "$work/transcript")"
+    [ -z "$(ls -A "$work/explorer")" ] || fail "$program wrote into the current directory: $(ls -A "$work/explorer")"
+    check_sums "$folder" "$@"
+    ended_within 20 "$key" || fail "$program did not end after a key"
+    wait "$pid" || fail "$program ended with status $?"
+    exec 3>&-
+}
+
+drop icon/bmp2icn icons.bmp x qel_sys2.icn qel_sys5.ic2
+# Ctrl+C ends the wait as any key does, with status 0 (on Windows because the wait
+# takes it as a key; Wine's terminal console passes it as one either way).
+drop logo/bmp2lgo logo.bmp $'\x03' qel_sys4.lgo
+
+# Started from a console: the outputs go to the current directory, no key is waited for.
+folder="$work/絵 の フォルダ"
+rm -rf "$work/explorer" "$folder"
+mkdir -p "$work/explorer" "$folder"
+cp "$source/examples/icons.bmp" "$folder/icons.bmp"
+start_in_terminal icon/bmp2icn "$folder/icons.bmp" from-cmd
+ended_within 60 || fail "bmp2icn started from cmd did not end by itself"
+wait "$pid" || fail "bmp2icn started from cmd ended with status $?"
+exec 3>&-
+check_sums "$work/explorer" qel_sys2.icn qel_sys5.ic2
+[ "$(ls -A "$folder")" = icons.bmp ] || fail "bmp2icn started from cmd wrote beside the picture"
+echo "dropped pictures: outputs beside them, and a key waited for; from cmd: current directory, no wait"

@@ -1,0 +1,71 @@
+// What only a run on Windows shows: messages redirected into a pipe or a file come
+// as Shift-JIS bytes with the C runtime's CR LF line ends, and the start-up expands
+// an argument with '*' or '?' into the matching names, so that a pattern converts
+// its first match.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "file_layouts.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+unsigned pattern(int x, int y)
+{
+    return static_cast<unsigned>(x + 2 * y) % 16;
+}
+
+const test::Bytes& logo_bmp()
+{
+    static const test::Bytes bytes = make_bmp(test::logo_picture(pattern, test::sixteen_colours()));
+    return bytes;
+}
+
+TEST(RedirectedOutput, IsShiftJisWithCrLf)
+{
+    const test::TempDir dir;
+    const test::RunResult r = test::run(BMP2LGO, {}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, test::sjis(u8"BMPファイルを指定してください") + "\r\n\r\n");
+}
+
+TEST(RedirectedOutput, TwoMessagesOfARefusal)
+{
+    const test::TempDir dir;
+    test::write_file(dir / "picture.bmp", test::Bytes(100, 'x'));
+    const test::RunResult r = test::run(BMP2ICN, {"picture.bmp"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, test::sjis(u8"BMPファイルではありません") + "\r\n\r\n" + test::sjis(u8"変換できませんでした") +
+                            "\r\n\r\n");
+}
+
+TEST(Patterns, APatternConvertsTheMatchingPicture)
+{
+    const test::TempDir dir;
+    test::write_file(dir / "logo 7.bmp", logo_bmp());
+    const test::RunResult r = test::run(BMP2LGO, {"logo ?.bmp"}, dir.path());
+    EXPECT_EQ(r.output, test::message(u8"正常終了\n"));
+    EXPECT_EQ(test::read_file(dir / "qel_sys4.lgo"), test::expected_logo(pattern, test::sixteen_colours()));
+}
+
+TEST(Patterns, TheFirstMatchInAscendingOrder)
+{
+    const test::TempDir dir;
+    test::write_file(dir / "b.bmp", logo_bmp());
+    test::write_file(dir / "a.bmp", test::Bytes(100, 'x'));
+    const test::RunResult r = test::run(BMP2LGO, {"*.bmp"}, dir.path());
+    EXPECT_EQ(r.output, test::message(u8"BMPファイルではありません\n") + test::message(u8"変換できませんでした\n"));
+    EXPECT_FALSE(fs::exists(dir / "qel_sys4.lgo"));
+}
+
+TEST(Patterns, APatternMatchingNothingIsTakenAsAName)
+{
+    const test::TempDir dir;
+    const test::RunResult r = test::run(BMP2LGO, {"*.bmp"}, dir.path());
+    EXPECT_EQ(r.output, test::message(u8"読み込みファイルのオープンに失敗しました\n"));
+}
+
+}  // namespace
