@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
+#include "folder_locks.hpp"
 #include "output.hpp"
 #include "output_platform.hpp"
 
@@ -194,12 +196,8 @@ struct Lock {
     int folder;
     dev_t device;
     ino_t inode;
+    std::pair<dev_t, ino_t> key() const { return {device, inode}; }
 };
-
-bool before(const Lock& a, const Lock& b)
-{
-    return a.device != b.device ? a.device < b.device : a.inode < b.inode;
-}
 
 // Opens the folder of `target` for its lock; false when it cannot be opened (a folder
 // that can be written but not read), and the rename then goes ahead unlocked.
@@ -274,32 +272,16 @@ void commit(std::span<Outcome> outcomes)
 {
     assert(outcomes.size() <= slots.size());
 
-    // Every folder that takes a file, each once, locked in the order of its device and
-    // inode, so that two runs locking the same two folders cannot wait for each other.
-    std::array<Lock, max_files> locks{};
-    std::size_t lock_count = 0;
+    FolderLocks<Lock, max_files> locks;
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         Lock lock{};
-        if (slots[i].kind != Kind::temporary || outcomes[i] != Outcome::written ||
-            !open_folder(slots[i].target, lock)) {
-            continue;
-        }
-        bool known = false;
-        for (std::size_t j = 0; j < lock_count; ++j) {
-            known = known || (locks[j].device == lock.device && locks[j].inode == lock.inode);
-        }
-        if (known) {
+        if (slots[i].kind == Kind::temporary && outcomes[i] == Outcome::written && open_folder(slots[i].target, lock) &&
+            !locks.add(lock)) {
             close(lock.folder);
-            continue;
         }
-        std::size_t at = lock_count++;
-        for (; at > 0 && before(lock, locks[at - 1]); --at) {
-            locks[at] = locks[at - 1];
-        }
-        locks[at] = lock;
     }
-    for (std::size_t j = 0; j < lock_count; ++j) {
-        while (flock(locks[j].folder, LOCK_EX) != 0 && errno == EINTR) {
+    for (const Lock& lock : locks.held()) {
+        while (flock(lock.folder, LOCK_EX) != 0 && errno == EINTR) {
         }
     }
 
@@ -313,8 +295,8 @@ void commit(std::span<Outcome> outcomes)
     }
 
     // Closing a folder gives up its lock.
-    for (std::size_t j = 0; j < lock_count; ++j) {
-        close(locks[j].folder);
+    for (const Lock& lock : locks.held()) {
+        close(lock.folder);
     }
 }
 

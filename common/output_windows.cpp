@@ -15,6 +15,7 @@
 #include <iterator>
 #include <span>
 
+#include "folder_locks.hpp"
 #include "output.hpp"
 #include "output_platform.hpp"
 #include "wide_windows.hpp"
@@ -240,17 +241,12 @@ HANDLE create_temporary(WidePath& temporary, std::size_t random_at)
 }
 
 // A folder's lock, known by the folder's identity, so that the same folder under two
-// spellings is locked once, and two runs lock the same folders in the same order.
+// spellings is locked once.
 struct Lock {
     Identity folder;
     HANDLE mutex;
+    std::array<DWORD, 3> key() const { return {folder.volume, folder.index_high, folder.index_low}; }
 };
-
-bool before(const Lock& a, const Lock& b)
-{
-    const auto key = [](const Identity& i) { return std::array<DWORD, 3>{i.volume, i.index_high, i.index_low}; };
-    return key(a.folder) < key(b.folder);
-}
 
 // The identity of the folder `target` is in; false when it cannot be opened, and
 // the move then goes ahead unlocked.
@@ -343,31 +339,16 @@ void commit(std::span<Outcome> outcomes)
 {
     assert(outcomes.size() <= slots.size());
 
-    // Every folder that takes a file, each once, locked in the order of its identity,
-    // so that two runs locking the same two folders cannot wait for each other.
-    std::array<Lock, max_files> locks{};
-    std::size_t lock_count = 0;
+    FolderLocks<Lock, max_files> locks;
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         Lock lock{};
-        if (slots[i].kind != Kind::temporary || outcomes[i] != Outcome::written ||
-            !folder_of(slots[i].target, lock.folder)) {
-            continue;
+        if (slots[i].kind == Kind::temporary && outcomes[i] == Outcome::written &&
+            folder_of(slots[i].target, lock.folder)) {
+            locks.add(lock);  // a folder held already has nothing open to close
         }
-        bool known = false;
-        for (std::size_t j = 0; j < lock_count; ++j) {
-            known = known || same(locks[j].folder, lock.folder);
-        }
-        if (known) {
-            continue;
-        }
-        std::size_t at = lock_count++;
-        for (; at > 0 && before(lock, locks[at - 1]); --at) {
-            locks[at] = locks[at - 1];
-        }
-        locks[at] = lock;
     }
-    for (std::size_t j = 0; j < lock_count; ++j) {
-        locks[j].mutex = take_lock(locks[j].folder);
+    for (Lock& lock : locks.held()) {
+        lock.mutex = take_lock(lock.folder);
     }
 
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
@@ -379,10 +360,10 @@ void commit(std::span<Outcome> outcomes)
         slot.kind = Kind::none;
     }
 
-    for (std::size_t j = 0; j < lock_count; ++j) {
-        if (locks[j].mutex != nullptr) {
-            ReleaseMutex(locks[j].mutex);
-            CloseHandle(locks[j].mutex);
+    for (const Lock& lock : locks.held()) {
+        if (lock.mutex != nullptr) {
+            ReleaseMutex(lock.mutex);
+            CloseHandle(lock.mutex);
         }
     }
 }

@@ -180,21 +180,4 @@ RunResult finish(const Started& started, std::optional<std::chrono::microseconds
     return result;
 }
 
-RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd)
-{
-    return finish(start(program, args, cwd));
-}
-
-RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
-              const RunLimits& limits)
-{
-    return finish(start(program, args, cwd, limits));
-}
-
-RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
-              const Screen& screen)
-{
-    return finish(start(program, args, cwd, {}, screen));
-}
-
 }  // namespace test

@@ -291,4 +291,22 @@ void write_file(const fs::path& path, const Bytes& bytes)
     }
 }
 
+// The runs that wait for their program, over the start and finish of each platform.
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd)
+{
+    return finish(start(program, args, cwd));
+}
+
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const RunLimits& limits)
+{
+    return finish(start(program, args, cwd, limits));
+}
+
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+              const Screen& screen)
+{
+    return finish(start(program, args, cwd, {}, screen));
+}
+
 }  // namespace test
