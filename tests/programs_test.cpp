@@ -736,20 +736,23 @@ std::vector<Scene> each_scene()
 // The scenes show every message of each program's table at least once, so each one
 // is seen below on every kind of screen; all but the key message, which only a run
 // started on its own on Windows prints, in its console (tests/windows_drop_test.sh).
+// Without a device that is always full, no scene shows the write failures either.
 TEST(Scenes, ShowEveryMessageOfEachProgram)
 {
-    if (test::full_disk_device == nullptr) {
-        GTEST_SKIP() << "without a device that is always full no scene shows the write failures";
-    }
     const std::vector<Scene> scenes = each_scene();
     for (const Program& p : programs) {
         for (const text::Message* m : p.vocabulary) {
-            if (m == &text::press_any_key) {
+            const auto in = [m](const Texts& texts) {
+                return std::find(texts.begin(), texts.end(), m->utf8) != texts.end();
+            };
+            const bool only_on_a_full_disk =
+                test::full_disk_device == nullptr &&
+                std::any_of(p.outputs.begin(), p.outputs.end(), [&](const Output& o) { return in(o.when_full); });
+            if (m == &text::press_any_key || only_on_a_full_disk) {
                 continue;
             }
-            const bool shown = std::any_of(scenes.begin(), scenes.end(), [&](const Scene& s) {
-                return s.program == &p && std::find(s.texts.begin(), s.texts.end(), m->utf8) != s.texts.end();
-            });
+            const bool shown = std::any_of(scenes.begin(), scenes.end(),
+                                           [&](const Scene& s) { return s.program == &p && in(s.texts); });
             EXPECT_TRUE(shown) << p.name << " never prints \"" << m->english << "\" in a scene";
         }
     }
