@@ -18,6 +18,7 @@
 #include "folder_locks.hpp"
 #include "output.hpp"
 #include "output_platform.hpp"
+#include "temporary_name.hpp"
 
 namespace output {
 
@@ -37,48 +38,20 @@ bool is_input(const char* destination, std::FILE* input)
 namespace platform {
 namespace {
 
-// A path with its terminating zero.  Whatever does not fit is refused, never cut.
-using Path = std::array<char, PATH_MAX>;
+using Path = PathOf<char, PATH_MAX>;
 
 // The most links followed from a destination to its target, as the kernel's own limit.
 constexpr int max_links = 40;
 
-// The random part of a temporary name: six letters or digits.
-constexpr std::size_t random_length = 6;
-constexpr char random_letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-// Names tried before the folder counts as one where no file can be created.
-constexpr unsigned name_tries = 100;
-
-enum class Kind {
-    none,       // nothing waits
-    temporary,  // `temporary` waits to be renamed over `target`
-    in_place,   // a device or FIFO, written already
-};
-
 struct Slot {
-    Kind kind = Kind::none;
-    Path target{};     // the destination, its links followed
-    Path temporary{};  // the new file beside the target
+    bool waiting = false;  // `temporary` waits to be renamed over `target`
+    Path target{};         // the destination, its links followed
+    Path temporary{};      // the new file beside the target
 };
 
 std::array<Slot, max_files> slots;
 Path link_text;  // the contents of one link, while links are followed
 Path folder;     // a target's folder, while it is opened to be locked
-
-// Puts `length` bytes of `text` at `at` in `path`, then a zero, and moves `at` past
-// them; false, with `path` as it was, when they do not fit.
-bool append(Path& path, std::size_t& at, const char* text, std::size_t length)
-{
-    assert(at < path.size());
-    if (length >= path.size() - at) {
-        return false;
-    }
-    std::memcpy(path.data() + at, text, length);
-    at += length;
-    path[at] = '\0';
-    return true;
-}
 
 // Where the last part of `path` begins: just after its last '/', or 0.
 std::size_t name_start(const char* path)
@@ -150,23 +123,6 @@ Outcome write_in_place(const Path& target, std::span<const unsigned char> bytes)
     return whole && closed ? Outcome::written : Outcome::write_failed;
 }
 
-// ".NAME." in the target's folder, with room for the random part after it, which
-// starts at `random_at`; false for a target with no name (a path ending in '/').
-bool name_temporary(const Path& target, Path& temporary, std::size_t& random_at)
-{
-    const std::size_t start = name_start(target.data());
-    const std::size_t length = std::strlen(target.data());
-    constexpr char room[random_length + 1] = "XXXXXX";
-    std::size_t at = 0;
-    if (start == length || !append(temporary, at, target.data(), start) || !append(temporary, at, ".", 1) ||
-        !append(temporary, at, target.data() + start, length - start) || !append(temporary, at, ".", 1) ||
-        !append(temporary, at, room, random_length)) {
-        return false;
-    }
-    random_at = at - random_length;
-    return true;
-}
-
 // Creates the temporary file, trying new random parts while the name is taken.  Its
 // creation fails where the name would be a link, so nothing but a new file is written.
 int create_temporary(Path& temporary, std::size_t random_at, mode_t mode)
@@ -176,12 +132,7 @@ int create_temporary(Path& temporary, std::size_t random_at, mode_t mode)
     std::uint64_t seed = static_cast<std::uint64_t>(now.tv_nsec) ^ static_cast<std::uint64_t>(now.tv_sec) << 30U ^
                          static_cast<std::uint64_t>(getpid()) << 12U;
     for (unsigned tries = 0; tries < name_tries; ++tries) {
-        seed = seed * 6364136223846793005U + 1442695040888963407U;
-        std::uint64_t digits = seed >> 16U;
-        for (std::size_t i = 0; i < random_length; ++i) {
-            temporary[random_at + i] = random_letters[digits % (sizeof random_letters - 1)];
-            digits /= sizeof random_letters - 1;
-        }
+        next_random_part(seed, temporary, random_at);
         const int file = open(temporary.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
         if (file >= 0 || errno != EEXIST) {
             return file;
@@ -228,7 +179,7 @@ Outcome stage(std::size_t slot_index, const char* name, std::span<const unsigned
 {
     assert(slot_index < slots.size());
     Slot& slot = slots[slot_index];
-    assert(slot.kind == Kind::none);
+    assert(!slot.waiting);
 
     struct stat info {};
     bool exists = false;
@@ -239,12 +190,11 @@ Outcome stage(std::size_t slot_index, const char* name, std::span<const unsigned
         return Outcome::open_failed;
     }
     if (exists && !S_ISREG(info.st_mode)) {
-        slot.kind = Kind::in_place;
         return write_in_place(slot.target, bytes);
     }
 
     std::size_t random_at = 0;
-    if (!name_temporary(slot.target, slot.temporary, random_at)) {
+    if (!name_temporary(slot.target, name_start(slot.target.data()), slot.temporary, random_at)) {
         return Outcome::open_failed;
     }
     // A new file gets 0666 less the umask, from the system itself.  A file replaced
@@ -264,7 +214,7 @@ Outcome stage(std::size_t slot_index, const char* name, std::span<const unsigned
         unlink(slot.temporary.data());
         return Outcome::write_failed;
     }
-    slot.kind = Kind::temporary;
+    slot.waiting = true;
     return Outcome::written;
 }
 
@@ -275,8 +225,7 @@ void commit(std::span<Outcome> outcomes)
     FolderLocks<Lock, max_files> locks;
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         Lock lock{};
-        if (slots[i].kind == Kind::temporary && outcomes[i] == Outcome::written && open_folder(slots[i].target, lock) &&
-            !locks.add(lock)) {
+        if (slots[i].waiting && open_folder(slots[i].target, lock) && !locks.add(lock)) {
             close(lock.folder);
         }
     }
@@ -287,11 +236,11 @@ void commit(std::span<Outcome> outcomes)
 
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         Slot& slot = slots[i];
-        if (slot.kind == Kind::temporary && rename(slot.temporary.data(), slot.target.data()) != 0) {
+        if (slot.waiting && rename(slot.temporary.data(), slot.target.data()) != 0) {
             unlink(slot.temporary.data());
             outcomes[i] = Outcome::open_failed;
         }
-        slot.kind = Kind::none;
+        slot.waiting = false;
     }
 
     // Closing a folder gives up its lock.

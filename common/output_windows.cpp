@@ -18,6 +18,7 @@
 #include "folder_locks.hpp"
 #include "output.hpp"
 #include "output_platform.hpp"
+#include "temporary_name.hpp"
 #include "wide_windows.hpp"
 
 namespace output {
@@ -98,21 +99,8 @@ bool is_input(const char* destination_name, std::FILE* input)
 namespace platform {
 namespace {
 
-// The random part of a temporary name: six letters or digits.
-constexpr std::size_t random_length = 6;
-constexpr wchar_t random_letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-// Names tried before the folder counts as one where no file can be created.
-constexpr unsigned name_tries = 100;
-
-enum class Kind {
-    none,       // nothing waits
-    temporary,  // `temporary` waits to be moved over `target`
-    in_place,   // a device, written already
-};
-
 struct Slot {
-    Kind kind = Kind::none;
+    bool waiting = false;  // `temporary` waits to be moved over `target`
     WidePath target{};     // the destination, its links followed
     WidePath temporary{};  // the new file beside the target
 };
@@ -131,20 +119,6 @@ std::size_t name_start(const wchar_t* path)
         }
     }
     return start;
-}
-
-// Puts `length` units of `text` at `at` in `path`, then a zero, and moves `at` past
-// them; false when they do not fit.
-bool append(WidePath& path, std::size_t& at, const wchar_t* text, std::size_t length)
-{
-    assert(at < path.size());
-    if (length >= path.size() - at) {
-        return false;
-    }
-    std::wmemcpy(path.data() + at, text, length);
-    at += length;
-    path[at] = L'\0';
-    return true;
 }
 
 bool write_all(HANDLE file, std::span<const unsigned char> bytes)
@@ -199,23 +173,6 @@ bool find_target(Slot& slot, bool& device)
     return length > 0 && length < slot.target.size();
 }
 
-// ".NAME." in the target's folder, with room for the random part after it, which
-// starts at `random_at`; false for a target with no name.
-bool name_temporary(const WidePath& target, WidePath& temporary, std::size_t& random_at)
-{
-    const std::size_t start = name_start(target.data());
-    const std::size_t length = std::wcslen(target.data());
-    constexpr wchar_t room[random_length + 1] = L"XXXXXX";
-    std::size_t at = 0;
-    if (start == length || !append(temporary, at, target.data(), start) || !append(temporary, at, L".", 1) ||
-        !append(temporary, at, target.data() + start, length - start) || !append(temporary, at, L".", 1) ||
-        !append(temporary, at, room, random_length)) {
-        return false;
-    }
-    random_at = at - random_length;
-    return true;
-}
-
 // Creates the temporary file, trying new random parts while the name is taken.  Only
 // a new file is ever created, never one (or a link) that is there already.
 HANDLE create_temporary(WidePath& temporary, std::size_t random_at)
@@ -225,12 +182,7 @@ HANDLE create_temporary(WidePath& temporary, std::size_t random_at)
     std::uint64_t seed = static_cast<std::uint64_t>(now.QuadPart) ^ static_cast<std::uint64_t>(GetCurrentProcessId())
                                                                         << 32U;
     for (unsigned tries = 0; tries < name_tries; ++tries) {
-        seed = seed * 6364136223846793005U + 1442695040888963407U;
-        std::uint64_t digits = seed >> 16U;
-        for (std::size_t i = 0; i < random_length; ++i) {
-            temporary[random_at + i] = random_letters[digits % (std::size(random_letters) - 1)];
-            digits /= std::size(random_letters) - 1;
-        }
+        next_random_part(seed, temporary, random_at);
         const HANDLE file =
             CreateFileW(temporary.data(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
@@ -306,19 +258,18 @@ Outcome stage(std::size_t slot_index, const char* name, std::span<const unsigned
 {
     assert(slot_index < slots.size());
     Slot& slot = slots[slot_index];
-    assert(slot.kind == Kind::none);
+    assert(!slot.waiting);
 
     bool device = false;
     if (!::platform::to_wide(name, slot.target) || !find_target(slot, device)) {
         return Outcome::open_failed;
     }
     if (device) {
-        slot.kind = Kind::in_place;
         return write_in_place(slot.target, bytes);
     }
 
     std::size_t random_at = 0;
-    if (!name_temporary(slot.target, slot.temporary, random_at)) {
+    if (!name_temporary(slot.target, name_start(slot.target.data()), slot.temporary, random_at)) {
         return Outcome::open_failed;
     }
     const HANDLE file = create_temporary(slot.temporary, random_at);
@@ -331,7 +282,7 @@ Outcome stage(std::size_t slot_index, const char* name, std::span<const unsigned
         DeleteFileW(slot.temporary.data());
         return Outcome::write_failed;
     }
-    slot.kind = Kind::temporary;
+    slot.waiting = true;
     return Outcome::written;
 }
 
@@ -342,8 +293,7 @@ void commit(std::span<Outcome> outcomes)
     FolderLocks<Lock, max_files> locks;
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         Lock lock{};
-        if (slots[i].kind == Kind::temporary && outcomes[i] == Outcome::written &&
-            folder_of(slots[i].target, lock.folder)) {
+        if (slots[i].waiting && folder_of(slots[i].target, lock.folder)) {
             locks.add(lock);  // a folder held already has nothing open to close
         }
     }
@@ -353,11 +303,11 @@ void commit(std::span<Outcome> outcomes)
 
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         Slot& slot = slots[i];
-        if (slot.kind == Kind::temporary && !move_into_place(slot)) {
+        if (slot.waiting && !move_into_place(slot)) {
             DeleteFileW(slot.temporary.data());
             outcomes[i] = Outcome::open_failed;
         }
-        slot.kind = Kind::none;
+        slot.waiting = false;
     }
 
     for (const Lock& lock : locks.held()) {
