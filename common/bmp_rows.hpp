@@ -70,9 +70,6 @@ public:
     // are scratch.
     RowResult next_row(std::span<unsigned char> indices);
 
-    // L, the pixels of one stored row, padding included.
-    std::size_t stored_length() const { return stored_length_; }
-
 private:
     RowResult next_plain_row(std::span<unsigned char> indices);
     RowResult next_encoded_row(std::span<unsigned char> indices);

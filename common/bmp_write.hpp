@@ -1,5 +1,5 @@
 // Writing the headers of an uncompressed, bottom-up palette BMP, for the programs
-// that turn the host's files back into pictures.  Header-only, like bmp.hpp.
+// that turn the host's files back into pictures.
 #pragma once
 
 #include <cstddef>
@@ -10,11 +10,13 @@
 namespace bmp {
 
 inline constexpr std::size_t info_header_size = 40;
+// Where the colour table starts: right after the two headers.
+inline constexpr std::size_t colour_table_offset = file_header_size + info_header_size;
 
 // The size of the whole file: headers, colour table, rows.
 constexpr std::size_t file_size(int width, int height, int bit_count, int colours)
 {
-    return 14 + info_header_size + 4 * static_cast<std::size_t>(colours) +
+    return colour_table_offset + 4 * static_cast<std::size_t>(colours) +
            stride(width, bit_count) * static_cast<std::size_t>(height);
 }
 
@@ -29,7 +31,7 @@ constexpr void put_le(unsigned char* out, std::uint32_t value, int bytes)
 // the colour table goes at out[54], the rows after it, bottom row first.
 constexpr void put_headers(unsigned char* out, int width, int height, int bit_count, int colours)
 {
-    const auto off_bits = static_cast<std::uint32_t>(14 + info_header_size + 4 * static_cast<std::size_t>(colours));
+    const auto off_bits = static_cast<std::uint32_t>(colour_table_offset + 4 * static_cast<std::size_t>(colours));
     const auto image_size = static_cast<std::uint32_t>(stride(width, bit_count) * static_cast<std::size_t>(height));
     out[0] = 'B';
     out[1] = 'M';

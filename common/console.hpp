@@ -1,6 +1,6 @@
 // Standard output, the only way the programs tell an outcome.  How a message
-// reaches it depends on the platform (console_posix.cpp, console_web.cpp); the
-// rest of the code prints through these functions alone.
+// reaches it depends on the platform (console_posix.cpp, console_windows.cpp,
+// console_web.cpp); the rest of the code prints through these functions alone.
 #pragma once
 
 #include <string_view>

@@ -32,9 +32,10 @@ bool write_to_console(std::u8string_view utf8)
         return false;
     }
     wide[static_cast<std::size_t>(units)] = L'\n';
-    const DWORD length = static_cast<DWORD>(units) + 1;
+    // Once the console has taken the call, nothing more is written: a message shown
+    // in part is better than one shown twice.
     DWORD written = 0;
-    return WriteConsoleW(screen, wide.data(), length, &written, nullptr) != 0 && written == length;
+    return WriteConsoleW(screen, wide.data(), static_cast<DWORD>(units) + 1, &written, nullptr) != 0;
 }
 
 }  // namespace

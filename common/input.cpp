@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "console.hpp"
+#include "output.hpp"
 #include "platform.hpp"
 
 namespace input {
@@ -33,6 +35,22 @@ void close(std::FILE* file)
         holder = nullptr;
     }
     std::fclose(file);
+}
+
+int read_whole(const char* name, std::span<unsigned char> image, const text::Message& open_failed,
+               const char* output_path)
+{
+    std::FILE* file = open(name);
+    if (file == nullptr) {
+        return console::refuse(open_failed);
+    }
+    if (output::is_input(output_path, file)) {
+        close(file);
+        return console::refuse(text::output_is_input);
+    }
+    const bool whole = std::fread(image.data(), 1, image.size(), file) == image.size();
+    close(file);
+    return whole ? 0 : console::refuse(text::read_failed);
 }
 
 }  // namespace input

@@ -5,12 +5,23 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
+
+#include "messages.hpp"
 
 namespace input {
 
 // Opens the file `path`, as the user gave it, for reading in binary; null when it does
 // not open.  The stream reads through the run's one 16 KiB buffer while it is free.
 std::FILE* open(const char* path);
+
+// Reads a host file whole for a program that draws it back as a picture into
+// `output_path`: the first image.size() bytes of the file `name`, in one call.
+// 0 when read; else 1 after the message: `open_failed` when it does not open,
+// text::output_is_input when the picture would be written over it, text::read_failed
+// when it is shorter.
+int read_whole(const char* name, std::span<unsigned char> image, const text::Message& open_failed,
+               const char* output_path);
 
 // Closes an input opened by `open`, and frees the buffer for the next one.
 void close(std::FILE* file);

@@ -17,15 +17,13 @@ std::optional<std::uintmax_t> regular_file_size(std::FILE* file)
         return std::nullopt;
     }
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
-    LARGE_INTEGER size{};
     BY_HANDLE_FILE_INFORMATION info{};
     // A pipe, a console or a device (NUL) has no length to go by.
     if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
-        GetFileInformationByHandle(handle, &info) == 0 || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-        GetFileSizeEx(handle, &size) == 0 || size.QuadPart < 0) {
+        GetFileInformationByHandle(handle, &info) == 0 || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return std::nullopt;
     }
-    return static_cast<std::uintmax_t>(size.QuadPart);
+    return static_cast<std::uintmax_t>(info.nFileSizeHigh) << 32U | info.nFileSizeLow;
 }
 
 }  // namespace input

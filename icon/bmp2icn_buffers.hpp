@@ -4,9 +4,9 @@
 //                                          strictly forward
 //   row_buffer         2048 bytes          read_icon_sheet reads into it, each time from its first
 //                                          byte: the file header, the header area, then one pixel
-//                                          row at a time, one colour index a byte (a plain 8-bit
-//                                          row is read straight in, any other the row decoder
-//                                          writes); the row packing reads the row
+//                                          row at a time, one colour index a byte (the row
+//                                          decoder reads a plain 8-bit row straight in and writes
+//                                          any other); the row packing reads the row
 //   packed_row         1024 bytes          the row decoder reads a plain 1- or 4-bit row into it
 //                                          as stored, then spreads it into row_buffer
 //   system_icon_image  32768 bytes         the row packing writes it: first the boot strip into

@@ -1,12 +1,9 @@
 #include "icn2bmp_draw.hpp"
 
-#include <cstdio>
 #include <cstring>
 
-#include "console.hpp"
 #include "icn2bmp_messages.hpp"
 #include "input.hpp"
-#include "output.hpp"
 
 namespace icn2bmp {
 
@@ -15,27 +12,6 @@ std::array<unsigned char, icon::boot_icon_size> boot_icon_image{};
 std::array<unsigned char, sheet_bmp_size> sheet_bmp{};
 
 namespace {
-
-// Reads the first `size` bytes of file `name` into `image` in one call, unless the
-// sheet is to be written over that very file.
-int read_image(const char* name, unsigned char* image, std::size_t size, const text::Message& open_failed,
-               const char* sheet_path)
-{
-    std::FILE* file = input::open(name);
-    if (file == nullptr) {
-        return console::refuse(open_failed);
-    }
-    if (output::is_input(sheet_path, file)) {
-        input::close(file);
-        return console::refuse(msg::output_is_input);
-    }
-    const bool whole = std::fread(image, 1, size, file) == size;
-    input::close(file);
-    if (!whole) {
-        return console::refuse(msg::read_failed);
-    }
-    return 0;
-}
 
 // The 8 pixels of each byte value, bit 7 first.
 using PixelGroup = std::array<unsigned char, 8>;
@@ -66,18 +42,17 @@ unsigned char* sheet_row(int sheet_y)
 
 int read_icon_files(const char* sheet_path)
 {
-    if (read_image(icon::system_icon_file_name, system_icon_image.data(), system_icon_image.size(),
-                   msg::system_input_open_failed, sheet_path) != 0) {
+    if (input::read_whole(icon::system_icon_file_name, system_icon_image, msg::system_input_open_failed, sheet_path) !=
+        0) {
         return 1;
     }
-    return read_image(icon::boot_icon_file_name, boot_icon_image.data(), boot_icon_image.size(),
-                      msg::boot_input_open_failed, sheet_path);
+    return input::read_whole(icon::boot_icon_file_name, boot_icon_image, msg::boot_input_open_failed, sheet_path);
 }
 
 void draw_sheet()
 {
     bmp::put_headers(sheet_bmp.data(), icon::sheet_columns, icon::sheet_rows, bit_count, colours);
-    unsigned char* table = sheet_bmp.data() + colour_table;  // blue, green, red, reserved
+    unsigned char* table = sheet_bmp.data() + bmp::colour_table_offset;  // blue, green, red, reserved
     for (std::size_t i = 0; i < 4 * colours; ++i) {
         table[i] = 0;
     }

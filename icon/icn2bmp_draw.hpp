@@ -26,8 +26,7 @@ inline constexpr unsigned char unused = 2;
 
 inline constexpr int bit_count = 8;
 inline constexpr int colours = 256;
-inline constexpr std::size_t colour_table = 14 + bmp::info_header_size;
-inline constexpr std::size_t pixels_offset = colour_table + 4 * colours;  // 1078
+inline constexpr std::size_t pixels_offset = bmp::colour_table_offset + 4 * colours;  // 1078
 inline constexpr std::size_t sheet_bmp_size = bmp::file_size(icon::sheet_columns, icon::sheet_rows, bit_count, colours);
 
 extern std::array<unsigned char, icon::system_icon_size> system_icon_image;

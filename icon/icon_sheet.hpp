@@ -10,9 +10,9 @@ namespace icon {
 inline constexpr int min_width = 512;
 inline constexpr int max_width = 2048;  // a row of one index a byte must fit row_buffer
 
-// Reads the sheet from input_file, standing at its first byte, into
-// system_icon_image and boot_icon_image.  Returns 0 when both are complete, or 1 after printing why the sheet was
-// refused.
+// Reads the sheet from input_file, standing at its first byte, into system_icon_image
+// and boot_icon_image.  Returns 0 when both are complete, or 1 after printing why the
+// sheet was refused.
 int read_icon_sheet();
 
 }  // namespace icon

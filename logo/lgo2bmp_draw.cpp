@@ -1,11 +1,8 @@
 #include "lgo2bmp_draw.hpp"
 
-#include <cstdio>
-
 #include "console.hpp"
 #include "input.hpp"
 #include "lgo2bmp_messages.hpp"
-#include "output.hpp"
 
 namespace lgo2bmp {
 
@@ -18,18 +15,8 @@ static_assert(picture_bmp_size == pixels_offset + pixel_row_bytes * picture_heig
 
 int read_logo_file(const char* picture_path)
 {
-    std::FILE* file = input::open(logo_file_name);
-    if (file == nullptr) {
-        return console::refuse(msg::input_open_failed);
-    }
-    if (output::is_input(picture_path, file)) {
-        input::close(file);
-        return console::refuse(msg::output_is_input);
-    }
-    const bool whole = std::fread(logo_image.data(), 1, logo_image.size(), file) == logo_image.size();
-    input::close(file);
-    if (!whole) {
-        return console::refuse(msg::read_failed);
+    if (input::read_whole(logo_file_name, logo_image, msg::input_open_failed, picture_path) != 0) {
+        return 1;
     }
     const int width = logo_image[offset::lgWidth] | logo_image[offset::lgWidth + 1] << 8;
     const int height = logo_image[offset::lgHeight] | logo_image[offset::lgHeight + 1] << 8;
@@ -43,7 +30,7 @@ void draw_picture()
 {
     bmp::put_headers(picture_bmp.data(), picture_width, picture_height, picture_bit_count, palette_entries);
     for (std::size_t i = 0; i < palette_entries; ++i) {
-        unsigned char* entry = picture_bmp.data() + colour_table + 4 * i;
+        unsigned char* entry = picture_bmp.data() + bmp::colour_table_offset + 4 * i;
         for (std::size_t j = 0; j < 3; ++j) {
             entry[palette_entry_from_rgbquad[j]] = logo_image[offset::lgPalette + 3 * i + j];
         }

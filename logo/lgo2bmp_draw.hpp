@@ -16,8 +16,7 @@
 
 namespace lgo2bmp {
 
-inline constexpr std::size_t colour_table = 14 + bmp::info_header_size;
-inline constexpr std::size_t pixels_offset = colour_table + 4 * logo::palette_entries;  // 118
+inline constexpr std::size_t pixels_offset = bmp::colour_table_offset + 4 * logo::palette_entries;  // 118
 inline constexpr std::size_t picture_bmp_size =
     bmp::file_size(logo::picture_width, logo::picture_height, logo::picture_bit_count, logo::palette_entries);
 

@@ -26,17 +26,18 @@ namespace {
 
 // The indices in pixel_row into row_buffer two a byte, the left one in the high
 // nibble, as a plain 4-bit row holds them; false when one does not fit 4 bits.
+// max_index has every low bit set, so the indices ORed together pass it exactly
+// when one of them does: one test a row rather than one a pixel.
 bool pack_two_a_byte()
 {
+    unsigned seen = 0;
     for (std::size_t k = 0; k < pixel_row_bytes; ++k) {
         const unsigned left = pixel_row[2 * k];
         const unsigned right = pixel_row[2 * k + 1];
-        if (left > max_index || right > max_index) {
-            return false;
-        }
+        seen |= left | right;
         row_buffer[k] = static_cast<unsigned char>(left << 4 | right);
     }
-    return true;
+    return seen <= max_index;
 }
 
 }  // namespace

@@ -10,8 +10,8 @@ namespace logo {
 // The colour table lies at biSize in the header area and must end inside row_buffer.
 inline constexpr unsigned max_bi_size = 1984;
 
-// The highest colour index a logo can hold in its four planes.
-inline constexpr unsigned max_index = 15;
+// The highest colour index a logo can hold in its planes: all their bits set.
+inline constexpr unsigned max_index = (1U << plane_count) - 1;
 
 // Reads the picture from input_file, standing at its first byte, into logo_image,
 // which the caller has filled with 0xFF: stores lgWidth, lgHeight, lgPalette and

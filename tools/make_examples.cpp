@@ -30,7 +30,7 @@ std::vector<std::uint8_t> make_bmp(int width, int height, int bits, const std::v
     const std::size_t stride = bmp::stride(width, bits);
     std::vector<std::uint8_t> out(bmp::file_size(width, height, bits, colours), 0);
     bmp::put_headers(out.data(), width, height, bits, colours);
-    std::uint8_t* table = out.data() + 14 + bmp::info_header_size;
+    std::uint8_t* table = out.data() + bmp::colour_table_offset;
     for (const Rgb& c : palette) {
         *table++ = c.b;
         *table++ = c.g;
