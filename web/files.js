@@ -50,7 +50,7 @@ export function luminance({ red, green, blue }) {
 
 // The kinds of file the page takes.  Host files are known by their name, or by their
 // extension and exact size (a browser may have renamed a second download "x (1).icn");
-// a BMP by its size and bit depth; anything else goes to bmp2icn, which says what it is.
+// a BMP by its size; anything else goes to bmp2icn, which says what it is.
 export const kinds = {
   sheet: "sheet",
   logoPicture: "logo picture",
@@ -77,18 +77,12 @@ export function kindOf(name, bytes, facts) {
       return kind;
     }
   }
-  // The size tells first, so that a picture of the wrong depth meets the program it was
-  // meant for and hears why; a picture of neither size goes by its depth.
+  // By size alone, whatever the depth, so that a picture meets the program it was
+  // meant for and hears what is wrong with it: smaller than the sheet both ways is a
+  // logo picture; as wide or as high as the sheet, a sheet.
   const fields = bmpFields(bytes);
-  if (fields !== null) {
-    const height = Math.abs(fields.height);
-    if (fields.width === facts.logo.width && height === facts.logo.height) {
-      return kinds.logoPicture;
-    }
-    const sheetSized = fields.width >= facts.sheet.columns && height >= facts.sheet.rows;
-    if (!sheetSized && fields.bitCount === 4) {
-      return kinds.logoPicture;
-    }
+  if (fields !== null && fields.width < facts.sheet.columns && Math.abs(fields.height) < facts.sheet.rows) {
+    return kinds.logoPicture;
   }
   return kinds.sheet;
 }
