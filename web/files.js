@@ -1,24 +1,21 @@
 // Telling what a chosen file is, and the few standard BMP header fields the page shows.
 // The programs alone decide whether a file is accepted; this only picks which one runs.
 
-// Fields of a BMP's headers, or null when the file does not start like a BMP.
+// Fields of a BMP's headers, or null when the file does not start like a BMP.  Read at
+// the 40-byte information header's offsets whatever biSize says, as the programs read them:
 //   file offset  0 "BM", 10 bfOffBits; 14 biSize, 18 biWidth, 22 biHeight, 28 biBitCount
-//   the colour table follows the information header: 4-byte entries (blue, green, red, 0),
-//   or 3-byte ones after the 12-byte core header
+//   the colour table follows the information header: 4-byte entries (blue, green, red, 0)
 export function bmpFields(bytes) {
   if (bytes.length < 30 || bytes[0] !== 0x42 || bytes[1] !== 0x4d) {
     return null;
   }
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-  const infoSize = view.getUint32(14, true);
-  const core = infoSize === 12;
   return {
     offBits: view.getUint32(10, true),
-    width: core ? view.getUint16(18, true) : view.getInt32(18, true),
-    height: core ? view.getInt16(20, true) : view.getInt32(22, true),
-    bitCount: core ? view.getUint16(24, true) : view.getUint16(28, true),
-    colourTable: 14 + infoSize,
-    entrySize: core ? 3 : 4,
+    width: view.getInt32(18, true),
+    height: view.getInt32(22, true),
+    bitCount: view.getUint16(28, true),
+    colourTable: 14 + view.getUint32(14, true),
   };
 }
 
@@ -28,8 +25,8 @@ export function colourEntry(bytes, index) {
   if (fields === null) {
     return null;
   }
-  const at = fields.colourTable + fields.entrySize * index;
-  if (fields.colourTable < 14 || at + 3 > Math.min(bytes.length, fields.offBits)) {
+  const at = fields.colourTable + 4 * index;
+  if (at + 3 > Math.min(bytes.length, fields.offBits)) {
     return null;
   }
   return { blue: bytes[at], green: bytes[at + 1], red: bytes[at + 2] };
