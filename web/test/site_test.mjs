@@ -386,11 +386,12 @@ describe("the converters' page", () => {
       reached.add(
         await page.evaluate(() => {
           const e = document.activeElement;
-          return e.getAttribute("download") ?? e.getAttribute("aria-label") ?? e.tagName.toLowerCase();
+          const tag = e.tagName.toLowerCase();
+          return e.getAttribute("download") ?? e.getAttribute("aria-label") ?? (tag === "input" ? e.type : tag);
         }),
       );
     }
-    for (const stop of ["select", "input", "qel_sys2.icn", "qel_sys5.ic2"]) {
+    for (const stop of ["select", "checkbox", "qel_sys2.icn", "qel_sys5.ic2"]) {
       assert.ok(reached.has(stop), `Tab never reaches ${stop}: ${[...reached].join(", ")}`);
     }
     assert.ok(
