@@ -363,7 +363,7 @@ async function convertSheet(file) {
   result.append(downloadsBlock(run.outputs), await inkBlock(file.bytes));
   if (run.outputs.has(system) && run.outputs.has(boot)) {
     const drawing = await iconsDrawing({ [system]: run.outputs.get(system), [boot]: run.outputs.get(boot) });
-    result.append(...(drawing.bmp ? iconsShown(drawing.bmp) : [messagesBlock("icn2bmp", [], drawing.run.printed)]));
+    result.append(...(drawing.bmp ? iconsShown(drawing.bmp) : [messagesBlock("icn2bmp", [previewNames.icons], drawing.run.printed)]));
   }
   return result;
 }
@@ -380,7 +380,7 @@ async function convertLogoPicture(file) {
   result.append(downloadsBlock(run.outputs));
   if (run.outputs.has(logoName)) {
     const drawing = await logoDrawing({ [logoName]: run.outputs.get(logoName) });
-    result.append(...(drawing.bmp ? logoShown(drawing.bmp) : [messagesBlock("lgo2bmp", [], drawing.run.printed)]));
+    result.append(...(drawing.bmp ? logoShown(drawing.bmp) : [messagesBlock("lgo2bmp", [previewNames.logo], drawing.run.printed)]));
   }
   return result;
 }
