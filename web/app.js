@@ -3,9 +3,6 @@
 import { bmpFields, colourEntry, colourHex, kindOf, kinds, luminance } from "./files.js";
 import { loadPrograms, runProgram } from "./programs.js";
 
-// The pictures icn2bmp and lgo2bmp are asked to draw, named as the demo names them.
-const previewNames = { icons: "icons-preview.bmp", logo: "logo-preview.bmp" };
-
 const statusLine = document.getElementById("status");
 const input = document.getElementById("file-input");
 const dropZone = document.getElementById("drop-zone");
@@ -310,20 +307,6 @@ function names(...files) {
   return files.flatMap((file, i) => [i > 0 ? ", " : "", el("code", {}, file.name)]);
 }
 
-// icn2bmp or lgo2bmp on the host's files: its run, and the picture it drew (undefined
-// when it drew none).
-async function iconsDrawing(iconFiles) {
-  const run = await runProgram("icn2bmp", [previewNames.icons], iconFiles);
-  const bmp = run.outputs.get(previewNames.icons);
-  return { run, bmp };
-}
-
-async function logoDrawing(logoFile) {
-  const run = await runProgram("lgo2bmp", [previewNames.logo], logoFile);
-  const bmp = run.outputs.get(previewNames.logo);
-  return { run, bmp };
-}
-
 const iconsDescription = "The 128 system icons and 8 boot icons as the host shows them";
 const logoDescription = "The logo as the host shows it";
 
@@ -350,75 +333,78 @@ function logoShown(bmp) {
   ];
 }
 
-async function convertSheet(file) {
-  const inputPath = `/input/${file.name}`;
-  const run = await runProgram("bmp2icn", [inputPath], { [inputPath]: file.bytes });
-  const result = card(["Icon sheet ", names(file)], el("p", {}, describeBmp(file.bytes)));
-  result.append(messagesBlock("bmp2icn", [file.name], run.printed));
-  const system = facts.files.system_icons.name;
-  const boot = facts.files.boot_icons.name;
-  if (run.outputs.size === 0) {
-    return result;
-  }
-  result.append(downloadsBlock(run.outputs), await inkBlock(file.bytes));
-  if (run.outputs.has(system) && run.outputs.has(boot)) {
-    const drawing = await iconsDrawing({ [system]: run.outputs.get(system), [boot]: run.outputs.get(boot) });
-    result.append(...(drawing.bmp ? iconsShown(drawing.bmp) : [messagesBlock("icn2bmp", [], drawing.run.printed)]));
-  }
-  return result;
+// The programs that draw the host's files: the files each reads (their keys in
+// facts.files), the picture it is asked to draw, named as the demo names it, and how
+// the picture is shown.
+const drawings = {
+  icons: {
+    program: "icn2bmp",
+    title: "Icon files ",
+    reads: ["system_icons", "boot_icons"],
+    picture: "icons-preview.bmp",
+    shown: iconsShown,
+  },
+  logo: { program: "lgo2bmp", title: "Logo file ", reads: ["logo"], picture: "logo-preview.bmp", shown: logoShown },
+};
+
+// The programs that convert a picture, and what else its card shows of the picture.
+const converters = {
+  [kinds.sheet]: { program: "bmp2icn", title: "Icon sheet ", drawing: drawings.icons, more: inkBlock },
+  [kinds.logoPicture]: { program: "bmp2lgo", title: "Logo picture ", drawing: drawings.logo, more: null },
+};
+
+const fileNames = (drawing) => drawing.reads.map((key) => facts.files[key].name);
+
+// A drawing's program on the host's files, keyed by the names it reads: its command and
+// messages, and the picture it drew (undefined when it drew none).
+async function draw(drawing, inputs) {
+  const run = await runProgram(drawing.program, [drawing.picture], inputs);
+  return {
+    run,
+    messages: messagesBlock(drawing.program, [drawing.picture], run.printed),
+    bmp: run.outputs.get(drawing.picture),
+  };
 }
 
-async function convertLogoPicture(file) {
+async function convertPicture(converter, file) {
   const inputPath = `/input/${file.name}`;
-  const run = await runProgram("bmp2lgo", [inputPath], { [inputPath]: file.bytes });
-  const result = card(["Logo picture ", names(file)], el("p", {}, describeBmp(file.bytes)));
-  result.append(messagesBlock("bmp2lgo", [file.name], run.printed));
-  const logoName = facts.files.logo.name;
+  const run = await runProgram(converter.program, [inputPath], { [inputPath]: file.bytes });
+  const result = card([converter.title, names(file)], el("p", {}, describeBmp(file.bytes)));
+  result.append(messagesBlock(converter.program, [file.name], run.printed));
   if (run.outputs.size === 0) {
     return result;
   }
   result.append(downloadsBlock(run.outputs));
-  if (run.outputs.has(logoName)) {
-    const drawing = await logoDrawing({ [logoName]: run.outputs.get(logoName) });
-    result.append(...(drawing.bmp ? logoShown(drawing.bmp) : [messagesBlock("lgo2bmp", [], drawing.run.printed)]));
+  if (converter.more) {
+    result.append(await converter.more(file.bytes));
+  }
+  const { drawing } = converter;
+  const outputs = fileNames(drawing);
+  if (outputs.every((name) => run.outputs.has(name))) {
+    const drawn = await draw(drawing, Object.fromEntries(outputs.map((name) => [name, run.outputs.get(name)])));
+    result.append(...(drawn.bmp ? drawing.shown(drawn.bmp) : [drawn.messages]));
   }
   return result;
 }
 
-// The two icon files under the names icn2bmp reads, whatever they were called here.
-async function drawIconFiles(system, boot) {
-  const inputs = {};
-  if (system) {
-    inputs[facts.files.system_icons.name] = system.bytes;
-  }
-  if (boot) {
-    inputs[facts.files.boot_icons.name] = boot.bytes;
-  }
-  const { run, bmp } = await iconsDrawing(inputs);
-  const given = [system, boot].filter(Boolean);
-  const result = card(["Icon files ", names(...given)]);
-  result.append(messagesBlock("icn2bmp", [previewNames.icons], run.printed));
-  if (!system || !boot) {
+// The host's files chosen for a drawing, by their keys in facts.files, given to its
+// program under the names it reads, whatever they were called here.
+async function drawHostFiles(drawing, chosen) {
+  const given = drawing.reads.filter((key) => chosen[key]);
+  const inputs = Object.fromEntries(given.map((key) => [facts.files[key].name, chosen[key].bytes]));
+  const { run, messages, bmp } = await draw(drawing, inputs);
+  const result = card([drawing.title, names(...given.map((key) => chosen[key]))], messages);
+  if (given.length < drawing.reads.length) {
     result.append(
       el(
         "p",
         { class: "hint" },
-        `icn2bmp needs both ${facts.files.system_icons.name} and ${facts.files.boot_icons.name}: choose them together.`,
+        `${drawing.program} needs both ${fileNames(drawing).join(" and ")}: choose them together.`,
       ),
     );
   }
   if (bmp) {
-    result.append(downloadsBlock(run.outputs), ...iconsShown(bmp));
-  }
-  return result;
-}
-
-async function drawLogoFile(file) {
-  const { run, bmp } = await logoDrawing({ [facts.files.logo.name]: file.bytes });
-  const result = card(["Logo file ", names(file)]);
-  result.append(messagesBlock("lgo2bmp", [previewNames.logo], run.printed));
-  if (bmp) {
-    result.append(downloadsBlock(run.outputs), ...logoShown(bmp));
+    result.append(downloadsBlock(run.outputs), ...drawing.shown(bmp));
   }
   return result;
 }
@@ -429,15 +415,14 @@ function planJobs(files) {
   let system = null;
   let boot = null;
   for (const file of files) {
-    switch (kindOf(file.name, file.bytes, facts)) {
+    const kind = kindOf(file.name, file.bytes, facts);
+    switch (kind) {
       case kinds.sheet:
-        jobs.push(() => convertSheet(file));
-        break;
       case kinds.logoPicture:
-        jobs.push(() => convertLogoPicture(file));
+        jobs.push(() => convertPicture(converters[kind], file));
         break;
       case kinds.logoFile:
-        jobs.push(() => drawLogoFile(file));
+        jobs.push(() => drawHostFiles(drawings.logo, { logo: file }));
         break;
       case kinds.systemIcons:
         system = file;
@@ -448,7 +433,7 @@ function planJobs(files) {
     }
   }
   if (system || boot) {
-    jobs.push(() => drawIconFiles(system, boot));
+    jobs.push(() => drawHostFiles(drawings.icons, { system_icons: system, boot_icons: boot }));
   }
   return jobs;
 }

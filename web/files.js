@@ -1,24 +1,21 @@
 // Telling what a chosen file is, and the few standard BMP header fields the page shows.
 // The programs alone decide whether a file is accepted; this only picks which one runs.
 
-// Fields of a BMP's headers, or null when the file does not start like a BMP.
+// Fields of a BMP's headers, or null when the file does not start like a BMP.  Read at
+// the 40-byte information header's offsets whatever biSize says, as the programs read them:
 //   file offset  0 "BM", 10 bfOffBits; 14 biSize, 18 biWidth, 22 biHeight, 28 biBitCount
-//   the colour table follows the information header: 4-byte entries (blue, green, red, 0),
-//   or 3-byte ones after the 12-byte core header
+//   the colour table follows the information header: 4-byte entries (blue, green, red, 0)
 export function bmpFields(bytes) {
   if (bytes.length < 30 || bytes[0] !== 0x42 || bytes[1] !== 0x4d) {
     return null;
   }
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-  const infoSize = view.getUint32(14, true);
-  const core = infoSize === 12;
   return {
     offBits: view.getUint32(10, true),
-    width: core ? view.getUint16(18, true) : view.getInt32(18, true),
-    height: core ? view.getInt16(20, true) : view.getInt32(22, true),
-    bitCount: core ? view.getUint16(24, true) : view.getUint16(28, true),
-    colourTable: 14 + infoSize,
-    entrySize: core ? 3 : 4,
+    width: view.getInt32(18, true),
+    height: view.getInt32(22, true),
+    bitCount: view.getUint16(28, true),
+    colourTable: 14 + view.getUint32(14, true),
   };
 }
 
@@ -28,8 +25,8 @@ export function colourEntry(bytes, index) {
   if (fields === null) {
     return null;
   }
-  const at = fields.colourTable + fields.entrySize * index;
-  if (fields.colourTable < 14 || at + 3 > Math.min(bytes.length, fields.offBits)) {
+  const at = fields.colourTable + 4 * index;
+  if (at + 3 > Math.min(bytes.length, fields.offBits)) {
     return null;
   }
   return { blue: bytes[at], green: bytes[at + 1], red: bytes[at + 2] };
@@ -50,7 +47,7 @@ export function luminance({ red, green, blue }) {
 
 // The kinds of file the page takes.  Host files are known by their name, or by their
 // extension and exact size (a browser may have renamed a second download "x (1).icn");
-// a BMP by its size and bit depth; anything else goes to bmp2icn, which says what it is.
+// a BMP by its size; anything else goes to bmp2icn, which says what it is.
 export const kinds = {
   sheet: "sheet",
   logoPicture: "logo picture",
@@ -77,18 +74,12 @@ export function kindOf(name, bytes, facts) {
       return kind;
     }
   }
-  // The size tells first, so that a picture of the wrong depth meets the program it was
-  // meant for and hears why; a picture of neither size goes by its depth.
+  // By size alone, whatever the depth, so that a picture meets the program it was
+  // meant for and hears what is wrong with it: smaller than the sheet both ways is a
+  // logo picture; as wide or as high as the sheet, a sheet.
   const fields = bmpFields(bytes);
-  if (fields !== null) {
-    const height = Math.abs(fields.height);
-    if (fields.width === facts.logo.width && height === facts.logo.height) {
-      return kinds.logoPicture;
-    }
-    const sheetSized = fields.width >= facts.sheet.columns && height >= facts.sheet.rows;
-    if (!sheetSized && fields.bitCount === 4) {
-      return kinds.logoPicture;
-    }
+  if (fields !== null && fields.width < facts.sheet.columns && Math.abs(fields.height) < facts.sheet.rows) {
+    return kinds.logoPicture;
   }
   return kinds.sheet;
 }

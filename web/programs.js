@@ -1,7 +1,9 @@
 // The four converters, compiled from the same C++ sources as the command-line programs.
 // Each conversion is one fresh run of a program's main, in an instance of its own, on
 // files in that instance's in-memory file system: the bytes it writes are the bytes the
-// command line writes, and the page reads no format itself.
+// command line writes.  The page itself writes no format; of a BMP it reads only the
+// headers and the colour table (files.js), to tell which program a file is for and to
+// show its colours; the sheet's pixels it counts are decoded by the browser.
 import bmp2icn from "./bmp2icn.js";
 import bmp2lgo from "./bmp2lgo.js";
 import icn2bmp from "./icn2bmp.js";

@@ -1,7 +1,8 @@
 // site_facts FILE: writes what the web page needs to know about the programs as JSON:
 // every message each program can print with its English meaning, the icon sheet's
 // grid, the logo's size and the host files' names and sizes.  Taken from the very
-// headers the programs compile, so the page holds no copy of its own.
+// headers the programs compile, so the page's scripts compute with no copy of their
+// own (the page's help text and captions state some of them in words).
 // Run at build time (compiled with emcc, run by node); a failed write fails the build.
 #include <cstddef>
 #include <cstdio>

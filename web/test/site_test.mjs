@@ -316,6 +316,10 @@ describe("the converters' page", () => {
     ["a sheet cut short", "cut.bmp", sheet.subarray(0, 100000), "読み込み失敗"],
     ["a 24-bit picture", "photo.bmp", withField(sheet, 28, 24, 2), "256色BMP以外には対応していません"],
     ["a logo 266 pixels wide", "wide-logo.bmp", withField(logo, 18, 266, 4), "BMPの水平サイズが不正です"],
+    // Smaller than the sheet both ways is a logo picture, whatever its depth; a picture
+    // as wide or as high as the sheet is a sheet.
+    ["an 8-bit logo 266 pixels wide", "wide-8-bit-logo.bmp", withField(withField(logo, 28, 8, 2), 18, 266, 4), "BMPの水平サイズが不正です"],
+    ["a 4-bit sheet 500 pixels wide", "narrow-4-bit-sheet.bmp", withField(withField(sheet, 28, 4, 2), 18, 500, 4), "BMPの水平サイズが足りません"],
     ["a logo-sized true-colour picture", "photo-logo.bmp", withField(logo, 28, 24, 2), "16色BMP以外には対応していません"],
     // The logo's 4-bit rows read as 8 bits: pairs of pixels make indices above 15.
     ["a logo-sized picture of more than 16 colours", "deep-logo.bmp", withField(logo, 28, 8, 2), "16色を超える色が使われています"],
@@ -382,11 +386,12 @@ describe("the converters' page", () => {
       reached.add(
         await page.evaluate(() => {
           const e = document.activeElement;
-          return e.getAttribute("download") ?? e.getAttribute("aria-label") ?? e.tagName.toLowerCase();
+          const tag = e.tagName.toLowerCase();
+          return e.getAttribute("download") ?? e.getAttribute("aria-label") ?? (tag === "input" ? e.type : tag);
         }),
       );
     }
-    for (const stop of ["select", "input", "qel_sys2.icn", "qel_sys5.ic2"]) {
+    for (const stop of ["select", "checkbox", "qel_sys2.icn", "qel_sys5.ic2"]) {
       assert.ok(reached.has(stop), `Tab never reaches ${stop}: ${[...reached].join(", ")}`);
     }
     assert.ok(
