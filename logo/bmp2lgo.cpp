@@ -1,4 +1,4 @@
-// bmp2lgo PICTURE.bmp: converts a 16-colour picture of 264 x 115 pixels into the
+// bmp2lgo PICTURE.bmp: converts a picture of 264 x 115 pixels in at most 16 colours into the
 // logo file "qel_sys4.lgo" in the current directory.
 // Every outcome is told by messages alone; the exit status is always 0.
 #include "bmp2lgo_buffers.hpp"
