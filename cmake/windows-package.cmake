@@ -7,7 +7,7 @@ if(NOT GROFF)
 endif()
 
 set(_manuals)
-foreach(page bmp2icn bmp2lgo icn2bmp lgo2bmp)
+foreach(page IN LISTS programs)
   set(_text ${CMAKE_BINARY_DIR}/manuals/${page}.txt)
   add_custom_command(OUTPUT ${_text}
     COMMAND ${CMAKE_COMMAND} -D GROFF=${GROFF} -D PAGE=${PROJECT_SOURCE_DIR}/man/${page}.1 -D TEXT=${_text}
@@ -18,7 +18,7 @@ foreach(page bmp2icn bmp2lgo icn2bmp lgo2bmp)
 endforeach()
 add_custom_target(manuals ALL DEPENDS ${_manuals})
 
-install(TARGETS bmp2icn bmp2lgo icn2bmp lgo2bmp RUNTIME DESTINATION .)
+install(TARGETS ${programs} RUNTIME DESTINATION .)
 install(FILES README.md LICENSE DESTINATION .)
 install(FILES ${_manuals} DESTINATION manuals)
 
