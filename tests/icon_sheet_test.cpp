@@ -133,9 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"RunLengthPastTheRow",
                 [] {
                     // The first code: a run of 255, then one of 255 and one of 3 that end one past 512.
-                    Bytes b = cut(saved_as(8, 1), off_bits);
-                    b.insert(b.end(), {255, 0, 255, 0, 3, 0});
-                    return b;
+                    return test::with_codes(saved_as(8, 1), {255, 0, 255, 0, 3, 0});
                 },
                 damaged}),
     test::case_name);

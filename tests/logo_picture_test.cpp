@@ -158,17 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"RunLength4PastTheRow",
                 [] {
                     // After the colour table: runs of 255 and 10 pixels, one past the 264 of a row.
-                    Bytes b = cut(saved_as(4, 2), off_bits);
-                    b.insert(b.end(), {255, 0x12, 10, 0x34});
-                    return b;
+                    return test::with_codes(saved_as(4, 2), {255, 0x12, 10, 0x34});
                 },
                 damaged},
         Refusal{"DamageDecidesOverALaterHighIndex",
                 [] {
                     // A move past the first row's end, then a row with index 200.
-                    Bytes b = cut(saved_as(8, 1), off_bits);
-                    b.insert(b.end(), {0, 2, 255, 0, 0, 2, 10, 0, 0, 0, 1, 200});
-                    return b;
+                    return test::with_codes(saved_as(8, 1), {0, 2, 255, 0, 0, 2, 10, 0, 0, 0, 1, 200});
                 },
                 damaged}),
     test::case_name);

@@ -189,14 +189,6 @@ Bytes half(const Bytes& bytes)
     return test::cut(bytes, bytes.size() / 2);
 }
 
-// A run-length picture's headers followed by the given codes in place of its own.
-Bytes with_codes(const Bytes& bytes, const Bytes& codes)
-{
-    Bytes out = test::cut(bytes, test::le(bytes, 10, 4));
-    out.insert(out.end(), codes.begin(), codes.end());
-    return out;
-}
-
 template <typename Vocabulary>
 std::vector<const text::Message*> messages_of(const Vocabulary& vocabulary)
 {
@@ -249,7 +241,8 @@ const std::vector<Program> programs{
       {"RunPastARow",
        0,
        [] {
-           return with_codes(changed_sheet([](test::BmpRecipe& r) { r.compression = 1; }), {255, 0, 255, 0, 3, 0});
+           return test::with_codes(changed_sheet([](test::BmpRecipe& r) { r.compression = 1; }),
+                                   {255, 0, 255, 0, 3, 0});
        },
        {damaged, cannot_convert}}},
      messages_of(icon::msg::vocabulary),
@@ -285,7 +278,7 @@ const std::vector<Program> programs{
       {"RunPastARow",
        0,
        [] {
-           return with_codes(changed_logo([](test::BmpRecipe& r) { r.compression = 2; }), {255, 0x12, 10, 0x34});
+           return test::with_codes(changed_logo([](test::BmpRecipe& r) { r.compression = 2; }), {255, 0x12, 10, 0x34});
        },
        {damaged, cannot_convert}},
       {"IndexAbove15",
