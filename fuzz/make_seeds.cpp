@@ -29,10 +29,7 @@ Bytes headers_only(const BmpRecipe& recipe)
 // The recipe's headers followed by hand-written run-length codes.
 Bytes with_codes(const BmpRecipe& recipe, const Bytes& codes)
 {
-    Bytes bytes = make_bmp(recipe);
-    bytes.resize(test::le(bytes, 10, 4));
-    bytes.insert(bytes.end(), codes.begin(), codes.end());
-    return bytes;
+    return test::with_codes(make_bmp(recipe), codes);
 }
 
 BmpRecipe changed(const BmpRecipe& recipe, std::uint16_t bit_count, std::uint32_t compression)

@@ -27,29 +27,32 @@ struct Opened {
     long position;
 };
 
-Opened read_from_file(const Bytes& bytes)
+// The headers of `bytes` read from a file of them, into `opened`; a file that
+// cannot be opened ends the test.
+void read_from_file(const Bytes& bytes, Opened& opened)
 {
     test::TempDir dir;
     test::write_file(dir / "input.bmp", bytes);
     std::FILE* file = std::fopen((dir / "input.bmp").string().c_str(), "rb");
-    EXPECT_NE(file, nullptr);
+    ASSERT_NE(file, nullptr);
     bmp::RowBuffer buffer{};
     const bmp::HeaderResult result = bmp::read_headers(file, buffer);
-    const Opened opened{result, std::ftell(file)};
+    opened = {result, std::ftell(file)};
     std::fclose(file);
-    return opened;
 }
 
 TEST(HeadersFromAFile, OffsetFFFFFFFFInASmallFileIsRefusedAtOnce)
 {
-    const Opened opened = read_from_file(header_with_offset(0xFFFFFFFF, 100));
+    Opened opened{};
+    ASSERT_NO_FATAL_FAILURE(read_from_file(header_with_offset(0xFFFFFFFF, 100), opened));
     EXPECT_EQ(opened.result, bmp::HeaderResult::header_area_short);
     EXPECT_EQ(opened.position, 14);
 }
 
 TEST(HeadersFromAFile, OffsetOnePastTheEndIsRefusedAtOnce)
 {
-    const Opened opened = read_from_file(header_with_offset(14 + 101, 100));
+    Opened opened{};
+    ASSERT_NO_FATAL_FAILURE(read_from_file(header_with_offset(14 + 101, 100), opened));
     EXPECT_EQ(opened.result, bmp::HeaderResult::header_area_short);
     EXPECT_EQ(opened.position, 14);
 }
@@ -57,7 +60,8 @@ TEST(HeadersFromAFile, OffsetOnePastTheEndIsRefusedAtOnce)
 TEST(HeadersFromAFile, OffsetAtTheEndReadsTheWholeHeaderArea)
 {
     // No pixel data at all: the headers pass, and the rows will come up short.
-    const Opened opened = read_from_file(header_with_offset(14 + 100, 100));
+    Opened opened{};
+    ASSERT_NO_FATAL_FAILURE(read_from_file(header_with_offset(14 + 100, 100), opened));
     EXPECT_EQ(opened.result, bmp::HeaderResult::ok);
     EXPECT_EQ(opened.position, 114);
 }

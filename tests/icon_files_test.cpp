@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <ostream>
 
+#include "file_layouts.hpp"
 #include "icon_files.hpp"
 
 namespace {
@@ -83,7 +84,7 @@ TEST_P(WorkedMapping, OnePixelSetsOneBit)
     }
 
     // The boot strip is packed in the first 1024 bytes of the system-icon image.
-    const std::size_t size = m.boot ? icon::boot_icon_size : icon::system_icon_size;
+    const std::size_t size = m.boot ? test::boot_icon_file.size : test::system_icon_file.size;
     for (std::size_t i = 0; i < size; ++i) {
         const unsigned want = i == m.byte ? 1U << m.bit : 0U;
         ASSERT_EQ(system_icon_image[i], want) << "byte " << i;

@@ -68,6 +68,15 @@ Bytes with_field(std::size_t offset, std::uint32_t value)
     return test::make_bmp_with_field(sheet(), offset, value);
 }
 
+// The sheet saved with `bits` a pixel and biCompression `compression`, at this size.
+Bytes saved_as(std::uint16_t bits, std::uint32_t compression, int width = 512, int height = 544)
+{
+    BmpRecipe recipe = sheet(width, height);
+    recipe.bit_count = bits;
+    recipe.compression = compression;
+    return make_bmp(recipe);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sheet, Refused,
     testing::Values(
@@ -89,62 +98,18 @@ INSTANTIATE_TEST_SUITE_P(
                 header_2},
         Refusal{"OffBitsFourteenReadsBitCountZero", [] { return with_field(10, 14); }, not_256},
         Refusal{"HeaderAreaEndsBeforeBitCount", [] { return with_field(10, 28); }, not_256},
-        Refusal{"TwoBits", [] { return with_recipe([](BmpRecipe& s) { s.bit_count = 2; }); }, not_256},
-        Refusal{"SixteenBits", [] { return with_recipe([](BmpRecipe& s) { s.bit_count = 16; }); }, not_256},
-        Refusal{"TrueColourSmall",
-                [] {
-                    return with_recipe([](BmpRecipe& s) {
-                        s.bit_count = 24;
-                        s.width = 10;
-                        s.height = 10;
-                    });
-                },
-                not_256},
-        Refusal{"BitCountBeforeCompression",
-                [] {
-                    return with_recipe([](BmpRecipe& s) {
-                        s.bit_count = 24;
-                        s.compression = 4;
-                    });
-                },
-                not_256},
-        Refusal{"RunLength4OnEightBits", [] { return with_recipe([](BmpRecipe& s) { s.compression = 2; }); },
-                compressed},
-        Refusal{"RunLength8OnFourBits",
-                [] {
-                    return with_recipe([](BmpRecipe& s) {
-                        s.bit_count = 4;
-                        s.compression = 1;
-                    });
-                },
-                compressed},
-        Refusal{"RunLengthOnOneBit",
-                [] {
-                    return with_recipe([](BmpRecipe& s) {
-                        s.bit_count = 1;
-                        s.compression = 1;
-                    });
-                },
-                compressed},
-        Refusal{"Jpeg", [] { return with_recipe([](BmpRecipe& s) { s.compression = 4; }); }, compressed},
-        Refusal{"Png", [] { return with_recipe([](BmpRecipe& s) { s.compression = 5; }); }, compressed},
-        Refusal{"UnknownCompression", [] { return with_recipe([](BmpRecipe& s) { s.compression = 7; }); }, compressed},
-        Refusal{"CompressedBeforeSize",
-                [] {
-                    return with_recipe([](BmpRecipe& s) {
-                        s.compression = 4;
-                        s.width = 100;
-                    });
-                },
-                compressed},
-        Refusal{"BitFieldsArePlainSoSizeDecides",
-                [] {
-                    return with_recipe([](BmpRecipe& s) {
-                        s.compression = 3;
-                        s.width = 100;
-                    });
-                },
-                narrow},
+        Refusal{"TwoBits", [] { return saved_as(2, 0); }, not_256},
+        Refusal{"SixteenBits", [] { return saved_as(16, 0); }, not_256},
+        Refusal{"TrueColourSmall", [] { return saved_as(24, 0, 10, 10); }, not_256},
+        Refusal{"BitCountBeforeCompression", [] { return saved_as(24, 4); }, not_256},
+        Refusal{"RunLength4OnEightBits", [] { return saved_as(8, 2); }, compressed},
+        Refusal{"RunLength8OnFourBits", [] { return saved_as(4, 1); }, compressed},
+        Refusal{"RunLengthOnOneBit", [] { return saved_as(1, 1); }, compressed},
+        Refusal{"Jpeg", [] { return saved_as(8, 4); }, compressed},
+        Refusal{"Png", [] { return saved_as(8, 5); }, compressed},
+        Refusal{"UnknownCompression", [] { return saved_as(8, 7); }, compressed},
+        Refusal{"CompressedBeforeSize", [] { return saved_as(8, 4, 100); }, compressed},
+        Refusal{"BitFieldsArePlainSoSizeDecides", [] { return saved_as(8, 3, 100); }, narrow},
         Refusal{"Width511", [] { return make_bmp(sheet(511)); }, narrow},
         Refusal{"Width100Height100", [] { return make_bmp(sheet(100, 100)); }, narrow},
         Refusal{"WidthNegative", [] { return with_field(18, 0xFFFFFE00); }, narrow},
@@ -158,21 +123,17 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"EndsOneByteShort", [] { return cut(make_bmp(sheet()), off_bits + 544 * 512 - 1); }, row_short},
         Refusal{"OddWidthEndsInsidePadding", [] { return cut(make_bmp(sheet(513)), off_bits + 544 * 516 - 2); },
                 row_short},
-        Refusal{"OneBitEndsInsideRows",
-                [] { return cut(with_recipe([](BmpRecipe& s) { s.bit_count = 1; }), 14 + 40 + 8 + 544 * 64 - 1); },
-                row_short},
+        Refusal{"OneBitEndsInsideRows", [] { return cut(saved_as(1, 0), 14 + 40 + 8 + 544 * 64 - 1); }, row_short},
         Refusal{"RunLengthEndsInsideRows",
                 [] {
-                    Bytes b = with_recipe([](BmpRecipe& s) { s.compression = 1; });
+                    const Bytes b = saved_as(8, 1);
                     return cut(b, b.size() / 2);
                 },
                 row_short},
         Refusal{"RunLengthPastTheRow",
                 [] {
                     // The first code: a run of 255, then one of 255 and one of 3 that end one past 512.
-                    Bytes b = cut(with_recipe([](BmpRecipe& s) { s.compression = 1; }), off_bits);
-                    b.insert(b.end(), {255, 0, 255, 0, 3, 0});
-                    return b;
+                    return test::with_codes(saved_as(8, 1), {255, 0, 255, 0, 3, 0});
                 },
                 damaged}),
     test::case_name);
@@ -240,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Accepted, AllBlackGivesOnlyFFAndNoBlackOnlyZero)
 {
     BmpRecipe recipe = sheet();
-    recipe.pixel = [](int x, int y) { return x < 512 && y < 544 ? 0U : 1U; };
+    recipe.pixel = [](int, int) { return 0U; };
     test::ReaderRun run = test::read_sheet(make_bmp(recipe));
     ASSERT_EQ(run.result, 0);
     EXPECT_EQ(run.files.system_icon, Bytes(32768, 0xFF));

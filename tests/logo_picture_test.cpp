@@ -48,6 +48,17 @@ Bytes with_field(std::size_t offset, std::uint32_t value)
     return test::make_bmp_with_field(picture(), offset, value);
 }
 
+// The picture saved with `bits` a pixel and biCompression `compression`, at this size.
+Bytes saved_as(std::uint16_t bits, std::uint32_t compression, int width = 264, int height = 115)
+{
+    BmpRecipe recipe = picture();
+    recipe.bit_count = bits;
+    recipe.compression = compression;
+    recipe.width = width;
+    recipe.height = height;
+    return make_bmp(recipe);
+}
+
 class LogoRefused : public testing::TestWithParam<Refusal> {};
 
 TEST_P(LogoRefused, PrintsItsOneMessage)
@@ -73,8 +84,6 @@ std::function<unsigned(int, int)> index_at(int x, int y, unsigned index)
 {
     return [=](int px, int py) { return px == x && py == y ? index : random_pixel(px, py); };
 }
-
-const std::function<unsigned(int, int)> no_high_index = random_pixel;
 
 // The picture saved as a plain 8-bit BMP with a 256-entry colour table (bfOffBits 1078).
 Bytes eight_bits(const std::function<unsigned(int, int)>& pixel)
@@ -102,73 +111,29 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"EndsInColourTable", [] { return cut(make_bmp(picture()), off_bits - 1); }, header_2},
         Refusal{"OffBitsBelowFileHeader", [] { return with_field(10, 2); }, header_2},
         Refusal{"OffBitsFourteenReadsBitCountZero", [] { return with_field(10, 14); }, not_16},
-        Refusal{"TwoBits", [] { return with_recipe([](BmpRecipe& s) { s.bit_count = 2; }); }, not_16},
-        Refusal{"TrueColour", [] { return with_recipe([](BmpRecipe& s) { s.bit_count = 24; }); }, not_16},
-        Refusal{"BitCountBeforeCompression",
-                [] {
-                    return with_recipe([](BmpRecipe& s) {
-                        s.bit_count = 32;
-                        s.compression = 3;
-                    });
-                },
-                not_16},
-        Refusal{"RunLength8OnFourBits", [] { return with_recipe([](BmpRecipe& s) { s.compression = 1; }); },
-                compressed},
-        Refusal{"RunLength4OnEightBits",
-                [] {
-                    return with_recipe([](BmpRecipe& s) {
-                        s.bit_count = 8;
-                        s.compression = 2;
-                    });
-                },
-                compressed},
-        Refusal{"RunLengthOnOneBit",
-                [] {
-                    return with_recipe([](BmpRecipe& s) {
-                        s.bit_count = 1;
-                        s.compression = 2;
-                    });
-                },
-                compressed},
-        Refusal{"Jpeg", [] { return with_recipe([](BmpRecipe& s) { s.compression = 4; }); }, compressed},
-        Refusal{"Png", [] { return with_recipe([](BmpRecipe& s) { s.compression = 5; }); }, compressed},
-        Refusal{"UnknownCompression", [] { return with_recipe([](BmpRecipe& s) { s.compression = 0x10; }); },
-                compressed},
-        Refusal{"CompressedBeforeSize",
-                [] {
-                    return with_recipe([](BmpRecipe& s) {
-                        s.compression = 4;
-                        s.width = 10;
-                    });
-                },
-                compressed},
-        Refusal{"BitFieldsArePlainSoSizeDecides",
-                [] {
-                    return with_recipe([](BmpRecipe& s) {
-                        s.compression = 3;
-                        s.width = 10;
-                    });
-                },
-                width},
-        Refusal{"Width263", [] { return with_recipe([](BmpRecipe& s) { s.width = 263; }); }, width},
-        Refusal{"Width265", [] { return with_recipe([](BmpRecipe& s) { s.width = 265; }); }, width},
-        Refusal{"WrongWidthAndHeight",
-                [] {
-                    return with_recipe([](BmpRecipe& s) {
-                        s.width = 100;
-                        s.height = 100;
-                    });
-                },
-                width},
-        Refusal{"Height114", [] { return with_recipe([](BmpRecipe& s) { s.height = 114; }); }, height},
-        Refusal{"Height116", [] { return with_recipe([](BmpRecipe& s) { s.height = 116; }); }, height},
-        Refusal{"TopDown", [] { return with_recipe([](BmpRecipe& s) { s.height = -115; }); }, height},
+        Refusal{"TwoBits", [] { return saved_as(2, 0); }, not_16},
+        Refusal{"TrueColour", [] { return saved_as(24, 0); }, not_16},
+        Refusal{"BitCountBeforeCompression", [] { return saved_as(32, 3); }, not_16},
+        Refusal{"RunLength8OnFourBits", [] { return saved_as(4, 1); }, compressed},
+        Refusal{"RunLength4OnEightBits", [] { return saved_as(8, 2); }, compressed},
+        Refusal{"RunLengthOnOneBit", [] { return saved_as(1, 2); }, compressed},
+        Refusal{"Jpeg", [] { return saved_as(4, 4); }, compressed},
+        Refusal{"Png", [] { return saved_as(4, 5); }, compressed},
+        Refusal{"UnknownCompression", [] { return saved_as(4, 0x10); }, compressed},
+        Refusal{"CompressedBeforeSize", [] { return saved_as(4, 4, 10); }, compressed},
+        Refusal{"BitFieldsArePlainSoSizeDecides", [] { return saved_as(4, 3, 10); }, width},
+        Refusal{"Width263", [] { return saved_as(4, 0, 263); }, width},
+        Refusal{"Width265", [] { return saved_as(4, 0, 265); }, width},
+        Refusal{"WrongWidthAndHeight", [] { return saved_as(4, 0, 100, 100); }, width},
+        Refusal{"Height114", [] { return saved_as(4, 0, 264, 114); }, height},
+        Refusal{"Height116", [] { return saved_as(4, 0, 264, 116); }, height},
+        Refusal{"TopDown", [] { return saved_as(4, 0, 264, -115); }, height},
         Refusal{"ColourTableOutsideBuffer", [] { return with_field(14, 1985); }, not_bmp},
         Refusal{"ColourTableFarOutside", [] { return with_field(14, 0xFFFFFFF0); }, not_bmp},
         Refusal{"EndsInFirstRow", [] { return cut(make_bmp(picture()), off_bits + 100); }, row_short},
         Refusal{"EndsInsideRows", [] { return cut(make_bmp(picture()), off_bits + 132 * 60); }, row_short},
         Refusal{"EndsOneByteShort", [] { return cut(make_bmp(picture()), off_bits + 132 * 115 - 1); }, row_short},
-        Refusal{"EightBitsEndsInsideRows", [] { return cut(eight_bits(no_high_index), 1078 + 264 * 50); }, row_short},
+        Refusal{"EightBitsEndsInsideRows", [] { return cut(eight_bits(random_pixel), 1078 + 264 * 50); }, row_short},
         Refusal{"EightBitsIndexSixteen", [] { return eight_bits(index_at(200, 57, 16)); }, too_many},
         Refusal{"EightBitsIndex255InTheTopRow", [] { return eight_bits(index_at(263, 0, 255)); }, too_many},
         Refusal{"HighIndexDecidesOverALaterCut", [] { return cut(eight_bits(index_at(5, 114, 99)), 1078 + 264 * 3); },
@@ -186,31 +151,20 @@ INSTANTIATE_TEST_SUITE_P(
                 too_many},
         Refusal{"RunLength8EndsInsideRows",
                 [] {
-                    Bytes b = with_recipe([](BmpRecipe& s) {
-                        s.bit_count = 8;
-                        s.compression = 1;
-                    });
+                    const Bytes b = saved_as(8, 1);
                     return cut(b, b.size() - 100);
                 },
                 row_short},
         Refusal{"RunLength4PastTheRow",
                 [] {
                     // After the colour table: runs of 255 and 10 pixels, one past the 264 of a row.
-                    Bytes b = cut(with_recipe([](BmpRecipe& s) { s.compression = 2; }), off_bits);
-                    b.insert(b.end(), {255, 0x12, 10, 0x34});
-                    return b;
+                    return test::with_codes(saved_as(4, 2), {255, 0x12, 10, 0x34});
                 },
                 damaged},
         Refusal{"DamageDecidesOverALaterHighIndex",
                 [] {
                     // A move past the first row's end, then a row with index 200.
-                    Bytes b = cut(with_recipe([](BmpRecipe& s) {
-                                      s.bit_count = 8;
-                                      s.compression = 1;
-                                  }),
-                                  off_bits);
-                    b.insert(b.end(), {0, 2, 255, 0, 0, 2, 10, 0, 0, 0, 1, 200});
-                    return b;
+                    return test::with_codes(saved_as(8, 1), {0, 2, 255, 0, 0, 2, 10, 0, 0, 0, 1, 200});
                 },
                 damaged}),
     test::case_name);

@@ -12,6 +12,7 @@
 
 #include "bmp2icn_messages.hpp"
 #include "bmp2lgo_messages.hpp"
+#include "cases.hpp"
 #include "icn2bmp_messages.hpp"
 #include "lgo2bmp_messages.hpp"
 #include "support.hpp"
@@ -66,10 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, MessageText, testing::ValuesIn([] {
                              return entries;
                          }()),
                          [](const testing::TestParamInfo<Entry>& p) {
-                             std::string name(p.param.message->english);
-                             std::replace_if(
-                                 name.begin(), name.end(), [](char c) { return std::isalnum(c) == 0; }, '_');
-                             return name;
+                             return test::identifier(std::string(p.param.message->english));
                          });
 
 TEST(MessageTables, NoTextIsSpelledOutTwice)

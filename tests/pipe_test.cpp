@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "cases.hpp"
 #include "file_layouts.hpp"
@@ -36,12 +39,7 @@ test::BmpRecipe sheet()
 
 test::BmpRecipe logo()
 {
-    test::BmpRecipe recipe;
-    recipe.width = 264;
-    recipe.height = 115;
-    recipe.bit_count = 4;
-    recipe.pixel = [](int x, int y) { return pattern(x, y) % 16; };
-    return recipe;
+    return test::logo_picture([](int x, int y) { return pattern(x, y) % 16; }, test::sixteen_colours());
 }
 
 // How the input reaches the program: a shell command with the program as $1.
@@ -59,105 +57,103 @@ const Way ways[] = {
     {"ProcessSubstitution", "\"$1\" <(cat input.bmp)"},
 };
 
-class NonSeekable : public testing::TestWithParam<Way> {
-protected:
-    // Runs the program on the input once from a plain file, where it must print
-    // `messages`, and once the other way, and expects the same messages and files.
-    void compare(const Program& program, const Bytes& input, const std::string& messages)
-    {
-        test::TempDir plain, other;
-        test::write_file(plain / "input.bmp", input);
-        test::write_file(other / "input.bmp", input);
-
-        const test::RunResult want = test::run(program.path, {"input.bmp"}, plain.path());
-        const test::RunResult got =
-            test::run("/bin/bash", {"-c", GetParam().command, "bash", program.path}, other.path());
-
-        ASSERT_EQ(want.output, messages);
-        EXPECT_EQ(got.status, 0);
-        EXPECT_EQ(got.output, want.output);
-        for (const std::string& name : program.outputs) {
-            ASSERT_EQ(fs::exists(other / name), fs::exists(plain / name)) << name;
-            if (fs::exists(plain / name)) {
-                EXPECT_EQ(test::read_file(other / name), test::read_file(plain / name)) << name;
-            }
-        }
-    }
-};
-
 const Program bmp2icn{BMP2ICN, {test::system_icon_file.name, test::boot_icon_file.name}};
 const Program bmp2lgo{BMP2LGO, {test::logo_file.name}};
-const std::string finished = test::message(u8"正常終了\n");
-const std::string cannot_convert = test::message(u8"変換できませんでした\n");
+const std::u8string finished = u8"正常終了\n";
+const std::u8string cannot_convert = u8"変換できませんでした\n";
+const std::u8string header_2 = u8"ヘッダ読み込み失敗(2)\n";
 
-TEST_P(NonSeekable, Bmp2icnConverts)
+test::BmpRecipe sheet_with(const std::function<void(test::BmpRecipe&)>& change)
 {
-    compare(bmp2icn, make_bmp(sheet()), finished);
+    return test::changed(sheet(), change);
 }
 
-TEST_P(NonSeekable, Bmp2icnHeaderAreaOver2048)
+test::BmpRecipe logo_with(const std::function<void(test::BmpRecipe&)>& change)
 {
-    test::BmpRecipe recipe = sheet();
-    recipe.gap = 4000;
-    compare(bmp2icn, make_bmp(recipe), finished);
+    return test::changed(logo(), change);
 }
 
-TEST_P(NonSeekable, Bmp2icnRunLength)
-{
-    test::BmpRecipe recipe = sheet();
-    recipe.compression = 1;
-    compare(bmp2icn, make_bmp(recipe), finished);
-}
+// An input for a program, and the messages it prints when read from a plain file.
+struct Case {
+    std::string name;
+    const Program* program;
+    Bytes (*input)();
+    std::vector<std::u8string> messages;
+};
 
-TEST_P(NonSeekable, Bmp2icnOneBit)
-{
-    test::BmpRecipe recipe = sheet();
-    recipe.bit_count = 1;
-    compare(bmp2icn, make_bmp(recipe), finished);
-}
-
-TEST_P(NonSeekable, Bmp2icnOffsetPastTheEnd)
-{
+const Case cases[] = {
+    {"Bmp2icnConverts", &bmp2icn, [] { return make_bmp(sheet()); }, {finished}},
+    {"Bmp2icnHeaderAreaOver2048",
+     &bmp2icn,
+     [] { return make_bmp(sheet_with([](auto& r) { r.gap = 4000; })); },
+     {finished}},
+    {"Bmp2icnRunLength", &bmp2icn, [] { return make_bmp(sheet_with([](auto& r) { r.compression = 1; })); }, {finished}},
+    {"Bmp2icnOneBit", &bmp2icn, [] { return make_bmp(sheet_with([](auto& r) { r.bit_count = 1; })); }, {finished}},
     // Refused at once from a file, read through from a pipe: the same messages.
-    Bytes bytes = make_bmp(sheet());
-    test::put_le32(bytes, 10, 0xFFFFFFFF);
-    compare(bmp2icn, bytes, test::message(u8"ヘッダ読み込み失敗(2)\n") + cannot_convert);
+    {"Bmp2icnOffsetPastTheEnd",
+     &bmp2icn,
+     [] { return test::make_bmp_with_field(sheet(), 10, 0xFFFFFFFF); },
+     {header_2, cannot_convert}},
+    {"Bmp2icnCutShort",
+     &bmp2icn,
+     [] {
+         const Bytes bytes = make_bmp(sheet());
+         return test::cut(bytes, bytes.size() / 2);
+     },
+     {u8"読み込み失敗\n", cannot_convert}},
+    {"Bmp2lgoConverts", &bmp2lgo, [] { return make_bmp(logo()); }, {finished}},
+    {"Bmp2lgoRunLength4", &bmp2lgo, [] { return make_bmp(logo_with([](auto& r) { r.compression = 2; })); }, {finished}},
+    {"Bmp2lgoRefused",
+     &bmp2lgo,
+     [] { return make_bmp(logo_with([](auto& r) { r.bit_count = 24; })); },
+     {u8"16色BMP以外には対応していません\n", cannot_convert}},
+    {"Bmp2lgoTooManyColours",
+     &bmp2lgo,
+     [] {
+         return make_bmp(logo_with([](auto& r) {
+             r.bit_count = 8;
+             r.compression = 1;
+             r.pixel = [](int x, int y) { return x == 100 && y == 50 ? 16U : pattern(x, y); };
+         }));
+     },
+     {u8"16色を超える色が使われています\n", cannot_convert}},
+};
+
+class NonSeekable : public testing::TestWithParam<std::tuple<Case, Way>> {};
+
+// The program runs on the input once from a plain file, where it must print the
+// case's messages, and once the other way, with the same messages and files.
+TEST_P(NonSeekable, GivesWhatAPlainFileGives)
+{
+    const auto& [c, way] = GetParam();
+    const Program& program = *c.program;
+    const Bytes input = c.input();
+    std::string messages;
+    for (const std::u8string& text : c.messages) {
+        messages += test::message(text);
+    }
+    test::TempDir plain, other;
+    test::write_file(plain / "input.bmp", input);
+    test::write_file(other / "input.bmp", input);
+
+    const test::RunResult want = test::run(program.path, {"input.bmp"}, plain.path());
+    const test::RunResult got = test::run("/bin/bash", {"-c", way.command, "bash", program.path}, other.path());
+
+    ASSERT_EQ(want.output, messages);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.output, want.output);
+    for (const std::string& name : program.outputs) {
+        ASSERT_EQ(fs::exists(other / name), fs::exists(plain / name)) << name;
+        if (fs::exists(plain / name)) {
+            EXPECT_EQ(test::read_file(other / name), test::read_file(plain / name)) << name;
+        }
+    }
 }
 
-TEST_P(NonSeekable, Bmp2icnCutShort)
-{
-    Bytes bytes = make_bmp(sheet());
-    bytes.resize(bytes.size() / 2);
-    compare(bmp2icn, bytes, test::message(u8"読み込み失敗\n") + cannot_convert);
-}
-
-TEST_P(NonSeekable, Bmp2lgoConverts)
-{
-    compare(bmp2lgo, make_bmp(logo()), finished);
-}
-
-TEST_P(NonSeekable, Bmp2lgoRunLength4)
-{
-    test::BmpRecipe recipe = logo();
-    recipe.compression = 2;
-    compare(bmp2lgo, make_bmp(recipe), finished);
-}
-
-TEST_P(NonSeekable, Bmp2lgoRefused)
-{
-    test::BmpRecipe recipe = logo();
-    recipe.bit_count = 24;
-    compare(bmp2lgo, make_bmp(recipe), test::message(u8"16色BMP以外には対応していません\n") + cannot_convert);
-}
-
-TEST_P(NonSeekable, Bmp2lgoTooManyColours)
-{
-    test::BmpRecipe recipe = logo();
-    recipe.bit_count = 8;
-    recipe.compression = 1;
-    recipe.pixel = [](int x, int y) { return x == 100 && y == 50 ? 16U : pattern(x, y); };
-    compare(bmp2lgo, make_bmp(recipe), test::message(u8"16色を超える色が使われています\n") + cannot_convert);
-}
+INSTANTIATE_TEST_SUITE_P(Input, NonSeekable, testing::Combine(testing::ValuesIn(cases), testing::ValuesIn(ways)),
+                         [](const testing::TestParamInfo<std::tuple<Case, Way>>& p) {
+                             return test::identifier(std::get<0>(p.param).name + "_" + std::get<1>(p.param).name);
+                         });
 
 // A plain file's length is known, so a pixel-data offset past its end is refused
 // before the reader looks for it: a sparse file of almost 4 GiB is not read.
@@ -175,10 +171,8 @@ TEST(RegularFile, OffsetPastTheEndOfASparseFileIsRefusedAtOnce)
         const test::RunResult r = test::run(program.path, {"input.bmp"}, dir.path());
 
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.output, test::message(u8"ヘッダ読み込み失敗(2)\n") + cannot_convert) << program.path;
+        EXPECT_EQ(r.output, test::message(header_2) + test::message(cannot_convert)) << program.path;
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Input, NonSeekable, testing::ValuesIn(ways), test::case_name);
 
 }  // namespace

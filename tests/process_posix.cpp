@@ -74,6 +74,10 @@ Started start(const std::string& program, const std::vector<std::string>& args, 
                 _exit(127);
             }
         }
+        // Were standard input closed here, /dev/null is 0 itself and stays.
+        if (null_in != 0) {
+            close(null_in);
+        }
         close(out[0]);
         close(out[1]);
         if (!screen.locale.empty()) {

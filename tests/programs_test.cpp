@@ -189,14 +189,6 @@ Bytes half(const Bytes& bytes)
     return test::cut(bytes, bytes.size() / 2);
 }
 
-// A run-length picture's headers followed by the given codes in place of its own.
-Bytes with_codes(const Bytes& bytes, const Bytes& codes)
-{
-    Bytes out = test::cut(bytes, test::le(bytes, 10, 4));
-    out.insert(out.end(), codes.begin(), codes.end());
-    return out;
-}
-
 template <typename Vocabulary>
 std::vector<const text::Message*> messages_of(const Vocabulary& vocabulary)
 {
@@ -249,7 +241,8 @@ const std::vector<Program> programs{
       {"RunPastARow",
        0,
        [] {
-           return with_codes(changed_sheet([](test::BmpRecipe& r) { r.compression = 1; }), {255, 0, 255, 0, 3, 0});
+           return test::with_codes(changed_sheet([](test::BmpRecipe& r) { r.compression = 1; }),
+                                   {255, 0, 255, 0, 3, 0});
        },
        {damaged, cannot_convert}}},
      messages_of(icon::msg::vocabulary),
@@ -285,7 +278,7 @@ const std::vector<Program> programs{
       {"RunPastARow",
        0,
        [] {
-           return with_codes(changed_logo([](test::BmpRecipe& r) { r.compression = 2; }), {255, 0x12, 10, 0x34});
+           return test::with_codes(changed_logo([](test::BmpRecipe& r) { r.compression = 2; }), {255, 0x12, 10, 0x34});
        },
        {damaged, cannot_convert}},
       {"IndexAbove15",
@@ -344,6 +337,33 @@ std::string said(const Texts& texts)
     return out;
 }
 
+// The names a run's folder holds afterwards: the inputs and the outputs, no more.
+std::vector<std::string> inputs_and_outputs(const Program& program)
+{
+    std::vector<std::string> files;
+    for (const Input& i : program.inputs) {
+        files.push_back(i.name);
+    }
+    for (const Output& o : program.outputs) {
+        files.push_back(o.name);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// An output there from before the run, unlike anything a run writes.
+Bytes old_output(std::size_t index)
+{
+    return Bytes(3000 + index, static_cast<std::uint8_t>(0xA0 + index));
+}
+
+void put_old_outputs(const Program& program, const fs::path& dir)
+{
+    for (std::size_t i = 0; i < program.outputs.size(); ++i) {
+        test::write_file(dir / program.outputs[i].name, old_output(i));
+    }
+}
+
 // A program, or one of its inputs or outputs.
 struct Part {
     const Program* program;
@@ -362,34 +382,16 @@ std::vector<Part> each_program()
     return parts;
 }
 
-std::vector<Part> each_input()
+// One part for each entry of each program's list `entries`: its inputs, its outputs
+// or its refused inputs.
+template <typename Entry>
+std::vector<Part> each_of(std::vector<Entry> Program::*entries)
 {
     std::vector<Part> parts;
     for (const Program& p : programs) {
-        for (std::size_t i = 0; i < p.inputs.size(); ++i) {
-            parts.push_back({&p, i, p.name + "_" + p.inputs[i].name});
-        }
-    }
-    return parts;
-}
-
-std::vector<Part> each_output()
-{
-    std::vector<Part> parts;
-    for (const Program& p : programs) {
-        for (std::size_t i = 0; i < p.outputs.size(); ++i) {
-            parts.push_back({&p, i, p.name + "_" + p.outputs[i].name});
-        }
-    }
-    return parts;
-}
-
-std::vector<Part> each_refused()
-{
-    std::vector<Part> parts;
-    for (const Program& p : programs) {
-        for (std::size_t i = 0; i < p.refused.size(); ++i) {
-            parts.push_back({&p, i, p.name + "_" + p.refused[i].name});
+        const std::vector<Entry>& list = p.*entries;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            parts.push_back({&p, i, p.name + "_" + list[i].name});
         }
     }
     return parts;
@@ -451,10 +453,7 @@ void expect_refused(const Program& program, std::size_t missing, const std::vect
             arrange(here);
         }
         if (old_outputs) {
-            for (std::size_t i = 0; i < program.outputs.size(); ++i) {
-                test::write_file(here.dir / program.outputs[i].name,
-                                 Bytes(50 + i, static_cast<std::uint8_t>(0x61 + i)));
-            }
+            put_old_outputs(program, here.dir.path());
         }
         const test::Listing before = test::listing(here.dir.path());
         const test::RunResult r = here.run(args);
@@ -481,15 +480,7 @@ TEST_P(EachProgram, FurtherArgumentsAreIgnored)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, said({finished}));
     here.expect_outputs();
-    std::vector<std::string> files;
-    for (const Input& i : program.inputs) {
-        files.push_back(i.name);
-    }
-    for (const Output& o : program.outputs) {
-        files.push_back(o.name);
-    }
-    std::sort(files.begin(), files.end());
-    EXPECT_EQ(test::names(test::listing(here.dir.path())), files);
+    EXPECT_EQ(test::names(test::listing(here.dir.path())), inputs_and_outputs(program));
 }
 
 TEST_P(EachProgram, ReplacesLongerOutputsWhole)
@@ -517,7 +508,7 @@ TEST_P(EachInput, MissingIsRefusedAndTouchesNothing)
     expect_refused(program, GetParam().index, {program.argument}, input.when_missing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, EachInput, testing::ValuesIn(each_input()), test::case_name);
+INSTANTIATE_TEST_SUITE_P(Programs, EachInput, testing::ValuesIn(each_of(&Program::inputs)), test::case_name);
 
 class EachOutput : public testing::TestWithParam<Part> {
 protected:
@@ -551,7 +542,7 @@ TEST_P(EachOutput, OnAFullDisk)
     here.expect_outputs(GetParam().index);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, EachOutput, testing::ValuesIn(each_output()), test::case_name);
+INSTANTIATE_TEST_SUITE_P(Programs, EachOutput, testing::ValuesIn(each_of(&Program::outputs)), test::case_name);
 
 class EachRefused : public testing::TestWithParam<Part> {
 protected:
@@ -564,7 +555,7 @@ TEST_P(EachRefused, PrintsWhyAndTouchesNothing)
     expect_refused(program, SIZE_MAX, {program.argument}, refused.texts, put(program, refused));
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, EachRefused, testing::ValuesIn(each_refused()), test::case_name);
+INSTANTIATE_TEST_SUITE_P(Programs, EachRefused, testing::ValuesIn(each_of(&Program::refused)), test::case_name);
 
 // The help and the version: asked for by the first argument, spelled exactly so.
 // Both print in English and do nothing else, whatever follows them.
@@ -607,14 +598,7 @@ TEST_P(EachProgram, HelpNamesItsFilesAndItsManualPage)
 {
     const test::TempDir dir;
     const std::string help = test::as_printed(test::run(program.path, {"--help"}, dir.path()).output);
-    std::vector<std::string> files;
-    for (const Input& i : program.inputs) {
-        files.push_back(i.name);
-    }
-    for (const Output& o : program.outputs) {
-        files.push_back(o.name);
-    }
-    for (const std::string& file : files) {
+    for (const std::string& file : inputs_and_outputs(program)) {
         if (file != program.argument) {
             EXPECT_NE(help.find(file), std::string::npos) << file;
         }
@@ -835,37 +819,10 @@ INSTANTIATE_TEST_SUITE_P(Programs, Shown,
 // What keeps a file the user has from being lost.  Each output is replaced whole or
 // not at all, by way of a temporary file ".NAME.XXXXXX" beside it.
 
-// An output there from before the run, unlike anything a run writes.
-Bytes old_output(std::size_t index)
-{
-    return Bytes(3000 + index, static_cast<std::uint8_t>(0xA0 + index));
-}
-
-void put_old_outputs(const Program& program, const fs::path& dir)
-{
-    for (std::size_t i = 0; i < program.outputs.size(); ++i) {
-        test::write_file(dir / program.outputs[i].name, old_output(i));
-    }
-}
-
 // ".NAME.XXXXXX": the temporary file of output NAME that a killed run leaves.
 bool is_temporary_of(const std::string& entry, const std::string& output)
 {
     return entry.size() == output.size() + 8 && entry.starts_with("." + output + ".");
-}
-
-// The names a run's folder holds afterwards: the inputs and the outputs, no more.
-std::vector<std::string> inputs_and_outputs(const Program& program)
-{
-    std::vector<std::string> files;
-    for (const Input& i : program.inputs) {
-        files.push_back(i.name);
-    }
-    for (const Output& o : program.outputs) {
-        files.push_back(o.name);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 std::chrono::microseconds since(std::chrono::steady_clock::time_point begin)
@@ -1087,7 +1044,7 @@ protected:
 std::vector<Part> each_host_input()
 {
     std::vector<Part> parts;
-    for (const Part& part : each_input()) {
+    for (const Part& part : each_of(&Program::inputs)) {
         if (!part.program->when_writing_an_input.empty()) {
             parts.push_back(part);
         }

@@ -226,6 +226,13 @@ Bytes cut(Bytes bytes, std::size_t size)
     return bytes;
 }
 
+Bytes with_codes(const Bytes& bmp, const Bytes& codes)
+{
+    Bytes bytes = cut(bmp, le(bmp, 10, 4));
+    bytes.insert(bytes.end(), codes.begin(), codes.end());
+    return bytes;
+}
+
 BmpRecipe changed(BmpRecipe recipe, const std::function<void(BmpRecipe&)>& change)
 {
     change(recipe);

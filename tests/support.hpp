@@ -96,6 +96,10 @@ void put_le16(Bytes& bytes, std::size_t offset, std::uint16_t value);
 // The file cut to its first `size` bytes.
 Bytes cut(Bytes bytes, std::size_t size);
 
+// A run-length picture's headers, up to its bfOffBits, followed by the given codes
+// in place of its own.
+Bytes with_codes(const Bytes& bmp, const Bytes& codes);
+
 // The file of `recipe` after `change`, or with one 32-bit field overwritten.
 Bytes make_bmp_changed(BmpRecipe recipe, const std::function<void(BmpRecipe&)>& change);
 Bytes make_bmp_with_field(const BmpRecipe& recipe, std::size_t offset, std::uint32_t value);
