@@ -31,8 +31,11 @@ start_in_terminal() {
     local program=$1 picture=$2 how=$3
     rm -f "$work/keys"
     mkfifo "$work/keys"
-    local command
-    printf -v command '%q ' "${runner[@]}"
+    # script(1) runs the command through $SHELL, which may be a shell that waits for
+    # it rather than becoming it; exec leaves no shell in the terminal's foreground to
+    # be ended by the Ctrl+C meant for the program.
+    local command="exec "
+    printf -v command '%s%q ' "$command" "${runner[@]}"
     case $how in
     alone) command+=$(printf '%q %q' "$build/$program.exe" "$(windows_path "$picture")") ;;
     from-cmd) command+=$(printf 'cmd.exe /c %q %q' "$(windows_path "$build/$program.exe")" "$(windows_path "$picture")") ;;
