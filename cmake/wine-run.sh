@@ -5,9 +5,13 @@
 #   wine-run.sh PREFIX --stop                  stops it
 # The prefix is made on first use (a few seconds); one run makes it while others wait.
 # Wine's own diagnostics are off, so that a run's output is the program's alone.
+# Wine names the build machine's files, and writes to a terminal, in the character set
+# of the Unix locale; the tests' files have Japanese names in UTF-8, which a C locale
+# (no LANG at all, as under a bare CI environment) cannot name.  So Wine always runs
+# under the UTF-8 locale every system has, whatever the caller's.
 set -euo pipefail
 WINEPREFIX=$(realpath -m "$1")
-export WINEPREFIX WINEDEBUG=-all
+export WINEPREFIX WINEDEBUG=-all LC_ALL=C.UTF-8
 shift
 wine=${WINE64:-/usr/lib/wine/wine64}
 wineserver=${WINESERVER:-/usr/lib/wine/wineserver}
