@@ -19,6 +19,10 @@ trap '' PIPE
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# WORD quoted for any POSIX shell, byte for byte whatever the locale (printf %q may
+# answer with $'...', which not every shell reads).
+quoted() { local q="'\\''"; printf "'%s'" "${1//\'/$q}"; }
+
 # The Windows form of a path of the build machine.
 windows_path() { printf '%s%s' "$drive" "${1//\//\\}"; }
 
@@ -34,11 +38,11 @@ start_in_terminal() {
     # script(1) runs the command through $SHELL, which may be a shell that waits for
     # it rather than becoming it; exec leaves no shell in the terminal's foreground to
     # be ended by the Ctrl+C meant for the program.
-    local command="exec "
-    printf -v command '%s%q ' "$command" "${runner[@]}"
+    local command="exec" word
+    for word in "${runner[@]}"; do command+=" $(quoted "$word")"; done
     case $how in
-    alone) command+=$(printf '%q %q' "$build/$program.exe" "$(windows_path "$picture")") ;;
-    from-cmd) command+=$(printf 'cmd.exe /c %q %q' "$(windows_path "$build/$program.exe")" "$(windows_path "$picture")") ;;
+    alone) command+=" $(quoted "$build/$program.exe") $(quoted "$(windows_path "$picture")")" ;;
+    from-cmd) command+=" cmd.exe /c $(quoted "$(windows_path "$build/$program.exe")") $(quoted "$(windows_path "$picture")")" ;;
     esac
     (cd "$work/explorer" && exec script -qec "$command" /dev/null <"$work/keys" >"$work/transcript" 2>&1) &
     pid=$!
