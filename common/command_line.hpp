@@ -12,7 +12,8 @@ namespace command_line {
 struct Usage {
     std::string_view program;   // its name, which starts the version line
     std::string_view argument;  // what the synopsis calls its file, such as SHEET.bmp
-    std::string_view help;      // the help text, in English, ending in a line feed
+    std::string_view help;      // what the help says between the synopsis and the options, in
+                                // English, ending in a line feed
 };
 
 // What the help says last, the platform's own way: how the messages show and where
@@ -21,10 +22,11 @@ void print_help_ending(const Usage& usage);
 
 // The file named on the command line, as the user gave it: the first argument,
 // or the second when the first is "--", so that any name at all can be given.
-// A first argument of exactly "--help" or "-h" prints the help, of exactly
-// "--version" or "-V" the version; every other one is a file name.  Further
-// arguments are ignored.  Null when the run is over: the help or the version has
-// been printed, or no file was named and `no_argument` has been printed.
+// A first argument of exactly "--help" or "-h" prints the help (the synopsis,
+// `usage.help`, the options, then the platform's ending), of exactly "--version" or
+// "-V" the version; every other one is a file name.  Further arguments are ignored.
+// Null when the run is over: the help or the version has been printed, or no file
+// was named and `no_argument` has been printed.
 const char* file_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument);
 
 }  // namespace command_line

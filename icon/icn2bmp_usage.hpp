@@ -1,21 +1,18 @@
-// icn2bmp's answer to --help and --version.
+// icn2bmp's help: what it reads and writes, and how its argument is read.
 #pragma once
 
 #include "command_line.hpp"
 
 namespace icn2bmp {
 
-inline constexpr command_line::Usage usage{"icn2bmp", "OUT.bmp", R"(Usage: icn2bmp OUT.bmp
-       icn2bmp -h | --help | -V | --version
-Draws the system-icon file qel_sys2.icn and the boot-icon file qel_sys5.ic2 of
+inline constexpr command_line::Usage usage{
+    "icn2bmp", "OUT.bmp", R"(Draws the system-icon file qel_sys2.icn and the boot-icon file qel_sys5.ic2 of
 the current directory as an icon sheet, written to OUT.bmp (a 256-colour BMP of
 512 x 544 pixels) once both files have been read whole: on any failure an
 existing OUT.bmp stays as it was.  bmp2icn OUT.bmp gives both files back.
 
 Only the first argument is used; -- as the first argument makes the next one the
 picture to write, whatever its name (icn2bmp -- --help writes a file --help).
-  -h, --help     print this help and do nothing else
-  -V, --version  print the version and do nothing else
 )"};
 
 }  // namespace icn2bmp

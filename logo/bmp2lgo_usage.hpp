@@ -1,13 +1,12 @@
-// bmp2lgo's answer to --help and --version.
+// bmp2lgo's help: what it reads and writes, and how its argument is read.
 #pragma once
 
 #include "command_line.hpp"
 
 namespace logo {
 
-inline constexpr command_line::Usage usage{"bmp2lgo", "PICTURE.bmp", R"(Usage: bmp2lgo PICTURE.bmp
-       bmp2lgo -h | --help | -V | --version
-Converts the logo picture PICTURE.bmp (a BMP of exactly 264 x 115 pixels, of 1,
+inline constexpr command_line::Usage usage{
+    "bmp2lgo", "PICTURE.bmp", R"(Converts the logo picture PICTURE.bmp (a BMP of exactly 264 x 115 pixels, of 1,
 4 or 8 bits a pixel with colour indices 0 to 15, plain or run-length encoded)
 into the logo file qel_sys4.lgo, written into the current directory once the
 whole picture has been accepted: a refused picture leaves an existing logo file
@@ -15,8 +14,6 @@ as it was.
 
 Only the first argument is used; -- as the first argument makes the next one the
 picture, whatever its name (bmp2lgo -- --help converts a file named --help).
-  -h, --help     print this help and do nothing else
-  -V, --version  print the version and do nothing else
 )"};
 
 }  // namespace logo

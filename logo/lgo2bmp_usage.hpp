@@ -1,21 +1,18 @@
-// lgo2bmp's answer to --help and --version.
+// lgo2bmp's help: what it reads and writes, and how its argument is read.
 #pragma once
 
 #include "command_line.hpp"
 
 namespace lgo2bmp {
 
-inline constexpr command_line::Usage usage{"lgo2bmp", "OUT.bmp", R"(Usage: lgo2bmp OUT.bmp
-       lgo2bmp -h | --help | -V | --version
-Draws the logo file qel_sys4.lgo of the current directory as a picture, written
+inline constexpr command_line::Usage usage{
+    "lgo2bmp", "OUT.bmp", R"(Draws the logo file qel_sys4.lgo of the current directory as a picture, written
 to OUT.bmp (a 16-colour BMP of 264 x 115 pixels) once the logo file has been
 read whole and tested: on any failure an existing OUT.bmp stays as it was.
 bmp2lgo OUT.bmp gives the logo file back.
 
 Only the first argument is used; -- as the first argument makes the next one the
 picture to write, whatever its name (lgo2bmp -- --help writes a file --help).
-  -h, --help     print this help and do nothing else
-  -V, --version  print the version and do nothing else
 )"};
 
 }  // namespace lgo2bmp
