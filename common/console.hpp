@@ -24,4 +24,8 @@ inline int refuse(const text::Message& message)
 // Writes plain ASCII text as it is, the same in every form: the help and the version.
 void print_text(std::string_view text);
 
+// Writes the message's Shift-JIS bytes and one more line feed: the form of a pipe or
+// a file, for the platform files' print_message.
+void print_sjis(const text::Message& message);
+
 }  // namespace console

@@ -50,10 +50,10 @@ void print_message(const text::Message& message)
     }
     if (form == Form::utf8) {
         std::fwrite(message.utf8.data(), 1, message.utf8.size(), stdout);
+        std::fputc('\n', stdout);
     } else {
-        std::fwrite(message.sjis.data(), 1, message.sjis.size(), stdout);
+        print_sjis(message);
     }
-    std::fputc('\n', stdout);
 }
 
 }  // namespace console

@@ -54,8 +54,7 @@ void print_message(const text::Message& message)
             return;
         }
     }
-    std::fwrite(message.sjis.data(), 1, message.sjis.size(), stdout);
-    std::fputc('\n', stdout);
+    print_sjis(message);
 }
 
 }  // namespace console

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <compare>
 #include <cstdint>
 #include <cwchar>
 #include <iterator>
@@ -63,6 +64,7 @@ struct Identity {
     DWORD volume;
     DWORD index_high;
     DWORD index_low;
+    auto operator<=>(const Identity&) const = default;
 };
 
 bool identity_of(HANDLE file, Identity& identity)
@@ -73,11 +75,6 @@ bool identity_of(HANDLE file, Identity& identity)
     }
     identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
     return true;
-}
-
-bool same(const Identity& a, const Identity& b)
-{
-    return a.volume == b.volume && a.index_high == b.index_high && a.index_low == b.index_low;
 }
 
 WidePath destination;  // one destination at a time, in UTF-16
@@ -93,7 +90,7 @@ bool is_input(const char* destination_name, std::FILE* input)
     const Handle written_to(open_to_look(destination.data()));
     Identity a{};
     Identity b{};
-    return written_to.valid() && identity_of(read_from, a) && identity_of(written_to.get(), b) && same(a, b);
+    return written_to.valid() && identity_of(read_from, a) && identity_of(written_to.get(), b) && a == b;
 }
 
 namespace platform {
@@ -197,7 +194,7 @@ HANDLE create_temporary(WidePath& temporary, std::size_t random_at)
 struct Lock {
     Identity folder;
     HANDLE mutex;
-    std::array<DWORD, 3> key() const { return {folder.volume, folder.index_high, folder.index_low}; }
+    const Identity& key() const { return folder; }
 };
 
 // The identity of the folder `target` is in; false when it cannot be opened, and
