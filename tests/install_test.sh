@@ -18,26 +18,8 @@ for p in "${programs[@]}"; do
     [ -f "$prefix/share/man/man1/$p.1" ] || fail "$prefix/share/man/man1/$p.1 is not installed"
 done
 
-# Each run must print exactly "正常終了" and an empty line, in Shift-JIS.
-mkdir -p "$prefix/work/again"
-cd "$prefix/work"
-printf "正常終了\n\n" | iconv -f UTF-8 -t SHIFT_JIS > "$prefix/finished.txt"
-runs() {
-    "$@" > said.txt
-    cmp -s said.txt "$prefix/finished.txt" || fail "$* said: $(iconv -f SHIFT_JIS -t UTF-8 < said.txt)"
-}
-runs "$prefix/bin/bmp2icn" "$source/examples/icons.bmp"
-runs "$prefix/bin/bmp2lgo" "$source/examples/logo.bmp"
-runs "$prefix/bin/icn2bmp" icons-preview.bmp
-runs "$prefix/bin/lgo2bmp" logo-preview.bmp
-# The five files against the committed sums (tools/demo.sh tells how to remake them).
-sha256sum -c --strict --quiet "$source/examples/expected.sha256" || fail "files differ from examples/expected.sha256"
-cd again
-runs "$prefix/bin/bmp2icn" ../icons-preview.bmp
-runs "$prefix/bin/bmp2lgo" ../logo-preview.bmp
-for f in qel_sys2.icn qel_sys5.ic2 qel_sys4.lgo; do
-    cmp "$f" "../$f" || fail "$f differs after the round trip"
-done
+source "$source/tests/example_runs.sh"
+example_runs "$source" "$prefix" $'\n' "$prefix/bin" ""
 
 # --help and --version of the installed programs; the version is the one on the manual page.
 for p in "${programs[@]}"; do

@@ -33,26 +33,6 @@ for p in "${programs[@]}"; do
     ! grep -q $'\b' "$page" || fail "manuals/$p.txt has the terminal's overstriking"
 done
 
-# Each run must print exactly "正常終了" and an empty line, in Shift-JIS with CR LF.
-mkdir -p "$prefix/work/again"
-cd "$prefix/work"
-cp "$source/examples/icons.bmp" "$source/examples/logo.bmp" .
-printf "正常終了\r\n\r\n" | iconv -f UTF-8 -t SHIFT_JIS >"$prefix/finished.txt"
-runs() {
-    "${runner[@]}" "$@" >said.txt
-    cmp -s said.txt "$prefix/finished.txt" || fail "$* said: $(iconv -f SHIFT_JIS -t UTF-8 <said.txt | cat -v)"
-    rm said.txt
-}
-runs "$prefix/bmp2icn.exe" icons.bmp
-runs "$prefix/bmp2lgo.exe" logo.bmp
-runs "$prefix/icn2bmp.exe" icons-preview.bmp
-runs "$prefix/lgo2bmp.exe" logo-preview.bmp
-# The five files against the sums the Linux build is checked against (tools/demo.sh).
-sha256sum -c --strict --quiet "$source/examples/expected.sha256" || fail "files differ from examples/expected.sha256"
-cd again
-runs "$prefix/bmp2icn.exe" ../icons-preview.bmp
-runs "$prefix/bmp2lgo.exe" ../logo-preview.bmp
-for f in qel_sys2.icn qel_sys5.ic2 qel_sys4.lgo; do
-    cmp "$f" "../$f" || fail "$f differs after the round trip"
-done
+source "$source/tests/example_runs.sh"
+example_runs "$source" "$prefix" $'\r\n' "$prefix" .exe "${runner[@]}"
 echo "Windows programs as the zip holds them: ok"
