@@ -7,10 +7,10 @@
 
 #include <cstdio>
 
-#include "bmp.hpp"
-#include "icon_files.hpp"
+#include "bmp/bmp.hpp"
+#include "icon_packing.hpp"
 #include "icon_sheet.hpp"
-#include "logo_file.hpp"
+#include "logo_packing.hpp"
 #include "logo_picture.hpp"
 #include "support.hpp"
 
@@ -86,8 +86,7 @@ void convert_sheet(benchmark::State& state, const test::Bytes& sheet)
 {
     for (auto _ : state) {
         std::FILE* input = open_memory(sheet);
-        icon::input_file = input;
-        if (icon::read_icon_sheet() != 0) {
+        if (icon::read_icon_sheet(input) != 0) {
             std::abort();
         }
         std::fclose(input);
@@ -128,8 +127,7 @@ void logo_conversion(benchmark::State& state)
     for (auto _ : state) {
         std::FILE* input = open_memory(logo_picture());
         logo::logo_image.fill(0xFF);
-        logo::input_file = input;
-        if (logo::read_logo_picture() != 0) {
+        if (logo::read_logo_picture(input) != 0) {
             std::abort();
         }
         std::fclose(input);

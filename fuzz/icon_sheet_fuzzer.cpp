@@ -17,9 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (input == nullptr) {
         return 0;
     }
-    icon::input_file = input;
-    const int result = icon::read_icon_sheet();
-    icon::input_file = nullptr;
+    const int result = icon::read_icon_sheet(input);
     std::fclose(input);
     if (result != 0 && result != 1) {
         __builtin_trap();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "logo_file.hpp"
+#include "logo_packing.hpp"
 #include "logo_picture.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -21,9 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     logo::logo_image.fill(0xFF);
-    logo::input_file = input;
-    const int result = logo::read_logo_picture();
-    logo::input_file = nullptr;
+    const int result = logo::read_logo_picture(input);
     std::fclose(input);
     if (result != 0 && result != 1) {
         __builtin_trap();

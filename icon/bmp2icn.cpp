@@ -6,12 +6,12 @@
 #include "bmp2icn_buffers.hpp"
 #include "bmp2icn_messages.hpp"
 #include "bmp2icn_usage.hpp"
-#include "command_line.hpp"
-#include "console.hpp"
+#include "cli/command_line.hpp"
+#include "cli/console.hpp"
+#include "files/input.hpp"
+#include "files/output.hpp"
+#include "files/platform.hpp"
 #include "icon_sheet.hpp"
-#include "input.hpp"
-#include "output.hpp"
-#include "platform.hpp"
 
 int main(int argc, char** argv)
 {

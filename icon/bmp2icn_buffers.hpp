@@ -22,7 +22,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "bmp.hpp"
+#include "bmp/bmp.hpp"
 #include "icon_layout.hpp"
 
 namespace icon {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "files/input.hpp"
 #include "icn2bmp_messages.hpp"
-#include "input.hpp"
 
 namespace icn2bmp {
 

@@ -13,7 +13,7 @@
 #include <array>
 #include <cstddef>
 
-#include "bmp_write.hpp"
+#include "bmp/bmp_write.hpp"
 #include "icon_layout.hpp"
 
 namespace icn2bmp {

@@ -1,7 +1,7 @@
 // icn2bmp's help: what it reads and writes, and how its argument is read.
 #pragma once
 
-#include "command_line.hpp"
+#include "cli/command_line.hpp"
 
 namespace icn2bmp {
 

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <optional>
 
-#include "bmp.hpp"
+#include "bmp/bmp.hpp"
+#include "bmp/bmp_rows.hpp"
 #include "bmp2icn_messages.hpp"
-#include "bmp_rows.hpp"
-#include "console.hpp"
-#include "icon_files.hpp"
+#include "cli/bmp_report.hpp"
+#include "cli/console.hpp"
+#include "files/input.hpp"
+#include "icon_packing.hpp"
 
 namespace icon {
 
@@ -27,30 +29,22 @@ namespace {
 // The next row up into row_buffer, or false after printing why there is none.
 bool next_row(bmp::RowDecoder& rows)
 {
-    return bmp::next_row_or_report(rows, row_buffer, {msg::read_failed, msg::data_damaged});
+    return bmp_report::next_row(rows, row_buffer, {msg::read_failed, msg::data_damaged});
 }
 
 }  // namespace
 
-int read_icon_sheet()
+int read_icon_sheet(std::FILE* sheet)
 {
     // Bytes that no read reaches must read as zero, as in a fresh run: a header
     // area that stops short of biBitCount leaves it 0.
     row_buffer.fill(0);
 
-    if (!bmp::read_headers_or_report(input_file, row_buffer,
-                                     {msg::file_header_short, msg::not_bmp, msg::header_area_short})) {
+    const std::optional<bmp_report::Depth> depth = bmp_report::read_headers(
+        sheet, input::regular_file_size(sheet), row_buffer,
+        {msg::file_header_short, msg::not_bmp, msg::header_area_short, msg::not_256_colours, msg::compressed});
+    if (!depth) {
         return 1;
-    }
-
-    const std::uint16_t bit_count = bmp::le16<bmp::offset::biBitCount>(row_buffer);
-    if (!bmp::is_palette_depth(bit_count)) {
-        return refuse(msg::not_256_colours);
-    }
-    const std::optional<bmp::Coding> coding =
-        bmp::pixel_coding(bit_count, bmp::le32<bmp::offset::biCompression>(row_buffer));
-    if (!coding) {
-        return refuse(msg::compressed);
     }
     // Signed, so that a top-down sheet (negative height) is too short.
     const std::int32_t width = bmp::le32_signed<bmp::offset::biWidth>(row_buffer);
@@ -68,7 +62,7 @@ int read_icon_sheet()
     // Rows come bottom row first: the boot strip, then band 15 up to band 0,
     // each from its bottom row (t = 31) up.  Rows above the 544th are never read.
     // A plain 8-bit row is read straight into row_buffer in one call.
-    bmp::RowDecoder rows(input_file, {width, bit_count, *coding}, packed_row);
+    bmp::RowDecoder rows(sheet, {width, depth->bit_count, depth->coding}, packed_row);
     for (int t = cell_size - 1; t >= 0; --t) {
         if (!next_row(rows)) {
             return 1;

@@ -3,6 +3,8 @@
 // strictly forward from its first byte.
 #pragma once
 
+#include <cstdio>
+
 #include "bmp2icn_buffers.hpp"
 
 namespace icon {
@@ -10,9 +12,15 @@ namespace icon {
 inline constexpr int min_width = 512;
 inline constexpr int max_width = 2048;  // a row of one index a byte must fit row_buffer
 
-// Reads the sheet from input_file, standing at its first byte, into system_icon_image
+// Reads the sheet from `sheet`, standing at its first byte, into system_icon_image
 // and boot_icon_image.  Returns 0 when both are complete, or 1 after printing why the
 // sheet was refused.
-int read_icon_sheet();
+int read_icon_sheet(std::FILE* sheet);
+
+// The run's own sheet, input_file.
+inline int read_icon_sheet()
+{
+    return read_icon_sheet(input_file);
+}
 
 }  // namespace icon

@@ -4,12 +4,12 @@
 #include "bmp2lgo_buffers.hpp"
 #include "bmp2lgo_messages.hpp"
 #include "bmp2lgo_usage.hpp"
-#include "command_line.hpp"
-#include "console.hpp"
-#include "input.hpp"
+#include "cli/command_line.hpp"
+#include "cli/console.hpp"
+#include "files/input.hpp"
+#include "files/output.hpp"
+#include "files/platform.hpp"
 #include "logo_picture.hpp"
-#include "output.hpp"
-#include "platform.hpp"
 
 int main(int argc, char** argv)
 {

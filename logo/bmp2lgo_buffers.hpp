@@ -25,7 +25,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "bmp.hpp"
+#include "bmp/bmp.hpp"
 #include "logo_layout.hpp"
 
 namespace logo {

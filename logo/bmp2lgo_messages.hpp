@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "messages.hpp"
+#include "cli/messages.hpp"
 
 namespace logo::msg {
 

@@ -1,7 +1,7 @@
 #include "lgo2bmp_draw.hpp"
 
-#include "console.hpp"
-#include "input.hpp"
+#include "cli/console.hpp"
+#include "files/input.hpp"
 #include "lgo2bmp_messages.hpp"
 
 namespace lgo2bmp {

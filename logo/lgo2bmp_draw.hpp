@@ -11,7 +11,7 @@
 #include <array>
 #include <cstddef>
 
-#include "bmp_write.hpp"
+#include "bmp/bmp_write.hpp"
 #include "logo_layout.hpp"
 
 namespace lgo2bmp {

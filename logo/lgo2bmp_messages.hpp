@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "messages.hpp"
+#include "cli/messages.hpp"
 
 namespace lgo2bmp::msg {
 

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <optional>
 
-#include "bmp.hpp"
+#include "bmp/bmp.hpp"
+#include "bmp/bmp_rows.hpp"
 #include "bmp2lgo_messages.hpp"
-#include "bmp_rows.hpp"
-#include "console.hpp"
-#include "logo_file.hpp"
+#include "cli/bmp_report.hpp"
+#include "cli/console.hpp"
+#include "files/input.hpp"
+#include "logo_packing.hpp"
 
 namespace logo {
 
@@ -42,24 +44,16 @@ bool pack_two_a_byte()
 
 }  // namespace
 
-int read_logo_picture()
+int read_logo_picture(std::FILE* picture)
 {
     // Colour-table bytes past the end of the header area must read as zero, as in a fresh run.
     row_buffer.fill(0);
 
-    if (!bmp::read_headers_or_report(input_file, row_buffer,
-                                     {msg::file_header_short, msg::not_bmp, msg::header_area_short})) {
+    const std::optional<bmp_report::Depth> depth = bmp_report::read_headers(
+        picture, input::regular_file_size(picture), row_buffer,
+        {msg::file_header_short, msg::not_bmp, msg::header_area_short, msg::not_16_colours, msg::compressed});
+    if (!depth) {
         return 1;
-    }
-
-    const std::uint16_t bit_count = bmp::le16<bmp::offset::biBitCount>(row_buffer);
-    if (!bmp::is_palette_depth(bit_count)) {
-        return refuse(msg::not_16_colours);
-    }
-    const std::optional<bmp::Coding> coding =
-        bmp::pixel_coding(bit_count, bmp::le32<bmp::offset::biCompression>(row_buffer));
-    if (!coding) {
-        return refuse(msg::compressed);
     }
     if (bmp::le32_signed<bmp::offset::biWidth>(row_buffer) != picture_width) {
         return refuse(msg::width_wrong);
@@ -90,15 +84,15 @@ int read_logo_picture()
     // The first row in the file is the bottom row of the picture.  A plain 4-bit
     // row is read straight into row_buffer in one call; any other is decoded into
     // pixel_row, and the first row with an index above 15 refuses the picture.
-    const bool plain_four_bits = bit_count == picture_bit_count && *coding == bmp::Coding::plain;
-    bmp::RowDecoder rows(input_file, {picture_width, bit_count, *coding}, row_buffer);
+    const bool plain_four_bits = depth->bit_count == picture_bit_count && depth->coding == bmp::Coding::plain;
+    bmp::RowDecoder rows(picture, {picture_width, depth->bit_count, depth->coding}, row_buffer);
     for (int r = picture_height - 1; r >= 0; --r) {
         if (plain_four_bits) {
-            if (!bmp::read_row(input_file, row_buffer, pixel_row_bytes)) {
+            if (!bmp::read_row(picture, row_buffer, pixel_row_bytes)) {
                 return refuse(msg::read_failed);
             }
         } else {
-            if (!bmp::next_row_or_report(rows, pixel_row, {msg::read_failed, msg::data_damaged})) {
+            if (!bmp_report::next_row(rows, pixel_row, {msg::read_failed, msg::data_damaged})) {
                 return 1;
             }
             if (!pack_two_a_byte()) {

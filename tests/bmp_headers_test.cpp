@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 
-#include "bmp.hpp"
+#include "bmp/bmp.hpp"
 #include "support.hpp"
 
 namespace {
@@ -27,8 +28,8 @@ struct Opened {
     long position;
 };
 
-// The headers of `bytes` read from a file of them, into `opened`; a file that
-// cannot be opened ends the test.
+// The headers of `bytes` read from a file of them, which tells its length, into
+// `opened`; a file that cannot be opened ends the test.
 void read_from_file(const Bytes& bytes, Opened& opened)
 {
     test::TempDir dir;
@@ -36,7 +37,7 @@ void read_from_file(const Bytes& bytes, Opened& opened)
     std::FILE* file = std::fopen((dir / "input.bmp").string().c_str(), "rb");
     ASSERT_NE(file, nullptr);
     bmp::RowBuffer buffer{};
-    const bmp::HeaderResult result = bmp::read_headers(file, buffer);
+    const bmp::HeaderResult result = bmp::read_headers(file, buffer, bytes.size());
     opened = {result, std::ftell(file)};
     std::fclose(file);
 }
@@ -71,7 +72,7 @@ TEST(HeadersFromAPipe, OffsetPastTheEndIsReadThrough)
     const test::PipeFile pipe(header_with_offset(0xFFFFFFFF, 3000));
     std::FILE* file = pipe.get();
     bmp::RowBuffer buffer{};
-    EXPECT_EQ(bmp::read_headers(file, buffer), bmp::HeaderResult::header_area_short);
+    EXPECT_EQ(bmp::read_headers(file, buffer, std::nullopt), bmp::HeaderResult::header_area_short);
     // Everything the pipe held was read in the search for the pixel data.
     EXPECT_EQ(std::fgetc(file), EOF);
     EXPECT_TRUE(std::feof(file));

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp_rows.hpp"
+#include "bmp/bmp_rows.hpp"
 #include "cases.hpp"
 #include "support.hpp"
 

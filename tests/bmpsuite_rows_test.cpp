@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bmp/bmp_rows.hpp"
 #include "bmp_model.hpp"
-#include "bmp_rows.hpp"
 #include "cases.hpp"
 #include "support.hpp"
 
@@ -39,7 +39,7 @@ Decoding decode(const std::string& name)
 
     test::MemoryFile input(bytes);
     bmp::RowBuffer headers{};
-    EXPECT_EQ(bmp::read_headers(input.get(), headers), bmp::HeaderResult::ok) << name;
+    EXPECT_EQ(bmp::read_headers(input.get(), headers, bytes.size()), bmp::HeaderResult::ok) << name;
     std::array<unsigned char, 2048> packed{};
     std::array<unsigned char, 2048> row{};
     bmp::RowDecoder rows(input.get(), {width, static_cast<int>(bit_count), coding.value_or(bmp::Coding::plain)},

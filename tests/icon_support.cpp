@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "icon_files.hpp"
+#include "icon_packing.hpp"
 #include "icon_sheet.hpp"
 
 namespace test {
@@ -12,12 +12,10 @@ ReaderRun read_sheet(Bytes bytes)
     icon::system_icon_image.fill(0x5A);
     icon::boot_icon_image.fill(0x5A);
     MemoryFile input(std::move(bytes));
-    icon::input_file = input.get();
     testing::internal::CaptureStdout();
-    const int result = icon::read_icon_sheet();
+    const int result = icon::read_icon_sheet(input.get());
     std::fflush(stdout);
     ReaderRun run{result, testing::internal::GetCapturedStdout(), {}, std::ftell(input.get())};
-    icon::input_file = nullptr;
     run.files.system_icon.assign(icon::system_icon_image.begin(), icon::system_icon_image.end());
     run.files.boot_icon.assign(icon::boot_icon_image.begin(), icon::boot_icon_image.end());
     return run;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "logo_file.hpp"
+#include "logo_packing.hpp"
 #include "logo_picture.hpp"
 
 namespace test {
@@ -11,12 +11,10 @@ LogoRun read_logo(Bytes bytes)
 {
     logo::logo_image.fill(0xFF);
     MemoryFile input(std::move(bytes));
-    logo::input_file = input.get();
     testing::internal::CaptureStdout();
-    const int result = logo::read_logo_picture();
+    const int result = logo::read_logo_picture(input.get());
     std::fflush(stdout);
     LogoRun run{result, testing::internal::GetCapturedStdout(), {}, std::ftell(input.get())};
-    logo::input_file = nullptr;
     run.image.assign(logo::logo_image.begin(), logo::logo_image.end());
     return run;
 }

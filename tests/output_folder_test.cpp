@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "cases.hpp"
-#include "output_folder.hpp"
+#include "files/output_folder.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp_write.hpp"
+#include "bmp/bmp_write.hpp"
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include "bmp2icn_messages.hpp"
 #include "bmp2lgo_messages.hpp"
+#include "cli/messages.hpp"
 #include "icn2bmp_messages.hpp"
 #include "icon_layout.hpp"
 #include "lgo2bmp_messages.hpp"
 #include "logo_layout.hpp"
-#include "messages.hpp"
 
 namespace {
 

@@ -1,0 +1,164 @@
+// What both converters do alike with a BMP input: reading the file header and the
+// header area, the little-endian fields in them, and what they say about the rows.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+
+namespace bmp {
+
+// Each program's row buffer: file header, then header area, then one pixel row.
+inline constexpr std::size_t row_buffer_size = 2048;
+using RowBuffer = std::array<unsigned char, row_buffer_size>;
+
+// BMP file header (14 bytes) and the fields of the 40-byte information header,
+// by offset.  Information-header offsets count from file offset 14, which is
+// where the header area lands in the row buffer.
+//
+//   file offset  0   2      6           10
+//               +----+------+-----------+----------+
+//               | BM |bfSize|bfReserved | bfOffBits|
+//               +----+------+-----------+----------+
+//   header area 0        4        8         12       14         16             20
+//               +--------+--------+---------+--------+----------+--------------+--
+//               | biSize |biWidth |biHeight |biPlanes|biBitCount|biCompression | ...
+//               +--------+--------+---------+--------+----------+--------------+--
+//               then the colour table (4-byte RGBQUAD entries) and any gap, up to bfOffBits
+inline constexpr std::size_t file_header_size = 14;
+
+namespace offset {
+inline constexpr std::size_t bfOffBits = 10;
+inline constexpr std::size_t biSize = 0;
+inline constexpr std::size_t biWidth = 4;
+inline constexpr std::size_t biHeight = 8;
+inline constexpr std::size_t biBitCount = 14;
+inline constexpr std::size_t biCompression = 16;
+}  // namespace offset
+
+template <std::size_t Offset>
+constexpr std::uint16_t le16(const RowBuffer& buffer)
+{
+    static_assert(Offset + 2 <= row_buffer_size);
+    return static_cast<std::uint16_t>(buffer[Offset] | buffer[Offset + 1] << 8);
+}
+
+template <std::size_t Offset>
+constexpr std::uint32_t le32(const RowBuffer& buffer)
+{
+    static_assert(Offset + 4 <= row_buffer_size);
+    return static_cast<std::uint32_t>(buffer[Offset]) | static_cast<std::uint32_t>(buffer[Offset + 1]) << 8 |
+           static_cast<std::uint32_t>(buffer[Offset + 2]) << 16 | static_cast<std::uint32_t>(buffer[Offset + 3]) << 24;
+}
+
+template <std::size_t Offset>
+constexpr std::int32_t le32_signed(const RowBuffer& buffer)
+{
+    return static_cast<std::int32_t>(le32<Offset>(buffer));
+}
+
+// Bytes of one stored row: whole pixels, the leftmost in the most significant
+// bits of its byte, padded to a multiple of 4 bytes.
+constexpr std::size_t stride(int width, int bit_count)
+{
+    return (static_cast<std::size_t>(width) * static_cast<std::size_t>(bit_count) + 31) / 32 * 4;
+}
+
+// Pixels of one stored row, padding included: the width rounded up to a whole
+// number of 4-byte groups.
+constexpr std::size_t stored_length(int width, int bit_count)
+{
+    return stride(width, bit_count) * 8 / static_cast<std::size_t>(bit_count);
+}
+
+// The pictures of colour indices the converters take: 1, 4 or 8 bits a pixel.
+constexpr bool is_palette_depth(unsigned bit_count)
+{
+    return bit_count == 1 || bit_count == 4 || bit_count == 8;
+}
+
+// biCompression values, under the format's own names.
+namespace compression {
+inline constexpr std::uint32_t BI_RGB = 0;
+inline constexpr std::uint32_t BI_RLE8 = 1;
+inline constexpr std::uint32_t BI_RLE4 = 2;
+inline constexpr std::uint32_t BI_BITFIELDS = 3;
+inline constexpr std::uint32_t BI_ALPHABITFIELDS = 6;
+}  // namespace compression
+
+// How the rows of a palette picture are stored.
+enum class Coding { plain, rle8, rle4 };
+
+// The coding of a picture of 1, 4 or 8 bits.  Bit fields mean nothing to colour
+// indices, and some writers set them on plain indexed pictures, so BI_BITFIELDS
+// and BI_ALPHABITFIELDS are plain rows too.  RLE8 goes with 8 bits and RLE4 with
+// 4; everything else (the other RLE, JPEG, PNG, unknown values) is not supported.
+constexpr std::optional<Coding> pixel_coding(unsigned bit_count, std::uint32_t biCompression)
+{
+    assert(is_palette_depth(bit_count));
+    switch (biCompression) {
+    case compression::BI_RGB:
+    case compression::BI_BITFIELDS:
+    case compression::BI_ALPHABITFIELDS: return Coding::plain;
+    case compression::BI_RLE8: return bit_count == 8 ? std::optional{Coding::rle8} : std::nullopt;
+    case compression::BI_RLE4: return bit_count == 4 ? std::optional{Coding::rle4} : std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
+enum class HeaderResult { ok, file_header_short, not_bmp, header_area_short };
+
+// Reads the file header, tests "BM", then reads the header area (file offset 14
+// up to bfOffBits) into the buffer from its first byte, so the input ends up
+// standing at the first pixel row without a seek.  Of a header area longer than
+// the buffer, the first 2048 bytes are kept and the rest is read and dropped.
+// A bfOffBits below 14 cannot point past the file header, and one past the end
+// of a regular file would only be found after reading the whole file (up to
+// 4 GiB of a sparse one): both count as short at once.  `file_size` is the
+// input's length when it is a regular file; a pipe, which has none, is read through.
+inline HeaderResult read_headers(std::FILE* input, RowBuffer& buffer, std::optional<std::uintmax_t> file_size)
+{
+    if (std::fread(buffer.data(), 1, file_header_size, input) != file_header_size) {
+        return HeaderResult::file_header_short;
+    }
+    if (buffer[0] != 'B' || buffer[1] != 'M') {
+        return HeaderResult::not_bmp;
+    }
+    const std::uint32_t off_bits = le32<offset::bfOffBits>(buffer);
+    if (off_bits < file_header_size) {
+        return HeaderResult::header_area_short;
+    }
+    if (file_size && off_bits > *file_size) {
+        return HeaderResult::header_area_short;
+    }
+    std::size_t left = off_bits - file_header_size;
+    const std::size_t kept = std::min(left, buffer.size());
+    if (std::fread(buffer.data(), 1, kept, input) != kept) {
+        return HeaderResult::header_area_short;
+    }
+    left -= kept;
+    std::array<unsigned char, 1024> dropped;
+    while (left > 0) {
+        const std::size_t part = std::min(left, dropped.size());
+        if (std::fread(dropped.data(), 1, part, input) != part) {
+            return HeaderResult::header_area_short;
+        }
+        left -= part;
+    }
+    return HeaderResult::ok;
+}
+
+// Reads one pixel row of `bytes` bytes, which the reader's size tests keep
+// within the buffer, in one call.
+inline bool read_row(std::FILE* input, std::span<unsigned char> buffer, std::size_t bytes)
+{
+    assert(bytes <= buffer.size());
+    return std::fread(buffer.data(), 1, bytes, input) == bytes;
+}
+
+}  // namespace bmp

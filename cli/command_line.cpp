@@ -1,0 +1,54 @@
+#include "cli/command_line.hpp"
+
+#include "cli/console.hpp"
+
+namespace command_line {
+
+namespace {
+
+// What every program's help says of the options that file_argument below takes.
+constexpr std::string_view options_synopsis = " -h | --help | -V | --version\n";
+constexpr std::string_view options_list =
+    "  -h, --help     print this help and do nothing else\n"
+    "  -V, --version  print the version and do nothing else\n";
+
+void print_help(const Usage& usage)
+{
+    using console::print_text;
+    print_text("Usage: ");
+    print_text(usage.program);
+    print_text(" ");
+    print_text(usage.argument);
+    print_text("\n       ");
+    print_text(usage.program);
+    print_text(options_synopsis);
+    print_text(usage.help);
+    print_text(options_list);
+    print_help_ending(usage);
+}
+
+}  // namespace
+
+const char* file_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument)
+{
+    if (argc >= 2) {
+        const std::string_view first = argv[1];
+        if (first == "--help" || first == "-h") {
+            print_help(usage);
+            return nullptr;
+        }
+        if (first == "--version" || first == "-V") {
+            console::print_text(usage.program);
+            console::print_text(" " CONVERTER_VERSION "\n");
+            return nullptr;
+        }
+    }
+    const int file = argc >= 2 && std::string_view(argv[1]) == "--" ? 2 : 1;
+    if (argc <= file) {
+        console::print_message(no_argument);
+        return nullptr;
+    }
+    return argv[file];
+}
+
+}  // namespace command_line

@@ -1,0 +1,32 @@
+// The command line every program shares: one file named by the first argument,
+// or a request for the program's help or version in its place.
+#pragma once
+
+#include <string_view>
+
+#include "cli/messages.hpp"
+
+namespace command_line {
+
+// What a program prints for --help and --version.
+struct Usage {
+    std::string_view program;   // its name, which starts the version line
+    std::string_view argument;  // what the synopsis calls its file, such as SHEET.bmp
+    std::string_view help;      // what the help says between the synopsis and the options, in
+                                // English, ending in a line feed
+};
+
+// What the help says last, the platform's own way: how the messages show and where
+// to read more.  One small file per platform defines it (help_posix.cpp).
+void print_help_ending(const Usage& usage);
+
+// The file named on the command line, as the user gave it: the first argument,
+// or the second when the first is "--", so that any name at all can be given.
+// A first argument of exactly "--help" or "-h" prints the help (the synopsis,
+// `usage.help`, the options, then the platform's ending), of exactly "--version" or
+// "-V" the version; every other one is a file name.  Further arguments are ignored.
+// Null when the run is over: the help or the version has been printed, or no file
+// was named and `no_argument` has been printed.
+const char* file_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument);
+
+}  // namespace command_line

@@ -1,0 +1,55 @@
+#include "files/input.hpp"
+
+#include <array>
+
+#include "cli/console.hpp"
+#include "files/platform.hpp"
+
+namespace input {
+
+namespace {
+
+// 16 KiB, a quarter of the read calls of the stream's own buffer on a sheet 2048
+// pixels wide.  A program reads one input at a time (icn2bmp closes the system-icon
+// file before it opens the boot-icon file), so one buffer serves the whole run; an
+// input opened while another holds it keeps the stream's own buffer, as two streams
+// on one buffer would read each other's bytes.
+std::array<char, 16384> buffer;
+std::FILE* holder = nullptr;
+
+}  // namespace
+
+std::FILE* open(const char* path)
+{
+    std::FILE* file = platform::open_file(path, "rb");
+    if (file != nullptr && holder == nullptr && std::setvbuf(file, buffer.data(), _IOFBF, buffer.size()) == 0) {
+        holder = file;
+    }
+    return file;
+}
+
+void close(std::FILE* file)
+{
+    if (file == holder) {
+        holder = nullptr;
+    }
+    std::fclose(file);
+}
+
+int read_whole(const char* name, std::span<unsigned char> image, const text::Message& open_failed,
+               const char* output_path)
+{
+    std::FILE* file = open(name);
+    if (file == nullptr) {
+        return console::refuse(open_failed);
+    }
+    if (is_input(output_path, file)) {
+        close(file);
+        return console::refuse(text::output_is_input);
+    }
+    const bool whole = std::fread(image.data(), 1, image.size(), file) == image.size();
+    close(file);
+    return whole ? 0 : console::refuse(text::read_failed);
+}
+
+}  // namespace input
