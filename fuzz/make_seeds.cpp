@@ -6,10 +6,16 @@
 #include <cstdio>
 #include <string>
 
+#include "bmp/bmp_write.hpp"
 #include "support.hpp"
 
 namespace {
 
+using bmp::compression::BI_BITFIELDS;
+using bmp::compression::BI_JPEG;
+using bmp::compression::BI_RGB;
+using bmp::compression::BI_RLE4;
+using bmp::compression::BI_RLE8;
 using test::BmpRecipe;
 using test::Bytes;
 
@@ -18,11 +24,11 @@ unsigned pattern(int x, int y)
     return static_cast<unsigned>(x * 3 + y * 5) % 7;
 }
 
-// Only the headers: enough for the reader to refuse the picture.
+// Only the headers and four colour entries: enough for the reader to refuse the picture.
 Bytes headers_only(const BmpRecipe& recipe)
 {
     Bytes bytes = make_bmp(recipe);
-    bytes.resize(14 + 40 + 16);
+    bytes.resize(bmp::colour_table_offset + 4 * 4);
     return bytes;
 }
 
@@ -74,26 +80,26 @@ int main(int argc, char** argv)
     broken.height = -544;
     seed(icon + "top-down.bmp", headers_only(broken));
     broken.height = 544;
-    broken.compression = 4;
+    broken.compression = BI_JPEG;
     seed(icon + "jpeg.bmp", headers_only(broken));
 
     BmpRecipe deep = sheet;
     deep.width = 512;
     deep.palette.reset();
-    seed(icon + "one-bit.bmp", make_bmp(changed(deep, 1, 0)));
-    seed(icon + "four-bits.bmp", make_bmp(changed(deep, 4, 0)));
-    seed(icon + "one-bit-bitfields.bmp", make_bmp(changed(deep, 1, 3)));
-    BmpRecipe padded = changed(sheet, 8, 1);
+    seed(icon + "one-bit.bmp", make_bmp(changed(deep, 1, BI_RGB)));
+    seed(icon + "four-bits.bmp", make_bmp(changed(deep, 4, BI_RGB)));
+    seed(icon + "one-bit-bitfields.bmp", make_bmp(changed(deep, 1, BI_BITFIELDS)));
+    BmpRecipe padded = changed(sheet, 8, BI_RLE8);
     padded.rle_padding = true;
     seed(icon + "rle8-width513.bmp", make_bmp(padded));
-    seed(icon + "rle4.bmp", make_bmp(changed(deep, 4, 2)));
+    seed(icon + "rle4.bmp", make_bmp(changed(deep, 4, BI_RLE4)));
     // End of bitmap at once: every pixel index 0.
-    seed(icon + "rle8-ends-at-once.bmp", with_codes(changed(deep, 8, 1), {0, 1}));
+    seed(icon + "rle8-ends-at-once.bmp", with_codes(changed(deep, 8, BI_RLE8), {0, 1}));
     // A run, an end of line, a move over rows, a literal, a move past the row.
-    seed(icon + "rle8-moves.bmp", with_codes(changed(deep, 8, 1), {5, 1, 0, 0, 0,   2, 10, 200, 0,   3, 1, 0,
-                                                                   2, 0, 0, 2, 255, 0, 0,  2,   255, 0, 0, 1}));
+    seed(icon + "rle8-moves.bmp", with_codes(changed(deep, 8, BI_RLE8), {5, 1, 0, 0, 0,   2, 10, 200, 0,   3, 1, 0,
+                                                                         2, 0, 0, 2, 255, 0, 0,  2,   255, 0, 0, 1}));
     seed(icon + "rle4-moves.bmp",
-         with_codes(changed(deep, 4, 2), {7, 0x12, 0, 0, 0, 2, 3, 100, 0, 5, 0x12, 0x30, 0, 0, 0, 0, 0, 1}));
+         with_codes(changed(deep, 4, BI_RLE4), {7, 0x12, 0, 0, 0, 2, 3, 100, 0, 5, 0x12, 0x30, 0, 0, 0, 0, 0, 1}));
 
     BmpRecipe picture;
     picture.width = 264;
@@ -111,18 +117,18 @@ int main(int argc, char** argv)
     Bytes cut = make_bmp(picture);
     cut.resize(cut.size() / 2);
     seed(logo + "ends-inside-rows.bmp", cut);
-    seed(logo + "rle4.bmp", make_bmp(changed(picture, 4, 2)));
-    seed(logo + "one-bit.bmp", make_bmp(changed(picture, 1, 0)));
-    seed(logo + "eight-bits.bmp", make_bmp(changed(picture, 8, 0)));
-    seed(logo + "rle8.bmp", make_bmp(changed(picture, 8, 1)));
-    seed(logo + "four-bits-bitfields.bmp", make_bmp(changed(picture, 4, 3)));
-    BmpRecipe high = changed(picture, 8, 0);
+    seed(logo + "rle4.bmp", make_bmp(changed(picture, 4, BI_RLE4)));
+    seed(logo + "one-bit.bmp", make_bmp(changed(picture, 1, BI_RGB)));
+    seed(logo + "eight-bits.bmp", make_bmp(changed(picture, 8, BI_RGB)));
+    seed(logo + "rle8.bmp", make_bmp(changed(picture, 8, BI_RLE8)));
+    seed(logo + "four-bits-bitfields.bmp", make_bmp(changed(picture, 4, BI_BITFIELDS)));
+    BmpRecipe high = changed(picture, 8, BI_RGB);
     high.pixel = [](int x, int y) { return x == 9 && y == 100 ? 16U : pattern(x, y); };
     seed(logo + "eight-bits-index-16.bmp", make_bmp(high));
-    seed(logo + "rle8-moves.bmp", with_codes(changed(picture, 8, 1), {5, 1, 0, 0, 0,   2, 10, 50, 0, 3, 1, 2,
-                                                                      3, 0, 0, 2, 255, 0, 0,  2,  9, 0, 0, 1}));
+    seed(logo + "rle8-moves.bmp", with_codes(changed(picture, 8, BI_RLE8), {5, 1, 0, 0, 0,   2, 10, 50, 0, 3, 1, 2,
+                                                                            3, 0, 0, 2, 255, 0, 0,  2,  9, 0, 0, 1}));
     seed(logo + "rle4-moves.bmp",
-         with_codes(changed(picture, 4, 2), {7, 0x12, 0, 0, 0, 2, 3, 100, 0, 5, 0x12, 0x30, 0, 0, 0, 0, 0, 1}));
+         with_codes(changed(picture, 4, BI_RLE4), {7, 0x12, 0, 0, 0, 2, 3, 100, 0, 5, 0x12, 0x30, 0, 0, 0, 0, 0, 1}));
     BmpRecipe narrow = picture;
     narrow.width = 263;
     seed(logo + "width263.bmp", headers_only(narrow));
