@@ -19,23 +19,23 @@ using test::Bytes;
 using test::cut;
 using test::make_bmp;
 
-const std::u8string header_1 = u8"ヘッダ読み込み失敗(1)\n";
-const std::u8string header_2 = u8"ヘッダ読み込み失敗(2)\n";
-const std::u8string not_bmp = u8"BMPファイルではありません\n";
-const std::u8string compressed = u8"圧縮BMPには対応していません\n";
-
 struct Outcome {
     int result;
     std::string output;
 };
 
-// A reader: a picture it takes, its run over a file, and its own texts.
+// A reader: a picture it takes, its run over a file, and the texts of its refusals,
+// the first four the same for both.
 struct Reader {
     std::string name;
     BmpRecipe (*picture)();
     Outcome (*run)(Bytes bytes);
     std::u8string depth;   // a bit count it does not take
     std::u8string narrow;  // a picture too narrow
+    std::u8string header_1 = u8"ヘッダ読み込み失敗(1)\n";
+    std::u8string header_2 = u8"ヘッダ読み込み失敗(2)\n";
+    std::u8string not_bmp = u8"BMPファイルではありません\n";
+    std::u8string compressed = u8"圧縮BMPには対応していません\n";
 };
 
 const Reader icon_reader{"Icon", [] { return test::sheet(); },
@@ -95,95 +95,52 @@ std::size_t off_bits(const Bytes& bmp)
 struct Row {
     std::string name;
     Bytes (*file)(const Reader&);
-    const std::u8string* message;  // a shared text, or null for the reader's own below
-    std::u8string Reader::*own;
+    std::u8string Reader::*message;
 };
 
-Row shared(std::string name, Bytes (*file)(const Reader&), const std::u8string& message)
-{
-    return {std::move(name), file, &message, nullptr};
-}
-
-Row own(std::string name, Bytes (*file)(const Reader&), std::u8string Reader::*message)
-{
-    return {std::move(name), file, nullptr, message};
-}
-
 // In the order the readers test: file header, header area, bit count, coding.
-const std::vector<Row> rows{
-    shared(
-        "Empty", [](const Reader&) { return Bytes{}; }, header_1),
-    shared(
-        "ThirteenBytes", [](const Reader& r) { return cut(make_bmp(r.picture()), 13); }, header_1),
-    shared(
-        "FirstByteNotB", [](const Reader& r) { return with_byte(r, 0, 'b'); }, not_bmp),
-    shared(
-        "SecondByteNotM", [](const Reader& r) { return with_byte(r, 1, 'A'); }, not_bmp),
-    shared(
-        "NotBMWhateverFollows", [](const Reader&) { return Bytes(14, 0); }, not_bmp),
-    shared(
-        "FileHeaderOnly", [](const Reader& r) { return cut(make_bmp(r.picture()), 14); }, header_2),
-    shared(
-        "EndsBeforeOffBits",
+const Row rows[]{
+    Row{"Empty", [](const Reader&) { return Bytes{}; }, &Reader::header_1},
+    Row{"ThirteenBytes", [](const Reader& r) { return cut(make_bmp(r.picture()), 13); }, &Reader::header_1},
+    Row{"FirstByteNotB", [](const Reader& r) { return with_byte(r, 0, 'b'); }, &Reader::not_bmp},
+    Row{"SecondByteNotM", [](const Reader& r) { return with_byte(r, 1, 'A'); }, &Reader::not_bmp},
+    Row{"NotBMWhateverFollows", [](const Reader&) { return Bytes(14, 0); }, &Reader::not_bmp},
+    Row{"FileHeaderOnly", [](const Reader& r) { return cut(make_bmp(r.picture()), 14); }, &Reader::header_2},
+    Row{"EndsBeforeOffBits",
         [](const Reader& r) {
             const Bytes b = make_bmp(r.picture());
             return cut(b, off_bits(b) - 1);
         },
-        header_2),
-    shared(
-        "OffBitsBelowFileHeader", [](const Reader& r) { return with_field(r, 10, 13); }, header_2),
-    shared(
-        "OffBitsTwo", [](const Reader& r) { return with_field(r, 10, 2); }, header_2),
-    shared(
-        "OffBitsZero", [](const Reader& r) { return with_field(r, 10, 0); }, header_2),
-    shared(
-        "OffBitsHuge", [](const Reader& r) { return with_field(r, 10, 0xFFFFFFFF); }, header_2),
-    shared(
-        "LongHeaderAreaEndsInside",
+        &Reader::header_2},
+    Row{"OffBitsBelowFileHeader", [](const Reader& r) { return with_field(r, 10, 13); }, &Reader::header_2},
+    Row{"OffBitsTwo", [](const Reader& r) { return with_field(r, 10, 2); }, &Reader::header_2},
+    Row{"OffBitsZero", [](const Reader& r) { return with_field(r, 10, 0); }, &Reader::header_2},
+    Row{"OffBitsHuge", [](const Reader& r) { return with_field(r, 10, 0xFFFFFFFF); }, &Reader::header_2},
+    Row{"LongHeaderAreaEndsInside",
         [](const Reader& r) {
             return cut(test::make_bmp_changed(r.picture(), [](BmpRecipe& s) { s.gap = 5000; }), 4000);
         },
-        header_2),
-    own(
-        "OffBitsFourteenReadsBitCountZero", [](const Reader& r) { return with_field(r, 10, 14); }, &Reader::depth),
-    own(
-        "HeaderAreaEndsBeforeBitCount", [](const Reader& r) { return with_field(r, 10, 28); }, &Reader::depth),
-    own(
-        "TwoBits", [](const Reader& r) { return saved_as(r, 2, 0); }, &Reader::depth),
-    own(
-        "SixteenBits", [](const Reader& r) { return saved_as(r, 16, 0); }, &Reader::depth),
-    own(
-        "TrueColour", [](const Reader& r) { return saved_as(r, 24, 0); }, &Reader::depth),
-    own(
-        "TrueColourSmall", [](const Reader& r) { return saved_as(r, 24, 0, 10, 10); }, &Reader::depth),
-    own(
-        "BitCountBeforeCompression", [](const Reader& r) { return saved_as(r, 24, 4); }, &Reader::depth),
-    own(
-        "BitCountBeforeBitFields", [](const Reader& r) { return saved_as(r, 32, 3); }, &Reader::depth),
-    shared(
-        "RunLength4OnEightBits", [](const Reader& r) { return saved_as(r, 8, 2); }, compressed),
-    shared(
-        "RunLength8OnFourBits", [](const Reader& r) { return saved_as(r, 4, 1); }, compressed),
-    shared(
-        "RunLength8OnOneBit", [](const Reader& r) { return saved_as(r, 1, 1); }, compressed),
-    shared(
-        "RunLength4OnOneBit", [](const Reader& r) { return saved_as(r, 1, 2); }, compressed),
-    shared(
-        "Jpeg", [](const Reader& r) { return coded_as(r, 4); }, compressed),
-    shared(
-        "Png", [](const Reader& r) { return coded_as(r, 5); }, compressed),
-    shared(
-        "UnknownCompression", [](const Reader& r) { return coded_as(r, 7); }, compressed),
-    shared(
-        "UnknownCompressionSixteen", [](const Reader& r) { return coded_as(r, 0x10); }, compressed),
-    shared(
-        "CompressedBeforeSize", [](const Reader& r) { return coded_as(r, 4, 100); }, compressed),
-    shared(
-        "CompressedBeforeSizeWidth10", [](const Reader& r) { return coded_as(r, 4, 10); }, compressed),
-    own(
-        "BitFieldsArePlainSoSizeDecides", [](const Reader& r) { return coded_as(r, 3, 100); }, &Reader::narrow),
-    own(
-        "BitFieldsArePlainSoSizeDecidesWidth10", [](const Reader& r) { return coded_as(r, 3, 10); }, &Reader::narrow),
+        &Reader::header_2},
+    Row{"OffBitsFourteenReadsBitCountZero", [](const Reader& r) { return with_field(r, 10, 14); }, &Reader::depth},
+    Row{"HeaderAreaEndsBeforeBitCount", [](const Reader& r) { return with_field(r, 10, 28); }, &Reader::depth},
+    Row{"TwoBits", [](const Reader& r) { return saved_as(r, 2, 0); }, &Reader::depth},
+    Row{"SixteenBits", [](const Reader& r) { return saved_as(r, 16, 0); }, &Reader::depth},
+    Row{"TrueColour", [](const Reader& r) { return saved_as(r, 24, 0); }, &Reader::depth},
+    Row{"TrueColourSmall", [](const Reader& r) { return saved_as(r, 24, 0, 10, 10); }, &Reader::depth},
+    Row{"BitCountBeforeCompression", [](const Reader& r) { return saved_as(r, 24, 4); }, &Reader::depth},
+    Row{"BitCountBeforeBitFields", [](const Reader& r) { return saved_as(r, 32, 3); }, &Reader::depth},
+    Row{"RunLength4OnEightBits", [](const Reader& r) { return saved_as(r, 8, 2); }, &Reader::compressed},
+    Row{"RunLength8OnFourBits", [](const Reader& r) { return saved_as(r, 4, 1); }, &Reader::compressed},
+    Row{"RunLength8OnOneBit", [](const Reader& r) { return saved_as(r, 1, 1); }, &Reader::compressed},
+    Row{"RunLength4OnOneBit", [](const Reader& r) { return saved_as(r, 1, 2); }, &Reader::compressed},
+    Row{"Jpeg", [](const Reader& r) { return coded_as(r, 4); }, &Reader::compressed},
+    Row{"Png", [](const Reader& r) { return coded_as(r, 5); }, &Reader::compressed},
+    Row{"UnknownCompression", [](const Reader& r) { return coded_as(r, 7); }, &Reader::compressed},
+    Row{"UnknownCompressionSixteen", [](const Reader& r) { return coded_as(r, 0x10); }, &Reader::compressed},
+    Row{"CompressedBeforeSize", [](const Reader& r) { return coded_as(r, 4, 100); }, &Reader::compressed},
+    Row{"CompressedBeforeSizeWidth10", [](const Reader& r) { return coded_as(r, 4, 10); }, &Reader::compressed},
+    Row{"BitFieldsArePlainSoSizeDecides", [](const Reader& r) { return coded_as(r, 3, 100); }, &Reader::narrow},
+    Row{"BitFieldsArePlainSoSizeDecidesWidth10", [](const Reader& r) { return coded_as(r, 3, 10); }, &Reader::narrow},
 };
 
 struct Case {
@@ -211,7 +168,7 @@ TEST_P(HeaderRefused, PrintsItsOneMessage)
 {
     const Reader& reader = *GetParam().reader;
     const Row& row = *GetParam().row;
-    const std::u8string& message = row.message != nullptr ? *row.message : reader.*row.own;
+    const std::u8string& message = reader.*row.message;
     const Outcome run = reader.run(row.file(reader));
     EXPECT_EQ(run.result, 1);
     EXPECT_EQ(run.output, test::printed(message));
