@@ -7,6 +7,10 @@
 #include <string>
 
 #include "bmp/bmp_write.hpp"
+#include "icon_layout.hpp"
+#include "icon_sheet.hpp"
+#include "logo_layout.hpp"
+#include "logo_picture.hpp"
 #include "support.hpp"
 
 namespace {
@@ -66,25 +70,25 @@ int main(int argc, char** argv)
 
     BmpRecipe sheet;
     sheet.pixel = pattern;
-    sheet.width = 513;
+    sheet.width = icon::sheet_columns + 1;
     sheet.palette = std::vector<test::Colour>(2, test::Colour{0, 0, 0, 0});
     seed(icon + "width513-two-colours.bmp", make_bmp(sheet));
     BmpRecipe big_header = sheet;
-    big_header.width = 512;
+    big_header.width = icon::sheet_columns;
     big_header.gap = 3000;
     seed(icon + "header-area-over-2048.bmp", make_bmp(big_header));
     BmpRecipe broken = sheet;
-    broken.width = 2049;
+    broken.width = icon::max_width + 1;
     seed(icon + "width2049.bmp", headers_only(broken));
-    broken.width = 512;
-    broken.height = -544;
+    broken.width = icon::sheet_columns;
+    broken.height = -icon::sheet_rows;
     seed(icon + "top-down.bmp", headers_only(broken));
-    broken.height = 544;
+    broken.height = icon::sheet_rows;
     broken.compression = BI_JPEG;
     seed(icon + "jpeg.bmp", headers_only(broken));
 
     BmpRecipe deep = sheet;
-    deep.width = 512;
+    deep.width = icon::sheet_columns;
     deep.palette.reset();
     seed(icon + "one-bit.bmp", make_bmp(changed(deep, 1, BI_RGB)));
     seed(icon + "four-bits.bmp", make_bmp(changed(deep, 4, BI_RGB)));
@@ -102,17 +106,17 @@ int main(int argc, char** argv)
          with_codes(changed(deep, 4, BI_RLE4), {7, 0x12, 0, 0, 0, 2, 3, 100, 0, 5, 0x12, 0x30, 0, 0, 0, 0, 0, 1}));
 
     BmpRecipe picture;
-    picture.width = 264;
-    picture.height = 115;
-    picture.bit_count = 4;
+    picture.width = logo::picture_width;
+    picture.height = logo::picture_height;
+    picture.bit_count = logo::picture_bit_count;
     picture.pixel = pattern;
-    picture.palette = std::vector<test::Colour>(16, test::Colour{1, 2, 3, 4});
+    picture.palette = std::vector<test::Colour>(logo::palette_entries, test::Colour{1, 2, 3, 4});
     seed(logo + "logo.bmp", make_bmp(picture));
     BmpRecipe short_table = picture;
     short_table.palette->resize(2);
     seed(logo + "two-colour-entries.bmp", make_bmp(short_table));
     BmpRecipe far_table = picture;
-    far_table.info_size = 1984;
+    far_table.info_size = logo::max_bi_size;
     seed(logo + "colour-table-at-1984.bmp", make_bmp(far_table));
     Bytes cut = make_bmp(picture);
     cut.resize(cut.size() / 2);
@@ -130,7 +134,7 @@ int main(int argc, char** argv)
     seed(logo + "rle4-moves.bmp",
          with_codes(changed(picture, 4, BI_RLE4), {7, 0x12, 0, 0, 0, 2, 3, 100, 0, 5, 0x12, 0x30, 0, 0, 0, 0, 0, 1}));
     BmpRecipe narrow = picture;
-    narrow.width = 263;
+    narrow.width = logo::picture_width - 1;
     seed(logo + "width263.bmp", headers_only(narrow));
     return 0;
 }
