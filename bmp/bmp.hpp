@@ -26,19 +26,32 @@ using RowBuffer = std::array<unsigned char, row_buffer_size>;
 //               | BM |bfSize|bfReserved | bfOffBits|
 //               +----+------+-----------+----------+
 //   header area 0        4        8         12       14         16             20
-//               +--------+--------+---------+--------+----------+--------------+--
-//               | biSize |biWidth |biHeight |biPlanes|biBitCount|biCompression | ...
-//               +--------+--------+---------+--------+----------+--------------+--
+//               +--------+--------+---------+--------+----------+--------------+-------------+
+//               | biSize |biWidth |biHeight |biPlanes|biBitCount|biCompression |biSizeImage  |
+//               +--------+--------+---------+--------+----------+--------------+-------------+
+//                24               28               32        36
+//               +----------------+----------------+---------+--------------+
+//               |biXPelsPerMeter |biYPelsPerMeter |biClrUsed|biClrImportant|
+//               +----------------+----------------+---------+--------------+
 //               then the colour table (4-byte RGBQUAD entries) and any gap, up to bfOffBits
 inline constexpr std::size_t file_header_size = 14;
 
 namespace offset {
+inline constexpr std::size_t bfType = 0;
+inline constexpr std::size_t bfSize = 2;
+inline constexpr std::size_t bfReserved = 6;
 inline constexpr std::size_t bfOffBits = 10;
 inline constexpr std::size_t biSize = 0;
 inline constexpr std::size_t biWidth = 4;
 inline constexpr std::size_t biHeight = 8;
+inline constexpr std::size_t biPlanes = 12;
 inline constexpr std::size_t biBitCount = 14;
 inline constexpr std::size_t biCompression = 16;
+inline constexpr std::size_t biSizeImage = 20;
+inline constexpr std::size_t biXPelsPerMeter = 24;
+inline constexpr std::size_t biYPelsPerMeter = 28;
+inline constexpr std::size_t biClrUsed = 32;
+inline constexpr std::size_t biClrImportant = 36;
 }  // namespace offset
 
 template <std::size_t Offset>
@@ -88,6 +101,7 @@ inline constexpr std::uint32_t BI_RGB = 0;
 inline constexpr std::uint32_t BI_RLE8 = 1;
 inline constexpr std::uint32_t BI_RLE4 = 2;
 inline constexpr std::uint32_t BI_BITFIELDS = 3;
+inline constexpr std::uint32_t BI_JPEG = 4;
 inline constexpr std::uint32_t BI_ALPHABITFIELDS = 6;
 }  // namespace compression
 

@@ -33,22 +33,25 @@ constexpr void put_headers(unsigned char* out, int width, int height, int bit_co
 {
     const auto off_bits = static_cast<std::uint32_t>(colour_table_offset + 4 * static_cast<std::size_t>(colours));
     const auto image_size = static_cast<std::uint32_t>(stride(width, bit_count) * static_cast<std::size_t>(height));
-    out[0] = 'B';
-    out[1] = 'M';
-    put_le(out + 2, off_bits + image_size, 4);  // bfSize
-    put_le(out + 6, 0, 4);                      // bfReserved1, bfReserved2
-    put_le(out + 10, off_bits, 4);              // bfOffBits
-    put_le(out + 14, info_header_size, 4);      // biSize
-    put_le(out + 18, static_cast<std::uint32_t>(width), 4);
-    put_le(out + 22, static_cast<std::uint32_t>(height), 4);  // positive: bottom row first
-    put_le(out + 26, 1, 2);                                   // biPlanes
-    put_le(out + 28, static_cast<std::uint32_t>(bit_count), 2);
-    put_le(out + 30, 0, 4);  // biCompression: none
-    put_le(out + 34, image_size, 4);
-    put_le(out + 38, 2835, 4);  // 72 dots per inch, as pixels per metre
-    put_le(out + 42, 2835, 4);
-    put_le(out + 46, static_cast<std::uint32_t>(colours), 4);  // biClrUsed
-    put_le(out + 50, 0, 4);                                    // biClrImportant
+    // 72 dots per inch, as pixels per metre.
+    constexpr std::uint32_t pels_per_metre = 2835;
+    unsigned char* const info = out + file_header_size;
+    out[offset::bfType] = 'B';
+    out[offset::bfType + 1] = 'M';
+    put_le(out + offset::bfSize, off_bits + image_size, 4);
+    put_le(out + offset::bfReserved, 0, 4);  // bfReserved1, bfReserved2
+    put_le(out + offset::bfOffBits, off_bits, 4);
+    put_le(info + offset::biSize, info_header_size, 4);
+    put_le(info + offset::biWidth, static_cast<std::uint32_t>(width), 4);
+    put_le(info + offset::biHeight, static_cast<std::uint32_t>(height), 4);  // positive: bottom row first
+    put_le(info + offset::biPlanes, 1, 2);
+    put_le(info + offset::biBitCount, static_cast<std::uint32_t>(bit_count), 2);
+    put_le(info + offset::biCompression, compression::BI_RGB, 4);
+    put_le(info + offset::biSizeImage, image_size, 4);
+    put_le(info + offset::biXPelsPerMeter, pels_per_metre, 4);
+    put_le(info + offset::biYPelsPerMeter, pels_per_metre, 4);
+    put_le(info + offset::biClrUsed, static_cast<std::uint32_t>(colours), 4);
+    put_le(info + offset::biClrImportant, 0, 4);
 }
 
 }  // namespace bmp

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "logo_layout.hpp"
 #include "logo_packing.hpp"
 #include "logo_picture.hpp"
 
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto ff = [](unsigned char b) { return b == 0xFF; };
     const auto* image = logo::logo_image.data();
-    if (!std::all_of(image + 15184, image + 15232, ff) || !std::all_of(image + 15280, image + 15360, ff)) {
+    if (!std::all_of(image + logo::planes_end, image + logo::offset::lgPalette, ff) ||
+        !std::all_of(image + logo::palette_end, image + logo::logo_size, ff)) {
         __builtin_trap();
     }
     return 0;

@@ -46,8 +46,11 @@ inline constexpr std::size_t lgPalette = 15232;
 }  // namespace offset
 inline constexpr std::size_t logo_size = 15360;
 
-static_assert(offset::lgPlanes + plane_row_bytes * picture_height == 15184);
-static_assert(offset::lgPalette + 3 * palette_entries == 15280);
+// Where the planes and the palette end: each is followed by a fill of 0xFF up to the next field.
+inline constexpr std::size_t planes_end = offset::lgPlanes + plane_row_bytes * picture_height;
+inline constexpr std::size_t palette_end = offset::lgPalette + 3 * palette_entries;
+static_assert(planes_end == 15184);
+static_assert(palette_end == 15280);
 static_assert(pixel_row_bytes % 4 == 0, "BMP rows of the logo need no padding");
 
 inline constexpr const char* logo_file_name = "qel_sys4.lgo";

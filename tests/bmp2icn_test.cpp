@@ -1,5 +1,6 @@
-// bmp2icn run as a user runs it, in a temporary directory: what only bmp2icn does
-// (what all four programs do alike is in programs_test.cpp).
+// bmp2icn run as a user runs it, in a temporary directory: what only bmp2icn does,
+// with its two outputs (what all four programs do alike, the conversion and the
+// refusals among it, is in programs_test.cpp).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,27 +38,16 @@ const test::IconFiles& want()
 }
 
 const std::string finished = message(u8"正常終了\n");
-const std::string cannot_convert = message(u8"変換できませんでした\n");
 
-class Bmp2icn : public testing::Test {
+class Bmp2icn : public test::InFolder {
 protected:
-    test::TempDir dir;
+    Bmp2icn() : InFolder(program) {}
     fs::path input = dir / "sheet.bmp";
     fs::path system_icon = dir / "qel_sys2.icn";
     fs::path boot_icon = dir / "qel_sys5.ic2";
 
     void SetUp() override { test::write_file(input, make_bmp(sheet())); }
-    test::RunResult run(const std::vector<std::string>& args) { return test::run(program, args, dir.path()); }
 };
-
-TEST_F(Bmp2icn, ConvertsASheetByteForByte)
-{
-    const test::RunResult r = run({"sheet.bmp"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, finished);
-    EXPECT_EQ(test::read_file(system_icon), want().system_icon);
-    EXPECT_EQ(test::read_file(boot_icon), want().boot_icon);
-}
 
 TEST_F(Bmp2icn, LongPathIsUsedWhole)
 {
@@ -79,33 +69,6 @@ TEST_F(Bmp2icn, LongPathIsUsedWhole)
     EXPECT_EQ(test::read_file(system_icon), want().system_icon);
 }
 
-TEST_F(Bmp2icn, RefusedSheetLeavesOutputsUntouched)
-{
-    test::write_file(system_icon, Bytes(777, 0x33));
-    test::write_file(boot_icon, Bytes(99, 0x44));
-    test::BmpRecipe truecolour = sheet();
-    truecolour.bit_count = 24;
-    test::write_file(input, make_bmp(truecolour));
-    const test::Listing before = test::listing(dir.path());
-
-    const test::RunResult r = run({"sheet.bmp"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"256色BMP以外には対応していません\n") + cannot_convert);
-    test::expect_unchanged(dir.path(), before);
-}
-
-TEST_F(Bmp2icn, SheetCutShortLeavesOutputsUntouched)
-{
-    Bytes bytes = make_bmp(sheet());
-    bytes.resize(bytes.size() - 1);
-    test::write_file(input, bytes);
-    test::write_file(boot_icon, Bytes(3, 0x55));  // one output there from before, the other not
-    const test::Listing before = test::listing(dir.path());
-
-    EXPECT_EQ(run({"sheet.bmp"}).output, message(u8"読み込み失敗\n") + cannot_convert);
-    test::expect_unchanged(dir.path(), before);
-}
-
 TEST_F(Bmp2icn, BothOutputsFail)
 {
     if (test::full_disk_device == nullptr) {
@@ -124,7 +87,7 @@ TEST_F(Bmp2icn, FileSizeLimitBetweenTheTwoFilesKeepsTheOldSystemIconFile)
     }
     // 16 KiB: room for the boot-icon file, not for the system-icon file.
     test::write_file(system_icon, Bytes(777, 0x33));
-    const test::RunResult r = test::run(program, {"sheet.bmp"}, dir.path(), {.file_size = 16384});
+    const test::RunResult r = run({"sheet.bmp"}, {.file_size = 16384});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, message(u8"書き込みに失敗しました(システムアイコン)\n"));
     EXPECT_EQ(test::read_file(system_icon), Bytes(777, 0x33));

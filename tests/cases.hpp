@@ -1,5 +1,6 @@
 // What the GoogleTest suites share beside support.hpp: cases of parameterised tests
-// shown by their names, and the state of a directory before and after a run.
+// shown by their names, the fixture of a program run in a folder of its own, and the
+// state of a directory before and after a run.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support.hpp"
@@ -42,6 +44,23 @@ inline std::string identifier(std::string text)
 
 // The test name of a case that carries one, for INSTANTIATE_TEST_SUITE_P.
 inline constexpr auto case_name = [](const auto& info) { return identifier(std::string(info.param.name)); };
+
+// A test in a fresh folder, removed with all it holds after the test, and the runs
+// of one program there.
+class InFolder : public testing::Test {
+protected:
+    explicit InFolder(std::string program) : program_(std::move(program)) {}
+    RunResult run(const std::vector<std::string>& args) const { return test::run(program_, args, dir.path()); }
+    RunResult run(const std::vector<std::string>& args, const RunLimits& limits) const
+    {
+        return test::run(program_, args, dir.path(), limits);
+    }
+
+    TempDir dir;
+
+private:
+    std::string program_;
+};
 
 // A run's directory made ready by `arrange`, and everything the run must print.
 struct Arranged {

@@ -1,5 +1,6 @@
 // icn2bmp run as a user runs it: the sheet it draws, read independently, and the
-// round trip through bmp2icn back to the same two files.
+// round trip through bmp2icn back to the same two files (what all four programs do
+// alike, the short inputs among it, is in programs_test.cpp).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,11 +21,10 @@ using test::message;
 const std::string icn2bmp = ICN2BMP;
 const std::string bmp2icn = BMP2ICN;
 const std::string finished = message(u8"正常終了\n");
-const std::string cannot_convert = message(u8"変換できませんでした\n");
 
-class Icn2bmp : public testing::Test {
+class Icn2bmp : public test::InFolder {
 protected:
-    test::TempDir dir;
+    Icn2bmp() : InFolder(icn2bmp) {}
     fs::path system_icon = dir / "qel_sys2.icn";
     fs::path boot_icon = dir / "qel_sys5.ic2";
     fs::path output = dir / "sheet.bmp";
@@ -36,7 +36,6 @@ protected:
         test::write_file(system_icon, system_bytes);
         test::write_file(boot_icon, boot_bytes);
     }
-    test::RunResult run(const std::vector<std::string>& args) { return test::run(icn2bmp, args, dir.path()); }
 };
 
 TEST_F(Icn2bmp, DrawsEveryBitWhereTheSheetHoldsIt)
@@ -133,28 +132,5 @@ TEST_F(Icn2bmp, OutputPathLongerThanTheSystemTakesIsNotCreated)
     EXPECT_EQ(run({path + "sheet.bmp"}).output, message(u8"書き込みファイルのオープンに失敗しました\n"));
     test::expect_unchanged(dir.path(), before);
 }
-
-class Icn2bmpFailure : public Icn2bmp, public testing::WithParamInterface<test::Arranged> {};
-
-TEST_P(Icn2bmpFailure, LeavesTheSheetUntouched)
-{
-    test::write_file(output, Bytes(50, 0x66));
-    GetParam().arrange(dir);
-    const test::Listing before = test::listing(dir.path());
-    const test::RunResult r = run({"sheet.bmp"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, GetParam().messages);
-    test::expect_unchanged(dir.path(), before);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, Icn2bmpFailure,
-    testing::Values(test::Arranged{"SystemIconFileShort",
-                                   [](const test::TempDir& d) { test::write_file(d / "qel_sys2.icn", Bytes(32767)); },
-                                   message(u8"読み込み失敗\n") + cannot_convert},
-                    test::Arranged{"BootIconFileShort",
-                                   [](const test::TempDir& d) { test::write_file(d / "qel_sys5.ic2", Bytes(1023)); },
-                                   message(u8"読み込み失敗\n") + cannot_convert}),
-    test::case_name);
 
 }  // namespace

@@ -1,5 +1,6 @@
-// read_icon_sheet over in-memory files: every refusal in its order, and the
-// sheets it must accept, checked against the pixel-by-pixel mapping.
+// read_icon_sheet over in-memory files: its own refusals (size, rows) in their order,
+// and the sheets it must accept, checked against the pixel-by-pixel mapping.  The
+// header refusals it shares with the logo reader are in reader_headers_test.cpp.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,25 +17,8 @@ using test::cut;
 using test::make_bmp;
 using test::Refusal;
 
-// A picture in which every pixel differs from its neighbours' pattern; about a
-// third of the pixels are index 0.
-unsigned noise(int x, int y)
-{
-    unsigned h = static_cast<unsigned>(x) * 73856093U ^ static_cast<unsigned>(y) * 19349663U;
-    h ^= h >> 13;
-    h *= 0x5bd1e995U;
-    h ^= h >> 15;
-    return h % 3 == 0 ? 0 : 1 + h % 255;
-}
-
-BmpRecipe sheet(int width = 512, int height = 544)
-{
-    BmpRecipe recipe;
-    recipe.width = width;
-    recipe.height = height;
-    recipe.pixel = noise;
-    return recipe;
-}
+using test::noise;
+using test::sheet;
 
 constexpr std::size_t off_bits = 14 + 40 + 1024;
 
@@ -47,21 +31,11 @@ TEST_P(Refused, PrintsItsOneMessage)
     EXPECT_EQ(run.output, test::printed(GetParam().message));
 }
 
-const std::u8string header_1 = u8"ヘッダ読み込み失敗(1)\n";
-const std::u8string header_2 = u8"ヘッダ読み込み失敗(2)\n";
-const std::u8string not_bmp = u8"BMPファイルではありません\n";
-const std::u8string not_256 = u8"256色BMP以外には対応していません\n";
-const std::u8string compressed = u8"圧縮BMPには対応していません\n";
 const std::u8string narrow = u8"BMPの水平サイズが足りません\n";
 const std::u8string short_sheet = u8"BMPの垂直サイズが足りません\n";
 const std::u8string wide = u8"BMPの水平サイズが大きすぎます\n";
 const std::u8string row_short = u8"読み込み失敗\n";
 const std::u8string damaged = u8"BMPのデータが壊れています\n";
-
-Bytes with_recipe(const std::function<void(BmpRecipe&)>& change)
-{
-    return test::make_bmp_changed(sheet(), change);
-}
 
 Bytes with_field(std::size_t offset, std::uint32_t value)
 {
@@ -80,36 +54,6 @@ Bytes saved_as(std::uint16_t bits, std::uint32_t compression, int width = 512, i
 INSTANTIATE_TEST_SUITE_P(
     Sheet, Refused,
     testing::Values(
-        Refusal{"Empty", [] { return Bytes{}; }, header_1},
-        Refusal{"ThirteenBytes", [] { return cut(make_bmp(sheet()), 13); }, header_1},
-        Refusal{"NotBM",
-                [] {
-                    Bytes b = make_bmp(sheet());
-                    b[1] = 'A';
-                    return b;
-                },
-                not_bmp},
-        Refusal{"NotBMWhateverFollows", [] { return Bytes(14, 0); }, not_bmp},
-        Refusal{"EndsBeforeOffBits", [] { return cut(make_bmp(sheet()), off_bits - 1); }, header_2},
-        Refusal{"OffBitsBelowFileHeader", [] { return with_field(10, 13); }, header_2},
-        Refusal{"OffBitsZero", [] { return with_field(10, 0); }, header_2},
-        Refusal{"OffBitsHuge", [] { return with_field(10, 0xFFFFFFFF); }, header_2},
-        Refusal{"LongHeaderAreaEndsInside", [] { return cut(with_recipe([](BmpRecipe& s) { s.gap = 5000; }), 4000); },
-                header_2},
-        Refusal{"OffBitsFourteenReadsBitCountZero", [] { return with_field(10, 14); }, not_256},
-        Refusal{"HeaderAreaEndsBeforeBitCount", [] { return with_field(10, 28); }, not_256},
-        Refusal{"TwoBits", [] { return saved_as(2, 0); }, not_256},
-        Refusal{"SixteenBits", [] { return saved_as(16, 0); }, not_256},
-        Refusal{"TrueColourSmall", [] { return saved_as(24, 0, 10, 10); }, not_256},
-        Refusal{"BitCountBeforeCompression", [] { return saved_as(24, 4); }, not_256},
-        Refusal{"RunLength4OnEightBits", [] { return saved_as(8, 2); }, compressed},
-        Refusal{"RunLength8OnFourBits", [] { return saved_as(4, 1); }, compressed},
-        Refusal{"RunLengthOnOneBit", [] { return saved_as(1, 1); }, compressed},
-        Refusal{"Jpeg", [] { return saved_as(8, 4); }, compressed},
-        Refusal{"Png", [] { return saved_as(8, 5); }, compressed},
-        Refusal{"UnknownCompression", [] { return saved_as(8, 7); }, compressed},
-        Refusal{"CompressedBeforeSize", [] { return saved_as(8, 4, 100); }, compressed},
-        Refusal{"BitFieldsArePlainSoSizeDecides", [] { return saved_as(8, 3, 100); }, narrow},
         Refusal{"Width511", [] { return make_bmp(sheet(511)); }, narrow},
         Refusal{"Width100Height100", [] { return make_bmp(sheet(100, 100)); }, narrow},
         Refusal{"WidthNegative", [] { return with_field(18, 0xFFFFFE00); }, narrow},

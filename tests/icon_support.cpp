@@ -7,6 +7,24 @@
 
 namespace test {
 
+unsigned noise(int x, int y)
+{
+    unsigned h = static_cast<unsigned>(x) * 73856093U ^ static_cast<unsigned>(y) * 19349663U;
+    h ^= h >> 13;
+    h *= 0x5bd1e995U;
+    h ^= h >> 15;
+    return h % 3 == 0 ? 0 : 1 + h % 255;
+}
+
+BmpRecipe sheet(int width, int height)
+{
+    BmpRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.pixel = noise;
+    return recipe;
+}
+
 ReaderRun read_sheet(Bytes bytes)
 {
     icon::system_icon_image.fill(0x5A);

@@ -1,5 +1,5 @@
-// What the icon reader's tests share: a run of the reader, beside the files a sheet
-// must give, worked out pixel by pixel (file_layouts.hpp).
+// What the icon reader's tests share: a sheet, a run of the reader, beside the files
+// a sheet must give, worked out pixel by pixel (file_layouts.hpp).
 #pragma once
 
 #include <string>
@@ -8,6 +8,13 @@
 #include "support.hpp"
 
 namespace test {
+
+// A picture in which every pixel differs from its neighbours' pattern; about a
+// third of the pixels are index 0.
+unsigned noise(int x, int y);
+
+// A sheet of `noise`, 8 bits a pixel with a full colour table.
+BmpRecipe sheet(int width = 512, int height = 544);
 
 struct ReaderRun {
     int result;

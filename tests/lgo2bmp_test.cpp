@@ -1,5 +1,7 @@
-// lgo2bmp run as a user runs it: the picture it draws, read independently, and
-// the round trip through bmp2lgo back to the same logo file.
+// lgo2bmp run as a user runs it: the picture it draws, read independently, the
+// round trip through bmp2lgo back to the same logo file, the fill bytes, and each
+// byte of the size fields (what all four programs do alike, the short logo file
+// among it, is in programs_test.cpp).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,15 +23,14 @@ const std::string bmp2lgo = BMP2LGO;
 const std::string finished = message(u8"正常終了\n");
 const std::string cannot_convert = message(u8"変換できませんでした\n");
 
-class Lgo2bmp : public testing::Test {
+class Lgo2bmp : public test::InFolder {
 protected:
-    test::TempDir dir;
+    Lgo2bmp() : InFolder(lgo2bmp) {}
     fs::path logo = dir / "qel_sys4.lgo";
     fs::path output = dir / "logo.bmp";
     Bytes logo_bytes = test::random_logo(1);
 
     void SetUp() override { test::write_file(logo, logo_bytes); }
-    test::RunResult run(const std::vector<std::string>& args) { return test::run(lgo2bmp, args, dir.path()); }
 };
 
 TEST_F(Lgo2bmp, DrawsEveryPixelAndColour)
@@ -118,14 +119,11 @@ const std::string not_logo = message(u8"ロゴファイルではありません\
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Lgo2bmpFailure,
-    testing::Values(
-        test::Arranged{"LogoFileShort",
-                       [](const test::TempDir& d) { test::write_file(d / "qel_sys4.lgo", Bytes(15359, 0xFF)); },
-                       message(u8"読み込み失敗\n") + cannot_convert},
-        test::Arranged{"WidthLowByte", [](const test::TempDir& d) { change_byte(d, 0, 0x09); }, not_logo},
-        test::Arranged{"WidthHighByte", [](const test::TempDir& d) { change_byte(d, 1, 0x02); }, not_logo},
-        test::Arranged{"HeightLowByte", [](const test::TempDir& d) { change_byte(d, 2, 0x72); }, not_logo},
-        test::Arranged{"HeightHighByte", [](const test::TempDir& d) { change_byte(d, 3, 0x01); }, not_logo}),
+    testing::Values(test::Arranged{"WidthLowByte", [](const test::TempDir& d) { change_byte(d, 0, 0x09); }, not_logo},
+                    test::Arranged{"WidthHighByte", [](const test::TempDir& d) { change_byte(d, 1, 0x02); }, not_logo},
+                    test::Arranged{"HeightLowByte", [](const test::TempDir& d) { change_byte(d, 2, 0x72); }, not_logo},
+                    test::Arranged{"HeightHighByte", [](const test::TempDir& d) { change_byte(d, 3, 0x01); },
+                                   not_logo}),
     test::case_name);
 
 }  // namespace

@@ -1,9 +1,10 @@
-// read_logo_picture over in-memory files: every refusal in its order, and the
-// pictures it must accept, checked against the pixel-by-pixel layout.
+// read_logo_picture over in-memory files: its own refusals (size, colour table, index
+// above 15, rows) in their order, and the pictures it must accept, checked against the
+// pixel-by-pixel layout.  The header refusals it shares with the icon reader are in
+// reader_headers_test.cpp.
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
 #include <string>
 
 #include "cases.hpp"
@@ -17,41 +18,25 @@ using test::cut;
 using test::make_bmp;
 using test::Refusal;
 
-// A fixed random picture: every colour index at random places.
-unsigned random_pixel(int x, int y)
-{
-    static const std::vector<unsigned> pixels = [] {
-        std::mt19937 random(20261222);
-        std::vector<unsigned> v(264 * 115);
-        for (unsigned& p : v) {
-            p = random() % 16;
-        }
-        return v;
-    }();
-    return x < 264 && y < 115 ? pixels[static_cast<std::size_t>(y * 264 + x)] : 0U;
-}
-
-BmpRecipe picture()
-{
-    return test::logo_picture(random_pixel, test::sixteen_colours());
-}
+using test::random_logo;
+using test::random_pixel;
 
 constexpr std::size_t off_bits = 14 + 40 + 64;
 
 Bytes with_recipe(const std::function<void(BmpRecipe&)>& change)
 {
-    return test::make_bmp_changed(picture(), change);
+    return test::make_bmp_changed(random_logo(), change);
 }
 
 Bytes with_field(std::size_t offset, std::uint32_t value)
 {
-    return test::make_bmp_with_field(picture(), offset, value);
+    return test::make_bmp_with_field(random_logo(), offset, value);
 }
 
 // The picture saved with `bits` a pixel and biCompression `compression`, at this size.
 Bytes saved_as(std::uint16_t bits, std::uint32_t compression, int width = 264, int height = 115)
 {
-    BmpRecipe recipe = picture();
+    BmpRecipe recipe = random_logo();
     recipe.bit_count = bits;
     recipe.compression = compression;
     recipe.width = width;
@@ -68,11 +53,7 @@ TEST_P(LogoRefused, PrintsItsOneMessage)
     EXPECT_EQ(run.output, test::printed(GetParam().message));
 }
 
-const std::u8string header_1 = u8"ヘッダ読み込み失敗(1)\n";
-const std::u8string header_2 = u8"ヘッダ読み込み失敗(2)\n";
 const std::u8string not_bmp = u8"BMPファイルではありません\n";
-const std::u8string not_16 = u8"16色BMP以外には対応していません\n";
-const std::u8string compressed = u8"圧縮BMPには対応していません\n";
 const std::u8string width = u8"BMPの水平サイズが不正です\n";
 const std::u8string height = u8"BMPの垂直サイズが不正です\n";
 const std::u8string row_short = u8"読み込み失敗\n";
@@ -88,7 +69,7 @@ std::function<unsigned(int, int)> index_at(int x, int y, unsigned index)
 // The picture saved as a plain 8-bit BMP with a 256-entry colour table (bfOffBits 1078).
 Bytes eight_bits(const std::function<unsigned(int, int)>& pixel)
 {
-    BmpRecipe recipe = picture();
+    BmpRecipe recipe = random_logo();
     recipe.bit_count = 8;
     recipe.palette->resize(256, {0, 0, 0, 0});
     recipe.pixel = pixel;
@@ -98,30 +79,6 @@ Bytes eight_bits(const std::function<unsigned(int, int)>& pixel)
 INSTANTIATE_TEST_SUITE_P(
     Logo, LogoRefused,
     testing::Values(
-        Refusal{"Empty", [] { return Bytes{}; }, header_1},
-        Refusal{"ThirteenBytes", [] { return cut(make_bmp(picture()), 13); }, header_1},
-        Refusal{"NotBM",
-                [] {
-                    Bytes b = make_bmp(picture());
-                    b[0] = 'b';
-                    return b;
-                },
-                not_bmp},
-        Refusal{"FileHeaderOnly", [] { return cut(make_bmp(picture()), 14); }, header_2},
-        Refusal{"EndsInColourTable", [] { return cut(make_bmp(picture()), off_bits - 1); }, header_2},
-        Refusal{"OffBitsBelowFileHeader", [] { return with_field(10, 2); }, header_2},
-        Refusal{"OffBitsFourteenReadsBitCountZero", [] { return with_field(10, 14); }, not_16},
-        Refusal{"TwoBits", [] { return saved_as(2, 0); }, not_16},
-        Refusal{"TrueColour", [] { return saved_as(24, 0); }, not_16},
-        Refusal{"BitCountBeforeCompression", [] { return saved_as(32, 3); }, not_16},
-        Refusal{"RunLength8OnFourBits", [] { return saved_as(4, 1); }, compressed},
-        Refusal{"RunLength4OnEightBits", [] { return saved_as(8, 2); }, compressed},
-        Refusal{"RunLengthOnOneBit", [] { return saved_as(1, 2); }, compressed},
-        Refusal{"Jpeg", [] { return saved_as(4, 4); }, compressed},
-        Refusal{"Png", [] { return saved_as(4, 5); }, compressed},
-        Refusal{"UnknownCompression", [] { return saved_as(4, 0x10); }, compressed},
-        Refusal{"CompressedBeforeSize", [] { return saved_as(4, 4, 10); }, compressed},
-        Refusal{"BitFieldsArePlainSoSizeDecides", [] { return saved_as(4, 3, 10); }, width},
         Refusal{"Width263", [] { return saved_as(4, 0, 263); }, width},
         Refusal{"Width265", [] { return saved_as(4, 0, 265); }, width},
         Refusal{"WrongWidthAndHeight", [] { return saved_as(4, 0, 100, 100); }, width},
@@ -130,9 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"TopDown", [] { return saved_as(4, 0, 264, -115); }, height},
         Refusal{"ColourTableOutsideBuffer", [] { return with_field(14, 1985); }, not_bmp},
         Refusal{"ColourTableFarOutside", [] { return with_field(14, 0xFFFFFFF0); }, not_bmp},
-        Refusal{"EndsInFirstRow", [] { return cut(make_bmp(picture()), off_bits + 100); }, row_short},
-        Refusal{"EndsInsideRows", [] { return cut(make_bmp(picture()), off_bits + 132 * 60); }, row_short},
-        Refusal{"EndsOneByteShort", [] { return cut(make_bmp(picture()), off_bits + 132 * 115 - 1); }, row_short},
+        Refusal{"EndsInFirstRow", [] { return cut(make_bmp(random_logo()), off_bits + 100); }, row_short},
+        Refusal{"EndsInsideRows", [] { return cut(make_bmp(random_logo()), off_bits + 132 * 60); }, row_short},
+        Refusal{"EndsOneByteShort", [] { return cut(make_bmp(random_logo()), off_bits + 132 * 115 - 1); }, row_short},
         Refusal{"EightBitsEndsInsideRows", [] { return cut(eight_bits(random_pixel), 1078 + 264 * 50); }, row_short},
         Refusal{"EightBitsIndexSixteen", [] { return eight_bits(index_at(200, 57, 16)); }, too_many},
         Refusal{"EightBitsIndex255InTheTopRow", [] { return eight_bits(index_at(263, 0, 255)); }, too_many},
@@ -197,12 +154,13 @@ TEST_P(LogoAccepted, GivesTheLogoPixelForPixel)
 
 BmpRecipe changed(const std::function<void(BmpRecipe&)>& change)
 {
-    return test::changed(picture(), change);
+    return test::changed(random_logo(), change);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Logo, LogoAccepted,
-    testing::Values(Acceptance{"RandomPicture", picture(), 0}, Acceptance{"TrailingBytesIgnored", picture(), 500},
+    testing::Values(Acceptance{"RandomPicture", random_logo(), 0},
+                    Acceptance{"TrailingBytesIgnored", random_logo(), 500},
                     Acceptance{"TwoColourEntries", changed([](BmpRecipe& s) { s.palette->resize(2); }), 0},
                     Acceptance{"NoColourTable", changed([](BmpRecipe& s) { s.palette->clear(); }), 0},
                     Acceptance{"GapBeforePixels", changed([](BmpRecipe& s) { s.gap = 37; }), 0},
@@ -216,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LogoAccepted, PaletteIsStoredBlueRedGreen)
 {
-    BmpRecipe recipe = picture();
+    BmpRecipe recipe = random_logo();
     (*recipe.palette)[3] = {0x10, 0x20, 0x30, 0x99};  // blue, green, red, reserved
     const test::LogoRun run = test::read_logo(make_bmp(recipe));
     ASSERT_EQ(run.result, 0);
@@ -227,7 +185,7 @@ TEST(LogoAccepted, PaletteIsStoredBlueRedGreen)
 
 TEST(LogoAccepted, FillStaysFFWhateverThePicture)
 {
-    BmpRecipe recipe = picture();
+    BmpRecipe recipe = random_logo();
     recipe.pixel = [](int, int) { return 15U; };
     recipe.palette->assign(16, {0, 0, 0, 0});
     const test::LogoRun run = test::read_logo(make_bmp(recipe));

@@ -1,5 +1,5 @@
-// What the logo reader's tests share: a run of the reader, beside the logo file a
-// picture must give, worked out pixel by pixel (file_layouts.hpp).
+// What the logo reader's tests share: a picture, a run of the reader, beside the logo
+// file a picture must give, worked out pixel by pixel (file_layouts.hpp).
 #pragma once
 
 #include <string>
@@ -8,6 +8,12 @@
 #include "support.hpp"
 
 namespace test {
+
+// A fixed random picture: every colour index at random places.
+unsigned random_pixel(int x, int y);
+
+// The logo picture of `random_pixel` with sixteen colours, 4 bits a pixel.
+BmpRecipe random_logo();
 
 struct LogoRun {
     int result;

@@ -184,9 +184,10 @@ Bytes changed_logo(const std::function<void(test::BmpRecipe&)>& change)
     return make_bmp_changed(test::logo_picture(logo_pixel, test::sixteen_colours()), change);
 }
 
-Bytes half(const Bytes& bytes)
+// The input ending one byte before its last: the reader must test the whole read.
+Bytes one_byte_short(const Bytes& bytes)
 {
-    return test::cut(bytes, bytes.size() / 2);
+    return test::cut(bytes, bytes.size() - 1);
 }
 
 template <typename Vocabulary>
@@ -237,7 +238,7 @@ const std::vector<Program> programs{
        0,
        [] { return changed_sheet([](test::BmpRecipe& r) { r.width = 2049; }); },
        {u8"BMPの水平サイズが大きすぎます\n", cannot_convert}},
-      {"EndsInRows", 0, [] { return half(sheet_bmp()); }, {read_failed, cannot_convert}},
+      {"EndsOneByteShort", 0, [] { return one_byte_short(sheet_bmp()); }, {read_failed, cannot_convert}},
       {"RunPastARow",
        0,
        [] {
@@ -274,7 +275,7 @@ const std::vector<Program> programs{
        0,
        [] { return changed_logo([](test::BmpRecipe& r) { r.height = 114; }); },
        {u8"BMPの垂直サイズが不正です\n", cannot_convert}},
-      {"EndsInRows", 0, [] { return half(logo_bmp()); }, {read_failed, cannot_convert}},
+      {"EndsOneByteShort", 0, [] { return one_byte_short(logo_bmp()); }, {read_failed, cannot_convert}},
       {"RunPastARow",
        0,
        [] {
@@ -305,8 +306,8 @@ const std::vector<Program> programs{
        boot_icon_input,
        {u8"読み込みファイルのオープンに失敗しました(ブートアイコン)\n", cannot_convert}}},
      {{"sheet.bmp", want_icon_sheet, {create_failed}, {write_failed}}},
-     {{"SystemIconFileShort", 0, [] { return half(system_icon_input()); }, {read_failed, cannot_convert}},
-      {"BootIconFileShort", 1, [] { return half(boot_icon_input()); }, {read_failed, cannot_convert}}},
+     {{"SystemIconFileShort", 0, [] { return one_byte_short(system_icon_input()); }, {read_failed, cannot_convert}},
+      {"BootIconFileShort", 1, [] { return one_byte_short(boot_icon_input()); }, {read_failed, cannot_convert}}},
      messages_of(icn2bmp::msg::vocabulary),
      {write_failed},
      {same_file, cannot_convert}},
@@ -317,7 +318,7 @@ const std::vector<Program> programs{
      {name_a_bmp},
      {{test::logo_file.name, logo_input, {open_failed, cannot_convert}}},
      {{"logo.bmp", want_logo_picture, {create_failed}, {write_failed}}},
-     {{"Short", 0, [] { return half(logo_input()); }, {read_failed, cannot_convert}},
+     {{"Short", 0, [] { return one_byte_short(logo_input()); }, {read_failed, cannot_convert}},
       {"NotALogo",
        0,
        [] { return Bytes(test::logo_file.size, 0xFF); },
@@ -357,9 +358,10 @@ Bytes old_output(std::size_t index)
     return Bytes(3000 + index, static_cast<std::uint8_t>(0xA0 + index));
 }
 
-void put_old_outputs(const Program& program, const fs::path& dir)
+// Outputs `first` on are there from before the run.
+void put_old_outputs(const Program& program, const fs::path& dir, std::size_t first = 0)
 {
-    for (std::size_t i = 0; i < program.outputs.size(); ++i) {
+    for (std::size_t i = first; i < program.outputs.size(); ++i) {
         test::write_file(dir / program.outputs[i].name, old_output(i));
     }
 }
@@ -442,19 +444,24 @@ Arrange put(const Program& program, const Refused& refused)
 }
 
 // A run that must refuse: it prints `texts`, and leaves the directory as it was,
-// whether the outputs are there from before or not.
+// whether the outputs are there from before or not, or, of two, only the second.
 void expect_refused(const Program& program, std::size_t missing, const std::vector<std::string>& args,
                     const Texts& texts, const Arrange& arrange = {})
 {
-    for (const bool old_outputs : {false, true}) {
-        SCOPED_TRACE(old_outputs ? "outputs there from before" : "no outputs before");
+    const std::size_t outputs = program.outputs.size();
+    std::vector<std::size_t> firsts_old{outputs, 0};
+    if (outputs > 1) {
+        firsts_old.push_back(outputs - 1);
+    }
+    for (const std::size_t first_old : firsts_old) {
+        SCOPED_TRACE(first_old == outputs ? "no outputs before"
+                     : first_old == 0     ? "outputs there from before"
+                                          : "only the last output there from before");
         const ProgramDir here(program, missing);
         if (arrange) {
             arrange(here);
         }
-        if (old_outputs) {
-            put_old_outputs(program, here.dir.path());
-        }
+        put_old_outputs(program, here.dir.path(), first_old);
         const test::Listing before = test::listing(here.dir.path());
         const test::RunResult r = here.run(args);
         EXPECT_EQ(r.status, 0);
