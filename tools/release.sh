@@ -40,7 +40,7 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 site=${web_zip%.zip}
 cp -R build/web/site "$stage/$site"
-mtime=$("$git" log -1 --format=%cI HEAD)
+mtime=$(TZ=UTC "$git" log -1 --format=%cd --date=format-local:"%Y-%m-%d %H:%M:%S UTC" HEAD)
 rm -f "$out/$web_zip"
 (cd "$stage" && find "$site" -type f | LC_ALL=C sort >files.txt &&
     "$cmake" -E tar cf "$out/$web_zip" --format=zip --mtime="$mtime" --files-from=files.txt)
