@@ -1,6 +1,6 @@
 # The Debian package, a .deb made by CPack: the four programs in /usr/bin, their manual
 # pages compressed in /usr/share/man/man1, and in /usr/share/doc/startup-graphics/ the
-# README, the formats document, the copyright file and the Debian changelog.  Included
+# README, the formats document, the copyright file and the changelog.  Included
 # only when DEBIAN_PACKAGE is on (the release preset).
 #
 # What only the package holds is the install component `debian`, which a plain

@@ -33,7 +33,7 @@ expected=(./usr/ ./usr/bin/ ./usr/share/ ./usr/share/doc/ ./usr/share/doc/startu
           ./usr/share/doc/startup-graphics/{README.md,formats.md,copyright,changelog.gz}
           ./usr/share/man/ ./usr/share/man/man1/)
 for p in "${programs[@]}"; do expected+=("./usr/bin/$p" "./usr/share/man/man1/$p.1.gz"); done
-listed=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | LC_ALL=C sort)
+listed=$(dpkg-deb -c "$deb" | awk '$6 != "./" { print $6 }' | LC_ALL=C sort)
 [ "$listed" = "$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)" ] || fail "$deb holds: $listed"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends =~ ^libc6(\ \(\>=\ [0-9.]+\))?$ ]] || fail "$deb depends on: $depends"
