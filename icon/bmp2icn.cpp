@@ -36,6 +36,14 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    //    An output that is the sheet itself, under any name, would destroy it.
+    if (input::is_input(system_icon_file_name, input_file) || input::is_input(boot_icon_file_name, input_file)) {
+        print_message(msg::output_is_input);
+        print_message(msg::cannot_convert);
+        input::close(input_file);
+        return 0;
+    }
+
     // 4. Read, test and pack the whole sheet before any output is opened, so a
     //    refused sheet leaves existing output files as they were.
     if (read_icon_sheet() != 0) {

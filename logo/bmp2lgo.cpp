@@ -34,6 +34,14 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    //    An output that is the picture itself, under any name, would destroy it.
+    if (input::is_input(logo_file_name, input_file)) {
+        print_message(msg::output_is_input);
+        print_message(msg::cannot_convert);
+        input::close(input_file);
+        return 0;
+    }
+
     // 4. Every byte the reader does not store reaches the file as 0xFF.
     logo_image.fill(0xFF);
 
