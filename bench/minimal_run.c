@@ -4,11 +4,13 @@
  *
  *   bmp PATH ROWS      the BMP's file header, header area and ROWS pixel rows
  *   file PATH SIZE     SIZE bytes of a file, in one read
- *   write NAME SIZE    SIZE bytes to a new temporary file, closed and renamed over NAME
+ *   write NAME SIZE    SIZE bytes to a new temporary file, flushed to the device, closed,
+ *                      renamed over NAME, and the folder flushed after it
  *
  * The input is read through a 16 KiB stream buffer, as the converters read theirs,
  * and the bytes written are set in memory first, as a converter's image is.
  * Any failure ends the run with status 1: the benchmark then stops. */
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -73,11 +75,16 @@ static int write_safely(const char* name, unsigned long size)
     if (file < 0) {
         return 1;
     }
-    const int whole = write(file, data, size) == (ssize_t)size;
+    const int whole = write(file, data, size) == (ssize_t)size && fdatasync(file) == 0;
     if (close(file) != 0 || !whole || rename(temporary, name) != 0) {
         unlink(temporary);
         return 1;
     }
+    const int folder = open(".", O_RDONLY | O_DIRECTORY);
+    if (folder < 0 || fsync(folder) != 0) {
+        return 1;
+    }
+    close(folder);
     return 0;
 }
 

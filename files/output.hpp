@@ -2,17 +2,27 @@
 // for each way one fails.
 //
 // A file the user already has is never cut: the new bytes go to a temporary file
-// beside the destination (".NAME.XXXXXX"), and only when every byte is written and
-// the file closed does it take the destination's place, in one rename.  So at every
-// moment the destination holds the whole old file or the whole new one; a run that is
-// killed may leave its temporary file behind, nothing worse.
+// beside the destination (".NAME.XXXXXX", NAME shortened where the folder's name
+// limit asks), flushed to the device, and only when every byte is written and the
+// file closed does it take the destination's place, in one rename; the folder is
+// flushed after it.  So at every moment the destination holds the whole old file or
+// the whole new one, on a card pulled out after the run too.  A run ended by
+// SIGINT, SIGTERM or SIGHUP removes its temporary files and puts nothing more in place.
 //
 //   destination                    what is written
 //   not there                      a new file, permissions 0666 less the umask
-//   a regular file                 a new file in its place, with its permission bits
-//   a link                         followed to its final target, which is replaced (the link stays)
+//   a regular file                 a new file in its place, with its permission bits;
+//                                  one the user may not write (read-only): nothing
+//   a link                         followed to its final target, which is replaced (the link stays);
+//                                  in a sticky world-writable folder only a link of the user's
+//                                  own or of the folder's owner, and only a file of theirs is replaced
 //   a directory                    nothing: the open-failure message
 //   a device or a FIFO             the bytes, in place (a disk-full device still fails the write)
+//   an open descriptor of the run  the bytes, to it as it was opened (/dev/stdout, /dev/fd/N)
+//   (/proc/self/fd/N too)
+//
+// Two outputs leading to one file are neither written.  The files of a pair are put
+// in place under the lock of their folder, taken within 10 seconds or not at all.
 #pragma once
 
 #include <cstddef>
@@ -23,10 +33,11 @@
 
 namespace output {
 
-// Makes a write beyond the process's file-size limit fail as a short write, as on a
-// full disk, instead of ending the program without a word.  Every main calls it first,
-// because standard output can be a file under the same limit.
-void fail_writes_past_size_limit();
+// Makes a write beyond the process's file-size limit, or into a pipe whose reader
+// has gone, fail as a short write, as on a full disk, instead of ending the program
+// without a word; and has a run ended by a signal remove its temporary files first.
+// Every main calls it first, because standard output can be such a file or pipe.
+void prepare();
 
 // One output of a run: where it goes, its bytes, and the program's texts for it.
 struct File {
@@ -39,16 +50,26 @@ struct File {
 // The most files one run writes: bmp2icn's pair.
 inline constexpr std::size_t max_files = 2;
 
-// Writes every file to its temporary file first, then puts those written whole in
-// place together, holding a lock on their folder, so that two runs at once in one
-// folder never leave a mixed set.  A file that fails does not stop the others.
-// Prints each failed file's message, in the order of `files`; true when every file
-// was written.
-bool write_files(std::span<const File> files);
+// How long a run waits for the lock of a pair's folder before it gives up.
+inline constexpr unsigned lock_wait_milliseconds = 10000;
 
-inline bool write_file(const File& file)
+// Writes every file to its temporary file first, then puts those written whole in
+// place together; more than one file only while holding the lock of their folders,
+// so that two runs at once in one folder never leave a mixed set.  A file that fails
+// does not stop the others.  Prints each failed file's message, in the order of
+// `files`; true when every file was written.  `errors`, when given (as long as
+// `files`), gets each file's system reason: an errno value, 0 for a file written.
+bool write_files(std::span<const File> files, std::span<int> errors = {});
+
+inline bool write_file(const File& file, std::span<int> errors = {})
 {
-    return write_files({&file, 1});
+    return write_files({&file, 1}, errors);
 }
+
+// Takes the shared lock of the folders the files `names` lead to, the lock a pair's
+// writer takes, so that they are read as one pair; the same wait.  False when it
+// cannot be taken.  Held until unlock_after_reading.
+bool lock_for_reading(std::span<const char* const> names);
+void unlock_after_reading();
 
 }  // namespace output

@@ -1,6 +1,9 @@
-// What output.cpp asks of the platform: writing a file where it waits to be put in
-// place, then putting it there.  One implementation per platform (output_posix.cpp);
-// output.cpp keeps the order of the work and the messages.
+// What output.cpp asks of the platform: the primitives an output is written with,
+// one implementation per platform (output_posix.cpp, output_windows.cpp).  The order
+// of the work, the locking and the cleaning up are output.cpp's alone.
+//
+// Each output of a run has a slot (below max_files) that keeps its target, its
+// folder and its temporary file from one primitive to the next.
 #pragma once
 
 #include <cstddef>
@@ -9,20 +12,65 @@
 namespace output::native {
 
 enum class Outcome {
-    written,       // whole, and (after commit) in place
+    written,       // whole, and (after replace) in place
     open_failed,   // the destination cannot be created or replaced
     write_failed,  // not every byte could be written
 };
 
-// Writes `bytes` for the destination `name` and keeps what commit needs in slot `slot`
-// (below max_files).  A regular file is written to a new temporary file beside the
-// destination's final target; a device or FIFO is written in place.  After a failure
-// nothing of this file is left behind.
-Outcome stage(std::size_t slot, const char* name, std::span<const unsigned char> bytes);
+// An outcome with the system's reason for a failure: an errno value (on Windows the
+// system's error code mapped to the nearest one), 0 when written.
+struct Status {
+    Outcome outcome = Outcome::written;
+    int error = 0;
+};
 
-// Puts the file of each slot i whose outcomes[i] is `written` in place, all of them
-// while holding the lock on each folder they go into.  A file that cannot take its
-// destination's place gets `open_failed`, and its temporary file is removed.
-void commit(std::span<Outcome> outcomes);
+inline Status failed(Outcome outcome, int error)
+{
+    return {outcome, error};
+}
+
+// What a destination leads to, once its links are followed.
+enum class Kind {
+    file,      // a regular file, or none yet: a temporary file takes its place
+    in_place,  // a device, a FIFO or one of the process's open descriptors: written as it is
+};
+
+// Called first in every main: a write past the file-size limit or into a pipe with
+// no reader fails as a write, and a run ended by a signal leaves no temporary file.
+void prepare();
+
+// Finds the final target of the destination `name` for `slot`, following links as
+// the system would (a link planted in a shared folder by another user is not
+// followed); an open failure where it cannot be written: a directory, a read-only
+// file, a folder on the way missing.
+Status find_target(std::size_t slot, const char* name, Kind& kind);
+
+// Whether the targets of two slots are one file: the same file, or the same name to
+// be created in the same folder.
+bool same_target(std::size_t a, std::size_t b);
+
+// Writes the bytes to a target of kind in_place.
+Status write_in_place(std::size_t slot, std::span<const unsigned char> bytes);
+
+// Creates a new temporary file beside the target, with the target's permissions.
+Status create_temporary(std::size_t slot);
+
+// Writes the bytes into the temporary file, flushes them to the device and closes it.
+Status write_temporary(std::size_t slot, std::span<const unsigned char> bytes);
+
+// Removes the temporary file (one that is open is closed first).
+void remove_temporary(std::size_t slot);
+
+// Puts the temporary file in the target's place in one step, and flushes the folder.
+Status replace(std::size_t slot);
+
+// Locks the folders of the targets of `slots`, each once, in one order for every run;
+// `shared` for a run that reads them.  Waits at most `milliseconds`; 0 when held,
+// else the reason none is held.
+int lock_folders(std::span<const std::size_t> slots, bool shared, unsigned milliseconds);
+void unlock_folders();
+
+// Gives up what the slot holds (its folder), once its file is done.
+void release(std::size_t slot);
 
 }  // namespace output::native

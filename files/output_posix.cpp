@@ -1,5 +1,9 @@
-// Writing outputs on a POSIX system: a temporary file created exclusively beside the
-// destination's final target, renamed over it under an flock on its folder.
+// Writing outputs on a POSIX system.  Every file is named relative to an open
+// descriptor of its folder (openat, renameat), so a name as long as the system takes
+// works and no folder on the way can be swapped between the look and the write.
+// Links are followed here, not by the system, so that the rule for links in shared
+// folders holds whatever the system's own setting.  The pair's lock is an flock on
+// the folder.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -20,30 +24,31 @@
 #include "files/output_platform.hpp"
 #include "files/temporary_name.hpp"
 
-namespace output {
-
-void fail_writes_past_size_limit()
-{
-    std::signal(SIGXFSZ, SIG_IGN);
-}
-
-namespace native {
+namespace output::native {
 namespace {
 
 using Path = PathOf<char, PATH_MAX>;
+using Name = PathOf<char, NAME_MAX + 1>;
 
 // The most links followed from a destination to its target, as the kernel's own limit.
 constexpr int max_links = 40;
 
 struct Slot {
-    bool waiting = false;  // `temporary` waits to be renamed over `target`
-    Path target{};         // the destination, its links followed
-    Path temporary{};      // the new file beside the target
+    int folder = -1;               // the target's folder
+    bool folder_readable = false;  // opened for reading: it can be locked and flushed
+    Name name{};                   // the target's name in it
+    bool exists = false;
+    struct stat info {};  // the target's, when it exists
+    int descriptor = -1;  // in place: one of the run's own descriptors, written and kept open
+    Name temporary{};
+    int file = -1;  // the temporary file while it is written
+    // Set while the temporary file is there, for the signal handler to remove it.
+    volatile std::sig_atomic_t temporary_made = 0;
 };
 
 std::array<Slot, max_files> slots;
 Path link_text;  // the contents of one link, while links are followed
-Path folder;     // a target's folder, while it is opened to be locked
+Path folder;     // the folder part of a path, while it is opened
 
 // Where the last part of `path` begins: just after its last '/', or 0.
 std::size_t name_start(const char* path)
@@ -52,42 +57,236 @@ std::size_t name_start(const char* path)
     return slash == nullptr ? 0 : static_cast<std::size_t>(slash - path) + 1;
 }
 
-// Follows `name` through its links, into `target`: the file to replace or to create,
-// which may not exist yet (a link into a card whose file is still to be written).
-// A link's relative contents count from the link's own folder.  `info` is the
-// target's, and `exists` tells whether there was one.  False when the target cannot
-// be known: a path too long, too many links, a folder on the way that cannot be read.
-bool follow_links(const char* name, Path& target, struct stat& info, bool& exists)
+Status open_failure(int error)
 {
-    std::size_t length = 0;
-    if (!append(target, length, name, std::strlen(name))) {
-        return false;
+    return failed(Outcome::open_failed, error);
+}
+
+// SIGINT, SIGTERM, SIGHUP: every temporary file there is removed, then the run ends
+// by the signal, as it would have without the handler.
+void end_by_signal(int signal)
+{
+    const int saved = errno;
+    for (Slot& slot : slots) {
+        if (slot.temporary_made != 0) {
+            unlinkat(slot.folder, slot.temporary.data(), 0);
+            slot.temporary_made = 0;
+        }
     }
-    for (int links = 0;; ++links) {
-        if (lstat(target.data(), &info) != 0) {
-            exists = false;
-            return errno == ENOENT;
+    std::signal(signal, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal);
+    errno = saved;
+}
+
+constexpr std::array<int, 3> ending_signals{SIGINT, SIGTERM, SIGHUP};
+
+// Holds the ending signals back while a temporary file comes or goes, so that the
+// handler knows of every one there is; gives back the mask to restore.  (Not a
+// guard object: the calls between are cancellation points, which would bring the
+// C++ runtime's unwinding into a program that needs nothing but the C library.)
+sigset_t hold_signals()
+{
+    sigset_t set;
+    sigset_t old;
+    sigemptyset(&set);
+    for (const int signal : ending_signals) {
+        sigaddset(&set, signal);
+    }
+    sigprocmask(SIG_BLOCK, &set, &old);
+    return old;
+}
+
+void let_signals_through(const sigset_t& old)
+{
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+// Opens the folder `path` (relative to `from`) in place of the slot's folder: for
+// reading where it can be read, else only to name files in it (a folder that can be
+// written but not read).
+int open_folder(Slot& slot, int from, const char* path)
+{
+    int opened = openat(from, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool readable = opened >= 0;
+    if (opened < 0 && errno == EACCES) {
+        opened = openat(from, path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (opened < 0) {
+        return errno;
+    }
+    if (slot.folder >= 0) {
+        close(slot.folder);
+    }
+    slot.folder = opened;
+    slot.folder_readable = readable;
+    return 0;
+}
+
+// Moves the slot to the file `path` names, counted from the folder `from`: its
+// folder opened, its name kept.  0, or the reason it cannot be.
+int move_to(Slot& slot, int from, const char* path, std::size_t length)
+{
+    const std::size_t start = name_start(path);
+    if (start == length) {
+        return EISDIR;  // no name: a path ending in '/'
+    }
+    if (length - start >= slot.name.size()) {
+        return ENAMETOOLONG;
+    }
+    std::memcpy(slot.name.data(), path + start, length - start);
+    slot.name[length - start] = '\0';
+    if (start == 0) {
+        return from == AT_FDCWD ? open_folder(slot, AT_FDCWD, ".") : 0;
+    }
+    std::size_t at = 0;
+    if (!append(folder, at, path, start)) {
+        return ENAMETOOLONG;
+    }
+    return open_folder(slot, from, folder.data());
+}
+
+// The rule of the kernel's protected links and files, whatever the system's own
+// setting: in a sticky folder anyone may write to, what another user put there is
+// neither followed nor replaced, unless the folder is that user's.
+bool planted(const Slot& slot, const struct stat& entry)
+{
+    struct stat in {};
+    if (fstat(slot.folder, &in) != 0) {
+        return true;
+    }
+    const bool shared = (in.st_mode & S_ISVTX) != 0 && (in.st_mode & S_IWOTH) != 0;
+    return shared && entry.st_uid != geteuid() && entry.st_uid != in.st_uid;
+}
+
+// Whether the slot's folder is this process's folder of descriptors (/proc/self/fd,
+// which /dev/fd and /dev/stdout lead into).
+bool in_descriptor_folder(const Slot& slot)
+{
+    struct stat own {};
+    struct stat in {};
+    return stat("/proc/self/fd", &own) == 0 && fstat(slot.folder, &in) == 0 && own.st_dev == in.st_dev &&
+           own.st_ino == in.st_ino;
+}
+
+// The descriptor a name in the descriptor folder is, or -1 for a name that is no number.
+int descriptor_named(const char* name)
+{
+    int number = 0;
+    for (const char* c = name; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9' || number > 100000) {
+            return -1;
         }
-        if (!S_ISLNK(info.st_mode)) {
-            exists = true;
-            return true;
-        }
-        if (links == max_links) {
-            return false;
-        }
-        const ssize_t read = readlink(target.data(), link_text.data(), link_text.size());
-        if (read <= 0 || static_cast<std::size_t>(read) >= link_text.size()) {
-            return false;
-        }
-        length = link_text[0] == '/' ? 0 : name_start(target.data());
-        target[length] = '\0';
-        if (!append(target, length, link_text.data(), static_cast<std::size_t>(read))) {
-            return false;
+        number = number * 10 + (*c - '0');
+    }
+    return name[0] == '\0' ? -1 : number;
+}
+
+}  // namespace
+
+void prepare()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+    for (const int signal : ending_signals) {
+        struct sigaction action {};
+        // A signal ignored by whoever started the run (nohup) stays ignored.
+        if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) {
+            action.sa_handler = end_by_signal;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = 0;
+            sigaction(signal, &action, nullptr);
         }
     }
 }
 
-bool write_all(int file, std::span<const unsigned char> bytes)
+Status find_target(std::size_t slot_index, const char* name, Kind& kind)
+{
+    assert(slot_index < slots.size());
+    Slot& slot = slots[slot_index];
+    slot.exists = false;
+    slot.descriptor = -1;
+    kind = Kind::file;
+    if (name[0] == '\0') {
+        return open_failure(ENOENT);
+    }
+    if (const int error = move_to(slot, AT_FDCWD, name, std::strlen(name)); error != 0) {
+        return open_failure(error);
+    }
+    for (int links = 0;; ++links) {
+        if (in_descriptor_folder(slot)) {
+            const int number = descriptor_named(slot.name.data());
+            const int flags = number < 0 ? -1 : fcntl(number, F_GETFL);
+            if (flags >= 0) {
+                if ((flags & O_ACCMODE) == O_RDONLY) {
+                    return open_failure(EBADF);
+                }
+                slot.descriptor = number;
+                kind = Kind::in_place;
+                return {};
+            }
+        }
+        if (fstatat(slot.folder, slot.name.data(), &slot.info, AT_SYMLINK_NOFOLLOW) != 0) {
+            return errno == ENOENT ? Status{} : open_failure(errno);
+        }
+        if (!S_ISLNK(slot.info.st_mode)) {
+            break;
+        }
+        if (planted(slot, slot.info)) {
+            return open_failure(EACCES);
+        }
+        if (links == max_links) {
+            return open_failure(ELOOP);
+        }
+        const ssize_t read = readlinkat(slot.folder, slot.name.data(), link_text.data(), link_text.size());
+        if (read <= 0 || static_cast<std::size_t>(read) >= link_text.size()) {
+            return open_failure(read < 0 ? errno : ENAMETOOLONG);
+        }
+        link_text[static_cast<std::size_t>(read)] = '\0';
+        // A link's relative contents count from the link's own folder.
+        if (const int error = move_to(slot, slot.folder, link_text.data(), static_cast<std::size_t>(read));
+            error != 0) {
+            return open_failure(error);
+        }
+    }
+    slot.exists = true;
+    if (S_ISDIR(slot.info.st_mode)) {
+        return open_failure(EISDIR);
+    }
+    if (!S_ISREG(slot.info.st_mode)) {
+        kind = Kind::in_place;
+        return {};
+    }
+    if (planted(slot, slot.info)) {
+        return open_failure(EACCES);
+    }
+    // A file the user may not write is left as it is, as an editor leaves it.
+    if (faccessat(slot.folder, slot.name.data(), W_OK, AT_EACCESS) != 0) {
+        return open_failure(errno);
+    }
+    return {};
+}
+
+bool same_target(std::size_t a, std::size_t b)
+{
+    const Slot& one = slots[a];
+    const Slot& other = slots[b];
+    if (one.exists || other.exists) {
+        return one.exists && other.exists && one.info.st_dev == other.info.st_dev &&
+               one.info.st_ino == other.info.st_ino;
+    }
+    struct stat first {};
+    struct stat second {};
+    return fstat(one.folder, &first) == 0 && fstat(other.folder, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino && std::strcmp(one.name.data(), other.name.data()) == 0;
+}
+
+namespace {
+
+Status write_all(int file, std::span<const unsigned char> bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -96,45 +295,130 @@ bool write_all(int file, std::span<const unsigned char> bytes)
             continue;
         }
         if (written <= 0) {
-            return false;
+            return failed(Outcome::write_failed, written < 0 ? errno : ENOSPC);
         }
         done += static_cast<std::size_t>(written);
     }
-    return true;
+    return {};
 }
 
-// A device or a FIFO has no folder entry to replace: its bytes go to it directly.
-Outcome write_in_place(const Path& target, std::span<const unsigned char> bytes)
+}  // namespace
+
+Status write_in_place(std::size_t slot_index, std::span<const unsigned char> bytes)
 {
-    const int file = open(target.data(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (file < 0) {
-        return Outcome::open_failed;
+    const Slot& slot = slots[slot_index];
+    if (slot.descriptor >= 0) {
+        return write_all(slot.descriptor, bytes);
     }
-    const bool whole = write_all(file, bytes);
-    const bool closed = close(file) == 0;
-    return whole && closed ? Outcome::written : Outcome::write_failed;
+    const int file = openat(slot.folder, slot.name.data(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (file < 0) {
+        return open_failure(errno);
+    }
+    Status status = write_all(file, bytes);
+    if (close(file) != 0 && status.outcome == Outcome::written) {
+        status = failed(Outcome::write_failed, errno);
+    }
+    return status;
 }
 
-// Creates the temporary file, trying new random parts while the name is taken.  Its
-// creation fails where the name would be a link, so nothing but a new file is written.
-int create_temporary(Path& temporary, std::size_t random_at, mode_t mode)
+Status create_temporary(std::size_t slot_index)
 {
+    Slot& slot = slots[slot_index];
+    long limit = fpathconf(slot.folder, _PC_NAME_MAX);
+    if (limit <= 0 || limit > NAME_MAX) {
+        limit = NAME_MAX;
+    }
+    std::size_t random_at = 0;
+    if (!name_temporary(slot.name.data(), static_cast<std::size_t>(limit), slot.temporary, 0, random_at)) {
+        return open_failure(ENAMETOOLONG);
+    }
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     std::uint64_t seed = static_cast<std::uint64_t>(now.tv_nsec) ^ static_cast<std::uint64_t>(now.tv_sec) << 30U ^
                          static_cast<std::uint64_t>(getpid()) << 12U;
+    // A new file gets 0666 less the umask, from the system itself.  A file replaced
+    // keeps its permission bits: the new one starts as 0600, never more open than
+    // meant, and takes them with fchmod, which fails where the file system keeps no
+    // permission bits (a FAT card); that is no failure of the output.
+    const mode_t mode = slot.exists ? 0600 : 0666;
     for (unsigned tries = 0; tries < name_tries; ++tries) {
-        next_random_part(seed, temporary, random_at);
-        const int file = open(temporary.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
-        if (file >= 0 || errno != EEXIST) {
-            return file;
+        next_random_part(seed, slot.temporary, random_at);
+        const sigset_t old = hold_signals();
+        // Its creation fails where the name would be a link, so nothing but a new file is written.
+        slot.file =
+            openat(slot.folder, slot.temporary.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+        const int error = errno;
+        slot.temporary_made = slot.file >= 0 ? 1 : 0;
+        let_signals_through(old);
+        if (slot.file >= 0) {
+            if (slot.exists) {
+                fchmod(slot.file, slot.info.st_mode & 0777);
+            }
+            return {};
+        }
+        if (error != EEXIST) {
+            return open_failure(error);
         }
     }
-    return -1;
+    return open_failure(EEXIST);
 }
 
-// A folder open to be locked, known by its device and inode, so that the same folder
-// under two spellings is locked once: a second flock on it would wait for the first.
+Status write_temporary(std::size_t slot_index, std::span<const unsigned char> bytes)
+{
+    Slot& slot = slots[slot_index];
+    Status status = write_all(slot.file, bytes);
+    // On the device before the rename, so that the name never leads to a file whose
+    // bytes are not there yet.  A file system that keeps nothing to flush says EINVAL.
+    if (status.outcome == Outcome::written && fdatasync(slot.file) != 0 && errno != EINVAL) {
+        status = failed(Outcome::write_failed, errno);
+    }
+    if (close(slot.file) != 0 && status.outcome == Outcome::written) {
+        status = failed(Outcome::write_failed, errno);
+    }
+    slot.file = -1;
+    return status;
+}
+
+void remove_temporary(std::size_t slot_index)
+{
+    Slot& slot = slots[slot_index];
+    if (slot.file >= 0) {
+        close(slot.file);
+        slot.file = -1;
+    }
+    const sigset_t old = hold_signals();
+    if (slot.temporary_made != 0) {
+        unlinkat(slot.folder, slot.temporary.data(), 0);
+        slot.temporary_made = 0;
+    }
+    let_signals_through(old);
+}
+
+Status replace(std::size_t slot_index)
+{
+    Slot& slot = slots[slot_index];
+    const sigset_t old = hold_signals();
+    const bool renamed = renameat(slot.folder, slot.temporary.data(), slot.folder, slot.name.data()) == 0;
+    const int error = errno;
+    if (renamed) {
+        slot.temporary_made = 0;
+    }
+    let_signals_through(old);
+    if (!renamed) {
+        return open_failure(error);
+    }
+    // The new name on the device too.  The file is in place whatever this gives.
+    if (slot.folder_readable) {
+        fsync(slot.folder);
+    }
+    return {};
+}
+
+namespace {
+
+// A folder's lock: a descriptor of its own (closing it gives the lock up), known by
+// the folder's device and inode, so that the same folder under two spellings is
+// locked once: a second flock on it would wait for the first.
 struct Lock {
     int folder;
     dev_t device;
@@ -142,104 +426,71 @@ struct Lock {
     std::pair<dev_t, ino_t> key() const { return {device, inode}; }
 };
 
-// Opens the folder of `target` for its lock; false when it cannot be opened (a folder
-// that can be written but not read), and the rename then goes ahead unlocked.
-bool open_folder(const Path& target, Lock& lock)
+FolderLocks<Lock, max_files> locks;
+
+void sleep_a_little()
 {
-    const std::size_t start = name_start(target.data());
-    std::size_t at = 0;
-    if (start == 0 ? !append(folder, at, ".", 1) : !append(folder, at, target.data(), start)) {
-        return false;
-    }
-    lock.folder = open(folder.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (lock.folder < 0) {
-        return false;
-    }
-    struct stat info {};
-    if (fstat(lock.folder, &info) != 0) {
-        close(lock.folder);
-        return false;
-    }
-    lock.device = info.st_dev;
-    lock.inode = info.st_ino;
-    return true;
+    const timespec pause{0, 10'000'000};
+    nanosleep(&pause, nullptr);
 }
 
 }  // namespace
 
-Outcome stage(std::size_t slot_index, const char* name, std::span<const unsigned char> bytes)
+int lock_folders(std::span<const std::size_t> locked_slots, bool shared, unsigned milliseconds)
 {
-    assert(slot_index < slots.size());
-    Slot& slot = slots[slot_index];
-    assert(!slot.waiting);
-
-    struct stat info {};
-    bool exists = false;
-    if (!follow_links(name, slot.target, info, exists)) {
-        return Outcome::open_failed;
+    locks = {};
+    for (const std::size_t i : locked_slots) {
+        const Slot& slot = slots[i];
+        struct stat info {};
+        if (!slot.folder_readable || fstat(slot.folder, &info) != 0) {
+            const int error = slot.folder_readable ? errno : EACCES;
+            unlock_folders();
+            return error;
+        }
+        const Lock lock{-1, info.st_dev, info.st_ino};
+        if (locks.add(lock)) {
+            for (Lock& held : locks.held()) {
+                if (held.key() == lock.key()) {
+                    held.folder = fcntl(slot.folder, F_DUPFD_CLOEXEC, 0);
+                }
+            }
+        }
     }
-    if (exists && S_ISDIR(info.st_mode)) {
-        return Outcome::open_failed;
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (const Lock& lock : locks.held()) {
+        while (lock.folder < 0 || flock(lock.folder, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+            const int error = lock.folder < 0 ? EMFILE : errno;
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const long long waited = (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1'000'000;
+            if ((error != EWOULDBLOCK && error != EINTR) || waited >= milliseconds) {
+                unlock_folders();
+                return error;
+            }
+            sleep_a_little();
+        }
     }
-    if (exists && !S_ISREG(info.st_mode)) {
-        return write_in_place(slot.target, bytes);
-    }
-
-    std::size_t random_at = 0;
-    if (!name_temporary(slot.target, name_start(slot.target.data()), slot.temporary, random_at)) {
-        return Outcome::open_failed;
-    }
-    // A new file gets 0666 less the umask, from the system itself.  A file replaced
-    // keeps its permission bits: the new one starts as 0600, never more open than
-    // meant, and takes them with fchmod, which fails where the file system keeps no
-    // permission bits (a FAT card); that is no failure of the output.
-    const int file = create_temporary(slot.temporary, random_at, exists ? 0600 : 0666);
-    if (file < 0) {
-        return Outcome::open_failed;
-    }
-    if (exists) {
-        fchmod(file, info.st_mode & 0777);
-    }
-    const bool whole = write_all(file, bytes);
-    const bool closed = close(file) == 0;
-    if (!whole || !closed) {
-        unlink(slot.temporary.data());
-        return Outcome::write_failed;
-    }
-    slot.waiting = true;
-    return Outcome::written;
+    return 0;
 }
 
-void commit(std::span<Outcome> outcomes)
+void unlock_folders()
 {
-    assert(outcomes.size() <= slots.size());
-
-    FolderLocks<Lock, max_files> locks;
-    for (std::size_t i = 0; i < outcomes.size(); ++i) {
-        Lock lock{};
-        if (slots[i].waiting && open_folder(slots[i].target, lock) && !locks.add(lock)) {
+    for (const Lock& lock : locks.held()) {
+        if (lock.folder >= 0) {
             close(lock.folder);
         }
     }
-    for (const Lock& lock : locks.held()) {
-        while (flock(lock.folder, LOCK_EX) != 0 && errno == EINTR) {
-        }
-    }
+    locks = {};
+}
 
-    for (std::size_t i = 0; i < outcomes.size(); ++i) {
-        Slot& slot = slots[i];
-        if (slot.waiting && rename(slot.temporary.data(), slot.target.data()) != 0) {
-            unlink(slot.temporary.data());
-            outcomes[i] = Outcome::open_failed;
-        }
-        slot.waiting = false;
-    }
-
-    // Closing a folder gives up its lock.
-    for (const Lock& lock : locks.held()) {
-        close(lock.folder);
+void release(std::size_t slot_index)
+{
+    Slot& slot = slots[slot_index];
+    if (slot.folder >= 0) {
+        close(slot.folder);
+        slot.folder = -1;
     }
 }
 
-}  // namespace native
-}  // namespace output
+}  // namespace output::native

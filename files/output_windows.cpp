@@ -1,19 +1,18 @@
 // Writing outputs on Windows: a temporary file created anew beside the destination's
-// final target, moved over it with MoveFileExW while the run holds the lock of its
-// folder, a named mutex of the folder's volume and file index.  An existing
-// destination is opened once to learn what it is: a directory, a device (written in
-// place), or a file, whose links are followed to the file that is replaced.
+// final target, moved over it with MoveFileExW (written through to the device) while
+// the run holds the lock of its folder, a named mutex of the folder's volume and file
+// index.  An existing destination is opened once to learn what it is: a directory, a
+// device (written in place), a read-only file (left alone), or a file, whose links are
+// followed to the file that is replaced.
 #include <windows.h>
-
-#include <io.h>
 
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cerrno>
 #include <compare>
 #include <cstdint>
 #include <cwchar>
-#include <iterator>
 #include <span>
 
 #include "files/folder_locks.hpp"
@@ -23,13 +22,7 @@
 #include "files/temporary_name.hpp"
 #include "files/wide_windows.hpp"
 
-namespace output {
-
-void fail_writes_past_size_limit()
-{
-    // Windows has no file-size limit that ends a program: a write past any limit fails.
-}
-
+namespace output::native {
 namespace {
 
 using ::platform::Handle;
@@ -38,19 +31,43 @@ using ::platform::identity_of;
 using ::platform::open_to_look;
 using ::platform::WidePath;
 
-}  // namespace
-
-namespace native {
-namespace {
+// The longest name a folder holds, in UTF-16 units, on every file system Windows writes.
+constexpr std::size_t name_limit = 255;
 
 struct Slot {
-    bool waiting = false;  // `temporary` waits to be moved over `target`
-    WidePath target{};     // the destination, its links followed
-    WidePath temporary{};  // the new file beside the target
+    WidePath target{};  // the destination, its links followed
+    bool exists = false;
+    Identity identity{};  // the target's, when it exists
+    WidePath temporary{};
+    HANDLE file = INVALID_HANDLE_VALUE;  // the temporary file while it is written
+    bool temporary_made = false;
 };
 
 std::array<Slot, max_files> slots;
-WidePath folder;  // a target's folder, while it is opened for its lock
+WidePath folder;  // a target's folder, while it is opened
+
+// The errno value nearest to the system's error code.
+int error_number(DWORD code)
+{
+    switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_FILE_TOO_LARGE: return EFBIG;
+    case ERROR_WRITE_PROTECT: return EROFS;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_DIRECTORY: return EISDIR;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    default: return EIO;
+    }
+}
+
+Status system_failure(Outcome outcome)
+{
+    return failed(outcome, error_number(GetLastError()));
+}
 
 // Where the last part of `path` begins: after its last '\' or '/', or after the
 // colon of a drive ("C:name"), or 0.
@@ -65,87 +82,7 @@ std::size_t name_start(const wchar_t* path)
     return start;
 }
 
-bool write_all(HANDLE file, std::span<const unsigned char> bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1U << 30U));
-        DWORD written = 0;
-        if (WriteFile(file, bytes.data() + done, part, &written, nullptr) == 0 || written == 0) {
-            return false;
-        }
-        done += written;
-    }
-    return true;
-}
-
-// A device (NUL, a printer port) has no folder entry to replace: its bytes go to it directly.
-Outcome write_in_place(const WidePath& target, std::span<const unsigned char> bytes)
-{
-    const HANDLE file = CreateFileW(target.data(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return Outcome::open_failed;
-    }
-    const bool whole = write_all(file, bytes);
-    const bool closed = CloseHandle(file) != 0;
-    return whole && closed ? Outcome::written : Outcome::write_failed;
-}
-
-// Learns what the destination in `slot.target` is.  A file there is replaced at its
-// final path, its links followed; a destination not there yet is created as named.
-// False when it cannot be written as a file: a directory, a folder on the way
-// missing, a path that cannot be followed.  A device sets `device`.
-bool find_target(Slot& slot, bool& device)
-{
-    device = false;
-    const Handle existing(open_to_look(slot.target.data()));
-    if (!existing.valid()) {
-        return GetLastError() == ERROR_FILE_NOT_FOUND;
-    }
-    if (GetFileType(existing.get()) != FILE_TYPE_DISK) {
-        device = true;
-        return true;
-    }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileInformationByHandle(existing.get(), &info) == 0 ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return false;
-    }
-    const DWORD length = GetFinalPathNameByHandleW(existing.get(), slot.target.data(),
-                                                   static_cast<DWORD>(slot.target.size()), FILE_NAME_NORMALIZED);
-    return length > 0 && length < slot.target.size();
-}
-
-// Creates the temporary file, trying new random parts while the name is taken.  Only
-// a new file is ever created, never one (or a link) that is there already.
-HANDLE create_temporary(WidePath& temporary, std::size_t random_at)
-{
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    std::uint64_t seed = static_cast<std::uint64_t>(now.QuadPart) ^ static_cast<std::uint64_t>(GetCurrentProcessId())
-                                                                        << 32U;
-    for (unsigned tries = 0; tries < name_tries; ++tries) {
-        next_random_part(seed, temporary, random_at);
-        const HANDLE file =
-            CreateFileW(temporary.data(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
-            return file;
-        }
-    }
-    return INVALID_HANDLE_VALUE;
-}
-
-// A folder's lock, known by the folder's identity, so that the same folder under two
-// spellings is locked once.
-struct Lock {
-    Identity folder;
-    HANDLE mutex;
-    const Identity& key() const { return folder; }
-};
-
-// The identity of the folder `target` is in; false when it cannot be opened, and
-// the move then goes ahead unlocked.
+// The identity of the folder `target` is in; false when it cannot be opened.
 bool folder_of(const WidePath& target, Identity& identity)
 {
     const std::size_t start = name_start(target.data());
@@ -157,110 +94,249 @@ bool folder_of(const WidePath& target, Identity& identity)
     return opened.valid() && identity_of(opened.get(), identity);
 }
 
-// The named mutex of a folder, held until released; a run that ended while it held
-// it gives it up (WAIT_ABANDONED), as a killed run's flock goes with it.
-HANDLE take_lock(const Identity& identity)
+Status write_all(HANDLE file, std::span<const unsigned char> bytes)
 {
-    std::array<wchar_t, 96> name{};
-    std::swprintf(name.data(), name.size(), L"Local\\startup-graphics-outputs-%08lX-%08lX%08lX",
-                  static_cast<unsigned long>(identity.volume), static_cast<unsigned long>(identity.index_high),
-                  static_cast<unsigned long>(identity.index_low));
-    const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.data());
-    if (mutex == nullptr) {
-        return nullptr;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1U << 30U));
+        DWORD written = 0;
+        if (WriteFile(file, bytes.data() + done, part, &written, nullptr) == 0) {
+            return system_failure(Outcome::write_failed);
+        }
+        if (written == 0) {
+            return failed(Outcome::write_failed, ENOSPC);
+        }
+        done += written;
     }
-    const DWORD waited = WaitForSingleObject(mutex, INFINITE);
-    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-        CloseHandle(mutex);
-        return nullptr;
+    return {};
+}
+
+}  // namespace
+
+void prepare()
+{
+    // Windows has no file-size limit that ends a program, and no signal for a pipe
+    // without a reader: such a write fails as it is.
+}
+
+Status find_target(std::size_t slot_index, const char* name, Kind& kind)
+{
+    assert(slot_index < slots.size());
+    Slot& slot = slots[slot_index];
+    slot.exists = false;
+    kind = Kind::file;
+    if (!::platform::to_wide(name, slot.target)) {
+        return failed(Outcome::open_failed, ENOENT);
     }
-    return mutex;
+    // A destination not there yet is created as named.
+    const Handle existing(open_to_look(slot.target.data()));
+    if (!existing.valid()) {
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? Status{} : system_failure(Outcome::open_failed);
+    }
+    if (GetFileType(existing.get()) != FILE_TYPE_DISK) {
+        kind = Kind::in_place;
+        return {};
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(existing.get(), &info) == 0) {
+        return system_failure(Outcome::open_failed);
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return failed(Outcome::open_failed, EISDIR);
+    }
+    // A read-only file is left as it is, as an editor leaves it.
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return failed(Outcome::open_failed, EACCES);
+    }
+    slot.exists = true;
+    slot.identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    const DWORD length = GetFinalPathNameByHandleW(existing.get(), slot.target.data(),
+                                                   static_cast<DWORD>(slot.target.size()), FILE_NAME_NORMALIZED);
+    return length > 0 && length < slot.target.size() ? Status{} : system_failure(Outcome::open_failed);
+}
+
+bool same_target(std::size_t a, std::size_t b)
+{
+    const Slot& one = slots[a];
+    const Slot& other = slots[b];
+    if (one.exists || other.exists) {
+        return one.exists && other.exists && one.identity == other.identity;
+    }
+    Identity first{};
+    Identity second{};
+    // Names are the same whatever the case of their letters.
+    return folder_of(one.target, first) && folder_of(other.target, second) && first == second &&
+           CompareStringOrdinal(one.target.data() + name_start(one.target.data()), -1,
+                                other.target.data() + name_start(other.target.data()), -1, TRUE) == CSTR_EQUAL;
+}
+
+// A device (NUL, a printer port) has no folder entry to replace: its bytes go to it directly.
+Status write_in_place(std::size_t slot_index, std::span<const unsigned char> bytes)
+{
+    const HANDLE file = CreateFileW(slots[slot_index].target.data(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return system_failure(Outcome::open_failed);
+    }
+    Status status = write_all(file, bytes);
+    if (CloseHandle(file) == 0 && status.outcome == Outcome::written) {
+        status = system_failure(Outcome::write_failed);
+    }
+    return status;
+}
+
+// Only a new file is ever created, never one (or a link) that is there already.
+Status create_temporary(std::size_t slot_index)
+{
+    Slot& slot = slots[slot_index];
+    const std::size_t start = name_start(slot.target.data());
+    std::size_t random_at = 0;
+    if (!append(slot.temporary, random_at, slot.target.data(), start) ||
+        !name_temporary(slot.target.data() + start, name_limit, slot.temporary, start, random_at)) {
+        return failed(Outcome::open_failed, ENAMETOOLONG);
+    }
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    std::uint64_t seed = static_cast<std::uint64_t>(now.QuadPart) ^ static_cast<std::uint64_t>(GetCurrentProcessId())
+                                                                        << 32U;
+    for (unsigned tries = 0; tries < name_tries; ++tries) {
+        next_random_part(seed, slot.temporary, random_at);
+        slot.file =
+            CreateFileW(slot.temporary.data(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (slot.file != INVALID_HANDLE_VALUE) {
+            slot.temporary_made = true;
+            return {};
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) {
+            return system_failure(Outcome::open_failed);
+        }
+    }
+    return failed(Outcome::open_failed, EEXIST);
+}
+
+Status write_temporary(std::size_t slot_index, std::span<const unsigned char> bytes)
+{
+    Slot& slot = slots[slot_index];
+    Status status = write_all(slot.file, bytes);
+    // On the device before the move, so that the name never leads to a file whose
+    // bytes are not there yet.
+    if (status.outcome == Outcome::written && FlushFileBuffers(slot.file) == 0) {
+        status = system_failure(Outcome::write_failed);
+    }
+    if (CloseHandle(slot.file) == 0 && status.outcome == Outcome::written) {
+        status = system_failure(Outcome::write_failed);
+    }
+    slot.file = INVALID_HANDLE_VALUE;
+    return status;
+}
+
+void remove_temporary(std::size_t slot_index)
+{
+    Slot& slot = slots[slot_index];
+    if (slot.file != INVALID_HANDLE_VALUE) {
+        CloseHandle(slot.file);
+        slot.file = INVALID_HANDLE_VALUE;
+    }
+    if (slot.temporary_made) {
+        DeleteFileW(slot.temporary.data());
+        slot.temporary_made = false;
+    }
 }
 
 // Windows refuses to replace a file while any program has it open, even for a
 // moment: an indexer, a virus scanner, another run learning what its destination is.
 // Such a refusal is tried again for about a second; a file that stays refused (one
-// marked read-only, one held open) gives the open failure.
-bool move_into_place(const Slot& slot)
+// held open) gives the open failure.  The move is written through to the device.
+Status replace(std::size_t slot_index)
 {
+    Slot& slot = slots[slot_index];
     constexpr int tries = 40;
     for (int i = 0;; ++i) {
-        if (MoveFileExW(slot.temporary.data(), slot.target.data(), MOVEFILE_REPLACE_EXISTING) != 0) {
-            return true;
+        if (MoveFileExW(slot.temporary.data(), slot.target.data(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+            slot.temporary_made = false;
+            return {};
         }
         const DWORD error = GetLastError();
         if (i + 1 == tries || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
-            return false;
+            return failed(Outcome::open_failed, error_number(error));
         }
         Sleep(25);
     }
 }
 
-}  // namespace
+namespace {
 
-Outcome stage(std::size_t slot_index, const char* name, std::span<const unsigned char> bytes)
+// A folder's lock, known by the folder's identity, so that the same folder under two
+// spellings is locked once.  Readers and writers alike hold it alone: a mutex has no
+// shared form, and a reader holds it for a moment only.
+struct Lock {
+    Identity folder;
+    HANDLE mutex;
+    const Identity& key() const { return folder; }
+};
+
+FolderLocks<Lock, max_files> locks;
+
+// The named mutex of a folder, taken within `milliseconds`; a run that ended while
+// it held it gives it up (WAIT_ABANDONED), as a killed run's flock goes with it.
+int take_lock(Lock& lock, DWORD milliseconds)
 {
-    assert(slot_index < slots.size());
-    Slot& slot = slots[slot_index];
-    assert(!slot.waiting);
-
-    bool device = false;
-    if (!::platform::to_wide(name, slot.target) || !find_target(slot, device)) {
-        return Outcome::open_failed;
+    std::array<wchar_t, 96> name{};
+    std::swprintf(name.data(), name.size(), L"Local\\startup-graphics-outputs-%08lX-%08lX%08lX",
+                  static_cast<unsigned long>(lock.folder.volume), static_cast<unsigned long>(lock.folder.index_high),
+                  static_cast<unsigned long>(lock.folder.index_low));
+    lock.mutex = CreateMutexW(nullptr, FALSE, name.data());
+    if (lock.mutex == nullptr) {
+        return error_number(GetLastError());
     }
-    if (device) {
-        return write_in_place(slot.target, bytes);
+    const DWORD waited = WaitForSingleObject(lock.mutex, milliseconds);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        CloseHandle(lock.mutex);
+        lock.mutex = nullptr;
+        return waited == WAIT_TIMEOUT ? EAGAIN : EIO;
     }
-
-    std::size_t random_at = 0;
-    if (!name_temporary(slot.target, name_start(slot.target.data()), slot.temporary, random_at)) {
-        return Outcome::open_failed;
-    }
-    const HANDLE file = create_temporary(slot.temporary, random_at);
-    if (file == INVALID_HANDLE_VALUE) {
-        return Outcome::open_failed;
-    }
-    const bool whole = write_all(file, bytes);
-    const bool closed = CloseHandle(file) != 0;
-    if (!whole || !closed) {
-        DeleteFileW(slot.temporary.data());
-        return Outcome::write_failed;
-    }
-    slot.waiting = true;
-    return Outcome::written;
+    return 0;
 }
 
-void commit(std::span<Outcome> outcomes)
+}  // namespace
+
+int lock_folders(std::span<const std::size_t> locked_slots, bool, unsigned milliseconds)
 {
-    assert(outcomes.size() <= slots.size());
-
-    FolderLocks<Lock, max_files> locks;
-    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    locks = {};
+    for (const std::size_t i : locked_slots) {
         Lock lock{};
-        if (slots[i].waiting && folder_of(slots[i].target, lock.folder)) {
-            locks.add(lock);  // a folder held already has nothing open to close
+        if (!folder_of(slots[i].target, lock.folder)) {
+            return EACCES;
         }
+        locks.add(lock);  // a folder held already has nothing open to close
     }
+    const ULONGLONG start = GetTickCount64();
     for (Lock& lock : locks.held()) {
-        lock.mutex = take_lock(lock.folder);
-    }
-
-    for (std::size_t i = 0; i < outcomes.size(); ++i) {
-        Slot& slot = slots[i];
-        if (slot.waiting && !move_into_place(slot)) {
-            DeleteFileW(slot.temporary.data());
-            outcomes[i] = Outcome::open_failed;
+        const ULONGLONG waited = GetTickCount64() - start;
+        const int error = take_lock(lock, waited >= milliseconds ? 0 : static_cast<DWORD>(milliseconds - waited));
+        if (error != 0) {
+            unlock_folders();
+            return error;
         }
-        slot.waiting = false;
     }
+    return 0;
+}
 
+void unlock_folders()
+{
     for (const Lock& lock : locks.held()) {
         if (lock.mutex != nullptr) {
             ReleaseMutex(lock.mutex);
             CloseHandle(lock.mutex);
         }
     }
+    locks = {};
 }
 
-}  // namespace native
-}  // namespace output
+void release(std::size_t)
+{
+    // Nothing stays open between the steps: each names its file by its whole path.
+}
+
+}  // namespace output::native

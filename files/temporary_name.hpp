@@ -1,7 +1,8 @@
 // Paths and the name of a new output while it is written, for the platform files
 // that write outputs (output_posix.cpp with char, output_windows.cpp with wchar_t):
 // ".NAME.XXXXXX" in the folder of the file it replaces, the six X's letters or
-// digits chosen at random until the name is one no file has yet.
+// digits chosen at random until the name is one no file has yet, NAME cut at its
+// end where the whole name would be longer than the folder takes.
 #pragma once
 
 #include <array>
@@ -41,21 +42,32 @@ inline constexpr char random_letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijkl
 
 }  // namespace temporary_name
 
-// ".NAME." in the folder of `target`, whose name begins at `name_start`, with room
-// for the random part after it, which starts at `random_at`; false for a target
-// with no name (a path ending in a separator) or a name too long.
+// ".NAME.XXXXXX" for the file `name`, from `at` on in `temporary` (after its
+// folder, where the platform names files by whole paths), NAME shortened where the
+// whole would pass `name_limit`, the folder's limit on a name's length; the random
+// part starts at `random_at`.  False for an empty name or one that does not fit.
 template <typename Char, std::size_t N>
-bool name_temporary(const PathOf<Char, N>& target, std::size_t name_start, PathOf<Char, N>& temporary,
+bool name_temporary(const Char* name, std::size_t name_limit, PathOf<Char, N>& temporary, std::size_t at,
                     std::size_t& random_at)
 {
     using temporary_name::random_length;
-    const std::size_t length = std::char_traits<Char>::length(target.data());
+    constexpr std::size_t added = random_length + 2;
+    std::size_t length = std::char_traits<Char>::length(name);
+    if (length == 0 || name_limit <= added) {
+        return false;
+    }
+    if (length > name_limit - added) {
+        length = name_limit - added;
+        // Never half of a UTF-16 pair.
+        if (sizeof(Char) == 2 && static_cast<unsigned>(name[length - 1]) >= 0xD800U &&
+            static_cast<unsigned>(name[length - 1]) < 0xDC00U) {
+            --length;
+        }
+    }
     const Char dot = '.';
     std::array<Char, random_length> room{};
     room.fill('X');
-    std::size_t at = 0;
-    if (name_start == length || !append(temporary, at, target.data(), name_start) || !append(temporary, at, &dot, 1) ||
-        !append(temporary, at, target.data() + name_start, length - name_start) || !append(temporary, at, &dot, 1) ||
+    if (!append(temporary, at, &dot, 1) || !append(temporary, at, name, length) || !append(temporary, at, &dot, 1) ||
         !append(temporary, at, room.data(), random_length)) {
         return false;
     }

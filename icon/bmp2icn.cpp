@@ -17,7 +17,7 @@ int main(int argc, char** argv)
 {
     using namespace icon;
     using console::print_message;
-    output::fail_writes_past_size_limit();
+    output::prepare();
     // The arguments as the platform gives them to open files by; see platform.hpp.
     argv = platform::start(argc, argv, platform::FirstArgument::input);
 
@@ -33,6 +33,14 @@ int main(int argc, char** argv)
     input_file = input::open(input_path);
     if (input_file == nullptr) {
         print_message(msg::input_open_failed);
+        return 0;
+    }
+
+    //    An output that is the sheet itself, under any name, would destroy it.
+    if (input::is_input(system_icon_file_name, input_file) || input::is_input(boot_icon_file_name, input_file)) {
+        print_message(msg::output_is_input);
+        print_message(msg::cannot_convert);
+        input::close(input_file);
         return 0;
     }
 

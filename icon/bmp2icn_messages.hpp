@@ -18,6 +18,7 @@ inline constexpr const Message& header_area_short = text::header_area_short;
 inline constexpr const Message& compressed = text::compressed;
 inline constexpr const Message& read_failed = text::read_failed;
 inline constexpr const Message& data_damaged = text::data_damaged;
+inline constexpr const Message& output_is_input = text::output_is_input;
 inline constexpr const Message& cannot_convert = text::cannot_convert;
 inline constexpr const Message& finished = text::finished;
 inline constexpr const Message& press_any_key = text::press_any_key;
@@ -33,15 +34,25 @@ inline constexpr Message boot_output_open_failed{"\x8F\x91\x82\xAB\x8D\x9E\x82\x
 inline constexpr Message boot_write_failed{"\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD(\x83u\x81[\x83g\x83" "A\x83" "C\x83R\x83\x93)\n", u8"書き込みに失敗しました(ブートアイコン)\n", "writing failed (boot icons)"};
 // clang-format on
 
-inline constexpr std::array vocabulary{&no_argument,         &input_open_failed,
-                                       &file_header_short,   &not_bmp,
-                                       &header_area_short,   &not_256_colours,
-                                       &compressed,          &too_narrow,
-                                       &too_short,           &too_wide,
-                                       &read_failed,         &data_damaged,
-                                       &cannot_convert,      &system_output_open_failed,
-                                       &system_write_failed, &boot_output_open_failed,
-                                       &boot_write_failed,   &finished,
+inline constexpr std::array vocabulary{&no_argument,
+                                       &input_open_failed,
+                                       &file_header_short,
+                                       &not_bmp,
+                                       &header_area_short,
+                                       &not_256_colours,
+                                       &compressed,
+                                       &too_narrow,
+                                       &too_short,
+                                       &too_wide,
+                                       &read_failed,
+                                       &data_damaged,
+                                       &output_is_input,
+                                       &cannot_convert,
+                                       &system_output_open_failed,
+                                       &system_write_failed,
+                                       &boot_output_open_failed,
+                                       &boot_write_failed,
+                                       &finished,
                                        &press_any_key};
 
 }  // namespace icon::msg

@@ -14,7 +14,7 @@ int main(int argc, char** argv)
 {
     using namespace icn2bmp;
     using console::print_message;
-    output::fail_writes_past_size_limit();
+    output::prepare();
     // The arguments as the platform gives them to open files by; see platform.hpp.
     argv = platform::start(argc, argv, platform::FirstArgument::output);
 

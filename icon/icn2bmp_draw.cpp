@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "cli/console.hpp"
 #include "files/input.hpp"
+#include "files/output.hpp"
 #include "icn2bmp_messages.hpp"
 
 namespace icn2bmp {
@@ -42,11 +44,20 @@ unsigned char* sheet_row(int sheet_y)
 
 int read_icon_files(const char* sheet_path)
 {
-    if (input::read_whole(icon::system_icon_file_name, system_icon_image, msg::system_input_open_failed, sheet_path) !=
-        0) {
-        return 1;
+    // Read under the shared lock bmp2icn puts the pair in place under, so that both
+    // files come from one run.
+    const std::array<const char*, 2> names{icon::system_icon_file_name, icon::boot_icon_file_name};
+    if (!output::lock_for_reading(names)) {
+        console::print_message(msg::system_input_open_failed);
+        return console::refuse(msg::boot_input_open_failed);
     }
-    return input::read_whole(icon::boot_icon_file_name, boot_icon_image, msg::boot_input_open_failed, sheet_path);
+    int result =
+        input::read_whole(icon::system_icon_file_name, system_icon_image, msg::system_input_open_failed, sheet_path);
+    if (result == 0) {
+        result = input::read_whole(icon::boot_icon_file_name, boot_icon_image, msg::boot_input_open_failed, sheet_path);
+    }
+    output::unlock_after_reading();
+    return result;
 }
 
 void draw_sheet()

@@ -18,6 +18,7 @@ inline constexpr const Message& header_area_short = text::header_area_short;
 inline constexpr const Message& compressed = text::compressed;
 inline constexpr const Message& read_failed = text::read_failed;
 inline constexpr const Message& data_damaged = text::data_damaged;
+inline constexpr const Message& output_is_input = text::output_is_input;
 inline constexpr const Message& cannot_convert = text::cannot_convert;
 inline constexpr const Message& output_open_failed = text::output_open_failed;
 inline constexpr const Message& write_failed = text::write_failed;
@@ -32,8 +33,8 @@ inline constexpr Message too_many_colours{"16\x90" "F\x82\xF0\x92\xB4\x82\xA6\x8
 // clang-format on
 
 inline constexpr std::array vocabulary{
-    &no_argument,    &input_open_failed,  &file_header_short, &not_bmp,     &header_area_short, &not_16_colours,
-    &compressed,     &width_wrong,        &height_wrong,      &read_failed, &data_damaged,      &too_many_colours,
-    &cannot_convert, &output_open_failed, &write_failed,      &finished,    &press_any_key};
+    &no_argument,     &input_open_failed, &file_header_short,  &not_bmp,      &header_area_short, &not_16_colours,
+    &compressed,      &width_wrong,       &height_wrong,       &read_failed,  &data_damaged,      &too_many_colours,
+    &output_is_input, &cannot_convert,    &output_open_failed, &write_failed, &finished,          &press_any_key};
 
 }  // namespace logo::msg

@@ -701,6 +701,21 @@ std::vector<Scene> each_scene()
                     {name + "_" + i.name + "_AsOutput", &p, SIZE_MAX, {}, {i.name}, p.when_writing_an_input});
             }
         }
+        if (p.when_writing_an_input.empty()) {
+            // The forward programs' picture given under an output's name.
+            for (const Output& o : p.outputs) {
+                const fs::path output_name = o.name;
+                const Input& input = p.inputs[0];
+                scenes.push_back({name + "_" + o.name + "_IsTheInput",
+                                  &p,
+                                  SIZE_MAX,
+                                  [output_name, &input](const ProgramDir& here) {
+                                      test::write_file(here.dir / output_name, input.bytes());
+                                  },
+                                  {o.name},
+                                  {same_file, cannot_convert}});
+            }
+        }
         for (const Output& o : p.outputs) {
             const fs::path output_name = o.name;
             scenes.push_back({name + "_" + o.name + "_Blocked",

@@ -1,0 +1,406 @@
+// The outputs in shared folders and on odd destinations, on POSIX: links planted by
+// another user, the run's own descriptors, a destination that is the input or the
+// other output, the pair's lock, signals, long names, read-only files and the
+// flushes.  What needs another user or a folder mode runs as root (as CI does).
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "cases.hpp"
+#include "file_layouts.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using test::message;
+using namespace std::chrono_literals;
+
+const std::string finished = message(u8"正常終了\n");
+const std::string cannot_convert = message(u8"変換できませんでした\n");
+const std::string same_file = message(u8"出力ファイルが入力ファイルと同じです\n");
+const std::string create_failed = message(u8"書き込みファイルのオープンに失敗しました\n");
+const std::string system_create_failed = message(u8"書き込みファイルのオープンに失敗しました(システムアイコン)\n");
+const std::string boot_create_failed = message(u8"書き込みファイルのオープンに失敗しました(ブートアイコン)\n");
+const std::string system_write_failed = message(u8"書き込みに失敗しました(システムアイコン)\n");
+const std::string system_read_failed = message(u8"読み込みファイルのオープンに失敗しました(システムアイコン)\n");
+const std::string boot_read_failed = message(u8"読み込みファイルのオープンに失敗しました(ブートアイコン)\n");
+
+constexpr uid_t nobody = 65534;
+
+Bytes sheet()
+{
+    test::BmpRecipe recipe;
+    recipe.pixel = [](int x, int y) { return (x * 3 + y * 5) % 7 == 0 ? 0U : 1U; };
+    return make_bmp(recipe);
+}
+
+Bytes picture()
+{
+    test::BmpRecipe recipe;
+    recipe.width = 264;
+    recipe.height = 115;
+    recipe.bit_count = 4;
+    recipe.pixel = [](int x, int y) { return static_cast<unsigned>(x + y) % 16U; };
+    return make_bmp(recipe);
+}
+
+bool is_root()
+{
+    return geteuid() == 0;
+}
+
+// The names of the temporary files left in `dir`.
+std::vector<std::string> temporaries(const fs::path& dir)
+{
+    std::vector<std::string> left;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 7 && name[0] == '.' && name[name.size() - 7] == '.') {
+            left.push_back(name);
+        }
+    }
+    return left;
+}
+
+// Waits for a started run, killing it should it last beyond `limit` (a run that
+// waits for ever); how long it took beside what it printed.
+std::pair<test::RunResult, std::chrono::steady_clock::duration> finish_within(const test::Started& started,
+                                                                              std::chrono::seconds limit)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        while (!done && std::chrono::steady_clock::now() - start < limit) {
+            std::this_thread::sleep_for(20ms);
+        }
+        if (!done) {
+            kill(static_cast<pid_t>(started.process), SIGKILL);
+        }
+    });
+    test::RunResult r = test::finish(started);
+    const auto took = std::chrono::steady_clock::now() - start;
+    done = true;
+    watchdog.join();
+    return {r, took};
+}
+
+// A folder lock held by this process as another run would hold it.
+class HeldLock {
+public:
+    HeldLock(const fs::path& dir, int how) : folder_(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        EXPECT_EQ(flock(folder_, how), 0);
+    }
+    ~HeldLock() { close(folder_); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+private:
+    int folder_;
+};
+
+class OutputSafety : public testing::Test {
+protected:
+    test::TempDir dir;
+
+    test::RunResult run(const std::string& program, const std::vector<std::string>& args)
+    {
+        return test::run(program, args, dir.path());
+    }
+    // A run of `program` in `cwd` as the user nobody.
+    static test::RunResult run_as_nobody(const std::string& program, const std::vector<std::string>& args,
+                                         const fs::path& cwd)
+    {
+        std::vector<std::string> all{"--reuid=nobody", "--regid=nogroup", "--clear-groups", program};
+        all.insert(all.end(), args.begin(), args.end());
+        return test::run("/usr/bin/setpriv", all, cwd);
+    }
+    // A folder the user nobody owns, with `mode`, beside the test's own.
+    fs::path folder_of_nobody(const std::string& name, fs::perms mode) const
+    {
+        fs::permissions(dir.path(), fs::perms(0755));
+        const fs::path folder = dir / name;
+        fs::create_directory(folder);
+        EXPECT_EQ(chown(folder.c_str(), nobody, nobody), 0);
+        fs::permissions(folder, mode);
+        return folder;
+    }
+    // The host's icon files from a run of bmp2icn, for icn2bmp to read.
+    void put_icon_files()
+    {
+        test::write_file(dir / "sheet.bmp", sheet());
+        ASSERT_EQ(run(BMP2ICN, {"sheet.bmp"}).output, finished);
+    }
+};
+
+// Point by point, each run's messages and what it leaves.
+
+TEST_F(OutputSafety, LinkPlantedInASharedFolderByAnotherUserIsNotFollowed)
+{
+    if (!is_root()) {
+        GTEST_SKIP() << "planting a link as another user needs root";
+    }
+    const fs::path shared = dir / "shared";
+    const fs::path home = dir / "home";
+    fs::create_directories(shared);
+    fs::create_directories(home);
+    fs::permissions(shared, fs::perms(01777));
+    test::write_file(home / "notes.txt", Bytes{'m', 'i', 'n', 'e'});
+    test::write_file(shared / "picture.bmp", picture());
+    test::write_file(shared / "sheet.bmp", sheet());
+    fs::create_symlink(home / "notes.txt", shared / "qel_sys4.lgo");
+    fs::create_symlink(home / "new.ic2", shared / "qel_sys5.ic2");  // dangling: would make a file in home
+    ASSERT_EQ(lchown((shared / "qel_sys4.lgo").c_str(), nobody, nobody), 0);
+    ASSERT_EQ(lchown((shared / "qel_sys5.ic2").c_str(), nobody, nobody), 0);
+
+    EXPECT_EQ(test::run(BMP2LGO, {"picture.bmp"}, shared).output, create_failed);
+    EXPECT_EQ(test::read_file(home / "notes.txt"), (Bytes{'m', 'i', 'n', 'e'}));
+    EXPECT_EQ(test::run(BMP2ICN, {"sheet.bmp"}, shared).output, boot_create_failed);
+    EXPECT_FALSE(fs::exists(home / "new.ic2"));
+
+    // A file of another user there is not replaced either; a link of the user's own is followed.
+    fs::remove(shared / "qel_sys4.lgo");
+    test::write_file(shared / "qel_sys4.lgo", Bytes{1, 2, 3});
+    ASSERT_EQ(chown((shared / "qel_sys4.lgo").c_str(), nobody, nobody), 0);
+    EXPECT_EQ(test::run(BMP2LGO, {"picture.bmp"}, shared).output, create_failed);
+    EXPECT_EQ(test::read_file(shared / "qel_sys4.lgo"), (Bytes{1, 2, 3}));
+    fs::remove(shared / "qel_sys5.ic2");
+    fs::create_symlink(home / "new.ic2", shared / "qel_sys5.ic2");
+    EXPECT_EQ(test::run(BMP2ICN, {"sheet.bmp"}, shared).output, finished);
+    EXPECT_TRUE(fs::is_regular_file(home / "new.ic2"));
+}
+
+TEST_F(OutputSafety, OpenDescriptorIsWrittenInPlace)
+{
+    test::write_file(dir / "picture.bmp", picture());
+    ASSERT_EQ(run(BMP2LGO, {"picture.bmp"}).output, finished);
+    ASSERT_EQ(run(LGO2BMP, {"logo.bmp"}).output, finished);
+    const Bytes logo = test::read_file(dir / "logo.bmp");
+    const std::string logo_text(logo.begin(), logo.end());
+    for (const std::string destination : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(destination);
+        test::write_file(dir / "build.log", Bytes{'o', 'l', 'd', '\n'});
+        const test::RunResult r =
+            run("/bin/sh", {"-c", "\"$0\" \"$1\" >> build.log; echo $? >> build.log", LGO2BMP, destination});
+        const Bytes log = test::read_file(dir / "build.log");
+        EXPECT_EQ(std::string(log.begin(), log.end()), "old\n" + logo_text + finished + "0\n");
+    }
+    // Another descriptor, opened to append by the shell.
+    test::write_file(dir / "build.log", Bytes{'o', 'l', 'd', '\n'});
+    EXPECT_EQ(run("/bin/sh", {"-c", "\"$0\" /dev/fd/3 3>> build.log", LGO2BMP}).output, finished);
+    const Bytes log = test::read_file(dir / "build.log");
+    EXPECT_EQ(std::string(log.begin(), log.end()), "old\n" + logo_text);
+
+    // A pipe on standard output.
+    put_icon_files();
+    ASSERT_EQ(run(ICN2BMP, {"sheet_back.bmp"}).output, finished);
+    const Bytes drawn = test::read_file(dir / "sheet_back.bmp");
+    EXPECT_EQ(run(ICN2BMP, {"/dev/stdout"}).output, std::string(drawn.begin(), drawn.end()) + finished);
+}
+
+TEST_F(OutputSafety, OutputThatIsTheInputThroughALinkIsRefused)
+{
+    test::write_file(dir / "sheet.bmp", sheet());
+    test::write_file(dir / "picture.bmp", picture());
+    fs::create_symlink("sheet.bmp", dir / "qel_sys5.ic2");
+    fs::create_hard_link(dir / "picture.bmp", dir / "qel_sys4.lgo");
+    const test::Listing before = test::listing(dir.path());
+    EXPECT_EQ(run(BMP2ICN, {"sheet.bmp"}).output, same_file + cannot_convert);
+    EXPECT_EQ(run(BMP2LGO, {"picture.bmp"}).output, same_file + cannot_convert);
+    test::expect_unchanged(dir.path(), before);
+}
+
+TEST_F(OutputSafety, BothOutputsLeadingToOneFileAreNeitherWritten)
+{
+    test::write_file(dir / "sheet.bmp", sheet());
+    const std::string both = system_create_failed + boot_create_failed;
+    // Through a link to a file there, a link to a file not there yet, and a hard link.
+    fs::create_symlink("qel_sys2.icn", dir / "qel_sys5.ic2");
+    EXPECT_EQ(run(BMP2ICN, {"sheet.bmp"}).output, both);
+    EXPECT_FALSE(fs::exists(dir / "qel_sys2.icn"));
+    test::write_file(dir / "qel_sys2.icn", Bytes(100, 0x11));
+    const test::Listing before = test::listing(dir.path());
+    EXPECT_EQ(run(BMP2ICN, {"sheet.bmp"}).output, both);
+    test::expect_unchanged(dir.path(), before);
+    fs::remove(dir / "qel_sys5.ic2");
+    fs::create_hard_link(dir / "qel_sys2.icn", dir / "qel_sys5.ic2");
+    EXPECT_EQ(run(BMP2ICN, {"sheet.bmp"}).output, both);
+    EXPECT_EQ(test::read_file(dir / "qel_sys2.icn"), Bytes(100, 0x11));
+}
+
+TEST_F(OutputSafety, SignalsNeitherEndARunSilentlyNorLeaveTemporaryFiles)
+{
+    test::write_file(dir / "sheet.bmp", sheet());
+    ASSERT_EQ(run(BMP2ICN, {"sheet.bmp"}).output, finished);
+    const Bytes boot = test::read_file(dir / "qel_sys5.ic2");
+    fs::remove(dir / "qel_sys5.ic2");
+
+    // A FIFO whose reader leaves: a write failure, the other file still put in place.
+    fs::rename(dir / "qel_sys2.icn", dir / "system.old");
+    ASSERT_EQ(mkfifo((dir / "qel_sys2.icn").c_str(), 0600), 0);
+    const int reader = open((dir / "qel_sys2.icn").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    fcntl(reader, F_SETPIPE_SZ, 4096);
+    const test::Started started = test::start(BMP2ICN, {"sheet.bmp"}, dir.path());
+    std::this_thread::sleep_for(300ms);
+    close(reader);
+    const test::RunResult r = test::finish(started);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, system_write_failed);
+    EXPECT_EQ(test::read_file(dir / "qel_sys5.ic2"), boot);
+    EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+
+    // A closed standard output: no message reaches it, and the run still ends well.
+    test::write_file(dir / "picture.bmp", picture());
+    const test::RunResult closed =
+        run("/bin/bash", {"-c", "(sleep 0.2; exec \"$0\" picture.bmp) | true; echo \"${PIPESTATUS[0]}\"", BMP2LGO});
+    EXPECT_EQ(closed.output, "0\n");
+
+    // A run held at the FIFO (no reader) with the boot-icon file staged, ended by each signal.
+    fs::remove(dir / "qel_sys2.icn");
+    fs::rename(dir / "system.old", dir / "qel_sys2.icn");
+    fs::remove(dir / "qel_sys5.ic2");
+    ASSERT_EQ(mkfifo((dir / "qel_sys5.ic2").c_str(), 0600), 0);
+    fs::rename(dir / "qel_sys2.icn", dir / "system.old");
+    test::write_file(dir / "qel_sys2.icn", Bytes(5, 0x22));
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const test::Started held = test::start(BMP2ICN, {"sheet.bmp"}, dir.path());
+        std::this_thread::sleep_for(200ms);
+        kill(static_cast<pid_t>(held.process), signal);
+        const test::RunResult ended = test::finish(held);
+        EXPECT_EQ(ended.status, -1);  // ended by the signal
+        EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+        EXPECT_EQ(test::read_file(dir / "qel_sys2.icn"), Bytes(5, 0x22));
+    }
+
+    // Killed at random moments: each file is the old one or the whole new one, and no
+    // temporary file stays.
+    fs::remove(dir / "qel_sys5.ic2");
+    const Bytes system = test::read_file(dir / "system.old");
+    std::mt19937 random(20);
+    for (int i = 0; i < 30; ++i) {
+        test::write_file(dir / "qel_sys2.icn", Bytes(5, 0x22));
+        const test::Started running = test::start(BMP2ICN, {"sheet.bmp"}, dir.path());
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        kill(static_cast<pid_t>(running.process), SIGTERM);
+        test::finish(running);
+        EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+        const Bytes now = test::read_file(dir / "qel_sys2.icn");
+        EXPECT_TRUE(now == Bytes(5, 0x22) || now == system);
+    }
+}
+
+TEST_F(OutputSafety, PairIsNeverPutInPlaceWithoutItsLock)
+{
+    if (!is_root()) {
+        GTEST_SKIP() << "a folder run as another user needs root";
+    }
+    // Written to but not read: the lock cannot be taken.
+    const fs::path inputs = folder_of_nobody("inputs", fs::perms(0755));
+    test::write_file(inputs / "sheet.bmp", sheet());
+    test::write_file(inputs / "picture.bmp", picture());
+    const fs::path blind = folder_of_nobody("blind", fs::perms(0300));
+    EXPECT_EQ(run_as_nobody(BMP2ICN, {"../inputs/sheet.bmp"}, blind).output, system_create_failed + boot_create_failed);
+    // One file needs no lock.
+    EXPECT_EQ(run_as_nobody(BMP2LGO, {"../inputs/picture.bmp"}, blind).output, finished);
+    fs::permissions(blind, fs::perms(0755));
+    EXPECT_FALSE(fs::exists(blind / "qel_sys2.icn"));
+    EXPECT_FALSE(fs::exists(blind / "qel_sys5.ic2"));
+    EXPECT_TRUE(fs::exists(blind / "qel_sys4.lgo"));
+}
+
+TEST_F(OutputSafety, LockHeldByAnotherIsWaitedForTenSecondsAtMost)
+{
+    test::write_file(dir / "sheet.bmp", sheet());
+    test::write_file(dir / "picture.bmp", picture());
+    const HeldLock held(dir.path(), LOCK_SH);
+    // One file needs no lock: at once.
+    const auto [one, at_once] = finish_within(test::start(BMP2LGO, {"picture.bmp"}, dir.path()), 5s);
+    EXPECT_EQ(one.output, finished);
+    EXPECT_LT(at_once, 5s);
+
+    const auto [r, waited] = finish_within(test::start(BMP2ICN, {"sheet.bmp"}, dir.path()), 20s);
+    EXPECT_EQ(r.output, system_create_failed + boot_create_failed);
+    EXPECT_GE(waited, 10s);
+    EXPECT_LT(waited, 15s);
+    EXPECT_FALSE(fs::exists(dir / "qel_sys2.icn"));
+    EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+}
+
+TEST_F(OutputSafety, PairIsReadUnderTheSharedLock)
+{
+    put_icon_files();
+    const HeldLock held(dir.path(), LOCK_EX);  // a bmp2icn run putting its pair in place
+    const auto [r, waited] = finish_within(test::start(ICN2BMP, {"out.bmp"}, dir.path()), 20s);
+    EXPECT_EQ(r.output, system_read_failed + boot_read_failed + cannot_convert);
+    EXPECT_LT(waited, 15s);
+    EXPECT_FALSE(fs::exists(dir / "out.bmp"));
+}
+
+TEST_F(OutputSafety, LongestNameTheSystemTakesIsWritten)
+{
+    put_icon_files();
+    const std::string name = std::string(251, 'n') + ".bmp";  // 255 bytes, the most a name has
+    EXPECT_EQ(run(ICN2BMP, {name}).output, finished);
+    EXPECT_TRUE(fs::is_regular_file(dir / name));
+    EXPECT_EQ(run(ICN2BMP, {name}).output, finished);  // and replaced
+    EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+}
+
+TEST_F(OutputSafety, ReadOnlyDestinationIsLeftAsItIs)
+{
+    if (!is_root()) {
+        GTEST_SKIP() << "a run as another user needs root";
+    }
+    const fs::path folder = folder_of_nobody("mine", fs::perms(0755));
+    test::write_file(folder / "picture.bmp", picture());
+    test::write_file(folder / "qel_sys4.lgo", Bytes(7, 0x33));
+    ASSERT_EQ(chown((folder / "qel_sys4.lgo").c_str(), nobody, nobody), 0);
+    fs::permissions(folder / "qel_sys4.lgo", fs::perms(0444));
+    const test::Listing before = test::listing(folder);
+    EXPECT_EQ(run_as_nobody(BMP2LGO, {"picture.bmp"}, folder).output, create_failed);
+    test::expect_unchanged(folder, before);
+    EXPECT_EQ(fs::status(folder / "qel_sys4.lgo").permissions(), fs::perms(0444));
+}
+
+// The bytes reach the device before the rename, and the folder after it.
+TEST_F(OutputSafety, FilesAndFolderAreFlushedAroundTheRename)
+{
+    if (std::string(STRACE).empty()) {
+        GTEST_SKIP() << "no strace to watch the calls";
+    }
+    test::write_file(dir / "sheet.bmp", sheet());
+    const test::RunResult r =
+        run(STRACE, {"-e", "trace=fdatasync,fsync,renameat,renameat2,rename", "-o", "trace.txt", BMP2ICN, "sheet.bmp"});
+    ASSERT_EQ(r.output, finished);
+    const Bytes trace_bytes = test::read_file(dir / "trace.txt");
+    const std::string trace(trace_bytes.begin(), trace_bytes.end());
+    std::vector<std::string> calls;
+    for (std::size_t at = 0; at < trace.size();) {
+        const std::size_t end = trace.find('\n', at);
+        const std::string line = trace.substr(at, end - at);
+        const std::string call = line.substr(0, line.find('('));
+        calls.push_back(call == "renameat2" ? "renameat" : call);
+        at = end == std::string::npos ? trace.size() : end + 1;
+    }
+    calls.pop_back();  // "+++ exited with 0 +++"
+    const std::vector<std::string> want{"fdatasync", "fdatasync", "renameat", "fsync", "renameat", "fsync"};
+    EXPECT_EQ(calls, want) << trace;
+}
+
+}  // namespace
