@@ -36,6 +36,7 @@ constexpr int max_links = 40;
 struct Slot {
     int folder = -1;               // the target's folder
     bool folder_readable = false;  // opened for reading: it can be locked and flushed
+    bool renamed = false;          // the new file took the target's name: the folder waits to be flushed
     Name name{};                   // the target's name in it
     bool exists = false;
     struct stat info {};  // the target's, when it exists
@@ -407,10 +408,7 @@ Status replace(std::size_t slot_index)
     if (!renamed) {
         return open_failure(error);
     }
-    // The new name on the device too.  The file is in place whatever this gives.
-    if (slot.folder_readable) {
-        fsync(slot.folder);
-    }
+    slot.renamed = true;
     return {};
 }
 
@@ -484,9 +482,38 @@ void unlock_folders()
     locks = {};
 }
 
+namespace {
+
+bool same_folder(int a, int b)
+{
+    struct stat first {};
+    struct stat second {};
+    return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// True when a slot after `slot_index` renamed a file into the same folder: that one flushes it.
+bool renamed_later_into_same_folder(std::size_t slot_index)
+{
+    for (std::size_t later = slot_index + 1; later < slots.size(); ++later) {
+        if (slots[later].renamed && same_folder(slots[slot_index].folder, slots[later].folder)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void release(std::size_t slot_index)
 {
     Slot& slot = slots[slot_index];
+    // The new name on the device too, once a folder: the slots are released in order, so
+    // the last one renamed into a folder flushes it.  The file is in place whatever this gives.
+    if (slot.renamed && slot.folder_readable && !renamed_later_into_same_folder(slot_index)) {
+        fsync(slot.folder);
+    }
+    slot.renamed = false;
     if (slot.folder >= 0) {
         close(slot.folder);
         slot.folder = -1;

@@ -378,7 +378,7 @@ TEST_F(OutputSafety, ReadOnlyDestinationIsLeftAsItIs)
     EXPECT_EQ(fs::status(folder / "qel_sys4.lgo").permissions(), fs::perms(0444));
 }
 
-// The bytes reach the device before the rename, and the folder after it.
+// The bytes reach the device before the renames, and their folder, once, after them.
 TEST_F(OutputSafety, FilesAndFolderAreFlushedAroundTheRename)
 {
     if (std::string(STRACE).empty()) {
@@ -399,7 +399,7 @@ TEST_F(OutputSafety, FilesAndFolderAreFlushedAroundTheRename)
         at = end == std::string::npos ? trace.size() : end + 1;
     }
     calls.pop_back();  // "+++ exited with 0 +++"
-    const std::vector<std::string> want{"fdatasync", "fdatasync", "renameat", "fsync", "renameat", "fsync"};
+    const std::vector<std::string> want{"fdatasync", "fdatasync", "renameat", "renameat", "fsync"};
     EXPECT_EQ(calls, want) << trace;
 }
 
