@@ -80,6 +80,12 @@ static int write_safely(const char* name, unsigned long size)
         unlink(temporary);
         return 1;
     }
+    return 0;
+}
+
+/* The new names on the device: the folder, once after its last rename, as the converters do. */
+static int flush_folder(void)
+{
     const int folder = open(".", O_RDONLY | O_DIRECTORY);
     if (folder < 0 || fsync(folder) != 0) {
         return 1;
@@ -90,6 +96,7 @@ static int write_safely(const char* name, unsigned long size)
 
 int main(int argc, char** argv)
 {
+    int wrote = 0;
     for (int i = 1; i + 2 < argc; i += 3) {
         const char* step = argv[i];
         const unsigned long number = strtoul(argv[i + 2], NULL, 10);
@@ -100,10 +107,11 @@ int main(int argc, char** argv)
             failed = read_file(argv[i + 1], number);
         } else if (strcmp(step, "write") == 0) {
             failed = write_safely(argv[i + 1], number);
+            wrote = 1;
         }
         if (failed) {
             return 1;
         }
     }
-    return 0;
+    return wrote ? flush_folder() : 0;
 }
