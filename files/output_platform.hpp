@@ -61,7 +61,7 @@ Status write_temporary(std::size_t slot, std::span<const unsigned char> bytes);
 // Removes the temporary file (one that is open is closed first).
 void remove_temporary(std::size_t slot);
 
-// Puts the temporary file in the target's place in one step, and flushes the folder.
+// Puts the temporary file in the target's place in one step.
 Status replace(std::size_t slot);
 
 // Locks the folders of the targets of `slots`, each once, in one order for every run;
@@ -70,7 +70,8 @@ Status replace(std::size_t slot);
 int lock_folders(std::span<const std::size_t> slots, bool shared, unsigned milliseconds);
 void unlock_folders();
 
-// Gives up what the slot holds (its folder), once its file is done.
+// Gives up what the slot holds (its folder), once its file is done.  Slots are released
+// in order; the last one whose file took its place in a folder flushes that folder.
 void release(std::size_t slot);
 
 }  // namespace output::native
