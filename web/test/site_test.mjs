@@ -446,6 +446,31 @@ describe("the converters' page", () => {
     });
   }
 
+  // The example sheet with 56 rows of paper more at its top: the same files, and a
+  // note that only the bottom 544 rows were read.
+  const tall = (() => {
+    const rows = 56;
+    const grown = Buffer.concat([sheet, Buffer.alloc(rows * 512, paper)]);
+    grown.writeUInt32LE(grown.length, 2);
+    grown.writeInt32LE(544 + rows, 22);
+    grown.writeUInt32LE(grown.length - le32(sheet, 10), 34);
+    return grown;
+  })();
+
+  test("a sheet taller than 544 rows gives the same files as its bottom 544 rows", async () => {
+    await choose([{ name: "tall.bmp", bytes: tall }]);
+    assert.match(await page.locator("#results .result > p").first().innerText(), /512 × 600 pixels/);
+    assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2"]);
+  });
+
+  test("a sheet taller than 544 rows shows bmp2icn's note", { todo: STDERR_LINES }, async () => {
+    await choose([{ name: "tall.bmp", bytes: tall }]);
+    const details = await detailRows();
+    assert.equal(details.length, 1, JSON.stringify(details));
+    assert.equal(details[0][0], "note");
+    assert.match(details[0][1], /^bmp2icn: tall\.bmp: note: .*512 x 600/);
+  });
+
   test("standard error is shown line by line, each as a detail, a warning or a note", async () => {
     // A fixed text through the page's own rendering, as the page gets it from a run on
     // "/input/a: b.bmp" shown as "a: b.bmp" (a name that holds ": " itself).
