@@ -1,5 +1,7 @@
-// The page: takes the chosen or dropped files, runs the converters on them and shows
-// their messages, their output files as the host will show them, and the downloads.
+// The page: takes the chosen or dropped files (or the examples that come with it), runs
+// the converters on them and shows their messages with what they said on standard
+// error, their output files as the host will show them, and the downloads; a refused
+// picture as the browser draws it.
 import { detailsList } from "./details.js";
 import { bmpFields, colourEntry, colourHex, kindOf, kinds } from "./files.js";
 import { loadPrograms, runProgram } from "./programs.js";
