@@ -27,17 +27,32 @@ void print_help(const Usage& usage)
     print_help_ending(usage);
 }
 
+bool asks_for_help(std::string_view first)
+{
+    return first == "--help" || first == "-h";
+}
+
+bool asks_for_version(std::string_view first)
+{
+    return first == "--version" || first == "-V";
+}
+
 }  // namespace
+
+bool asks_for_help_or_version(int argc, char** argv)
+{
+    return argc >= 2 && (asks_for_help(argv[1]) || asks_for_version(argv[1]));
+}
 
 const char* file_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument)
 {
     if (argc >= 2) {
         const std::string_view first = argv[1];
-        if (first == "--help" || first == "-h") {
+        if (asks_for_help(first)) {
             print_help(usage);
             return nullptr;
         }
-        if (first == "--version" || first == "-V") {
+        if (asks_for_version(first)) {
             console::print_text(usage.program);
             console::print_text(" " CONVERTER_VERSION "\n");
             return nullptr;

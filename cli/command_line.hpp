@@ -29,4 +29,8 @@ void print_help_ending(const Usage& usage);
 // was named and `no_argument` has been printed.
 const char* file_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument);
 
+// Whether file_argument prints the help or the version for these arguments: a run
+// that does nothing else.
+bool asks_for_help_or_version(int argc, char** argv);
+
 }  // namespace command_line

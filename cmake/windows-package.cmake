@@ -1,5 +1,6 @@
-# The Windows release, a zip made by CPack: the four programs at its top, the README
-# and the licence beside them, and the manual pages as plain text in manuals/,
+# The Windows release, a zip made by CPack: the four programs at its top, a readme for
+# the people who use them (README.txt, from docs/windows-readme.txt with Windows line
+# ends) and the licence beside them, and the manual pages as plain text in manuals/,
 # rendered with groff when the programs are built.
 find_program(GROFF groff)
 if(NOT GROFF)
@@ -19,7 +20,8 @@ endforeach()
 add_custom_target(manuals ALL DEPENDS ${_manuals})
 
 install(TARGETS ${programs} RUNTIME DESTINATION .)
-install(FILES README.md LICENSE DESTINATION .)
+configure_file(${PROJECT_SOURCE_DIR}/docs/windows-readme.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_BINARY_DIR}/README.txt LICENSE DESTINATION .)
 install(FILES ${_manuals} DESTINATION manuals)
 
 set(CPACK_GENERATOR ZIP)

@@ -20,7 +20,8 @@ enum class FirstArgument {
 // argument, and of further ones only those that fit the fixed storage are kept.
 // On Windows, a program started on its own (by Explorer, for a picture dropped
 // onto its icon; see output_folder.hpp) writes its outputs into the folder of its
-// input picture and waits for a key before its console closes.
+// input picture and waits for a key before its console closes, unless it was asked
+// only for its help or version.
 char** start(int& argc, char** argv, FirstArgument first);
 
 // Opens the file named `path` (as start gives names) with the stdio `mode`; null

@@ -2,7 +2,8 @@
 // in UTF-8, and files open by their UTF-16 names, so a picture named in any script
 // opens whatever the system's code page.  A program that is the only process in its
 // console was started from Explorer (a picture dropped onto its icon): it writes its
-// outputs beside the picture and waits for a key before its console closes with it.
+// outputs beside the picture and waits for a key before its console closes with it;
+// asked only for its help or version, it prints them and ends at once.
 #include <windows.h>
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "cli/command_line.hpp"
 #include "cli/console.hpp"
 #include "cli/messages.hpp"
 #include "files/output_folder.hpp"
@@ -130,7 +132,9 @@ char** start(int& argc, char** argv, FirstArgument first)
     argument_list[static_cast<std::size_t>(kept)] = nullptr;
     argc = kept;
 
-    if (started_on_its_own()) {
+    // The help and the version are asked for from a console or a shortcut, to be read
+    // there or taken by another program: there is nothing to wait for.
+    if (started_on_its_own() && !command_line::asks_for_help_or_version(argc, argument_list.data())) {
         // If the folder cannot be entered, the outputs stay in the current directory.
         if (first == FirstArgument::input && argc >= 2 &&
             platform::to_wide(output_folder(argument_list[1], true), wide_path)) {

@@ -5,7 +5,8 @@
 # pseudo-terminal of script(1)) Wine gives the program such a console of its own.
 # The program must write its outputs beside the picture, not in the current
 # directory, then wait for a key before it ends; started from a console (cmd), the
-# same run writes into the current directory and ends at once.
+# same run writes into the current directory and ends at once.  Asked only for its
+# help or version, a program alone in its console ends at once too.
 #   windows_drop_test.sh SOURCE_DIR BUILD_DIR DRIVE RUNNER...
 # DRIVE is the drive the build machine's files are on for Windows (Z: under Wine);
 # RUNNER runs a Windows program (cmake/wine-run.sh and its prefix).
@@ -29,10 +30,11 @@ windows_path() { printf '%s%s' "$drive" "${1//\//\\}"; }
 # The sums the examples' files must have (tools/demo.sh tells how they are made).
 sum_of() { awk -v f="$1" '$2 == f { print $1 }' "$source/examples/expected.sha256"; }
 
-# Runs PROGRAM.exe on the picture in a terminal of its own, in the folder "explorer",
-# with keys fed from a FIFO; sets `pid` and the FIFO open on descriptor 3.
+# Runs PROGRAM.exe with ARGUMENT (a Windows path, or an option) in a terminal of its
+# own, in the folder "explorer", with keys fed from a FIFO; sets `pid` and the FIFO
+# open on descriptor 3.
 start_in_terminal() {
-    local program=$1 picture=$2 how=$3
+    local program=$1 argument=$2 how=$3
     rm -f "$work/keys"
     mkfifo "$work/keys"
     # script(1) runs the command through $SHELL, which may be a shell that waits for
@@ -41,8 +43,8 @@ start_in_terminal() {
     local command="exec" word
     for word in "${runner[@]}"; do command+=" $(quoted "$word")"; done
     case $how in
-    alone) command+=" $(quoted "$build/$program.exe") $(quoted "$(windows_path "$picture")")" ;;
-    from-cmd) command+=" cmd.exe /c $(quoted "$(windows_path "$build/$program.exe")") $(quoted "$(windows_path "$picture")")" ;;
+    alone) command+=" $(quoted "$build/$program.exe") $(quoted "$argument")" ;;
+    from-cmd) command+=" cmd.exe /c $(quoted "$(windows_path "$build/$program.exe")") $(quoted "$argument")" ;;
     esac
     (cd "$work/explorer" && exec script -qec "$command" /dev/null <"$work/keys" >"$work/transcript" 2>&1) &
     pid=$!
@@ -89,7 +91,7 @@ drop() {
     rm -rf "$work/explorer" "$folder"
     mkdir -p "$work/explorer" "$folder"
     cp "$source/examples/$input" "$folder/ドロップ $input"
-    start_in_terminal "$program" "$folder/ドロップ $input" alone
+    start_in_terminal "$program" "$(windows_path "$folder/ドロップ $input")" alone
     local outputs=()
     for f in "$@"; do outputs+=("$folder/$f"); done
     wait_for "${outputs[@]}"
@@ -111,10 +113,32 @@ folder="$work/絵 の フォルダ"
 rm -rf "$work/explorer" "$folder"
 mkdir -p "$work/explorer" "$folder"
 cp "$source/examples/icons.bmp" "$folder/icons.bmp"
-start_in_terminal icon/bmp2icn "$folder/icons.bmp" from-cmd
+start_in_terminal icon/bmp2icn "$(windows_path "$folder/icons.bmp")" from-cmd
 ended_within 60 || fail "bmp2icn started from cmd did not end by itself"
 wait "$pid" || fail "bmp2icn started from cmd ended with status $?"
 exec 3>&-
 check_sums "$work/explorer" qel_sys2.icn qel_sys5.ic2
 [ "$(ls -A "$folder")" = icons.bmp ] || fail "bmp2icn started from cmd wrote beside the picture"
-echo "dropped pictures: outputs beside them, and a key waited for; from cmd: current directory, no wait"
+# Alone in its console, asked for the help or the version: printed, and no key waited for.
+for asked in "icon/bmp2icn --version" "logo/lgo2bmp -V" "icon/icn2bmp --help" "logo/bmp2lgo -h"; do
+    read -r program option <<<"$asked"
+    rm -rf "$work/explorer"
+    mkdir -p "$work/explorer"
+    start_in_terminal "$program" "$option" alone
+    ended_within 60 || fail "$program $option alone in its console waited; it said: $(cat -v "$work/transcript")"
+    wait "$pid" || fail "$program $option ended with status $?"
+    exec 3>&-
+    # The console's text without the terminal's controls, which also draw some spaces
+    # as cursor moves: so without spaces.
+    shown=$(sed $'s/\x1b\\[[?0-9;]*[A-Za-z]//g' "$work/transcript" | tr -d ' \r')
+    name=${program#*/}
+    case $option in
+    --version | -V) want="$name[0-9]" ;;
+    *) want="Usage:$name" ;;
+    esac
+    grep -q "^$want" <<<"$shown" || fail "$program $option said: $(cat -v "$work/transcript")"
+    ! grep -q '何か' <<<"$shown" || fail "$program $option asked for a key"
+done
+
+echo "dropped pictures: outputs beside them, and a key waited for; from cmd: current directory, no wait;" \
+    "--help and --version alone: no wait"

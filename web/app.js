@@ -1,11 +1,15 @@
-// The page: takes the chosen or dropped files, runs the converters on them and shows
-// their messages, their output files as the host will show them, and the downloads.
-import { bmpFields, colourEntry, colourHex, kindOf, kinds, luminance } from "./files.js";
+// The page: takes the chosen or dropped files (or the examples that come with it), runs
+// the converters on them and shows their messages with what they said on standard
+// error, their output files as the host will show them, and the downloads; a refused
+// picture as the browser draws it.
+import { detailsList } from "./details.js";
+import { bmpFields, colourEntry, colourHex, kindOf, kinds } from "./files.js";
 import { loadPrograms, runProgram } from "./programs.js";
 
 const statusLine = document.getElementById("status");
 const input = document.getElementById("file-input");
 const dropZone = document.getElementById("drop-zone");
+const examplesButton = document.getElementById("try-examples");
 const resultsSection = document.getElementById("results");
 const resultList = document.getElementById("result-list");
 
@@ -52,11 +56,13 @@ function bytesText(count) {
 const shiftJis = new TextDecoder("shift_jis");
 
 // The program's output as its messages (one line each, an empty line after each),
-// every one beside its English meaning from the program's own table.
-function messagesBlock(program, args, printed) {
+// every one beside its English meaning from the program's own table, and under them
+// what it said on standard error.  `args` are the arguments as the command is shown;
+// the program was given `given` for the first.
+function messagesBlock(program, args, run, given = args[0]) {
   const vocabulary = facts.messages[program] ?? [];
   const lines = shiftJis
-    .decode(printed)
+    .decode(run.printed)
     .split("\n")
     .filter((line) => line !== "");
   const rows = lines.map((line) => {
@@ -79,6 +85,7 @@ function messagesBlock(program, args, printed) {
       el("thead", {}, el("tr", {}, el("th", { scope: "col" }, "Message"), el("th", { scope: "col" }, "Meaning"))),
       el("tbody", {}, rows),
     ),
+    detailsList(document, run.stderr, { program, given, shown: args[0] }),
   );
 }
 
@@ -208,33 +215,9 @@ function downloadsBlock(files) {
 
 // ---- The sheet's ink -------------------------------------------------------------
 
-// How often each colour occurs in the used part of the sheet (its bottom rows and
-// left columns), as the browser decodes the picture.
-async function sheetColourCounts(bytes) {
-  const { columns, rows } = facts.sheet;
-  const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/bmp" }), {
-    colorSpaceConversion: "none",
-    premultiplyAlpha: "none",
-  });
-  const canvas = document.createElement("canvas");
-  canvas.width = columns;
-  canvas.height = rows;
-  const context = canvas.getContext("2d", { willReadFrequently: true });
-  context.drawImage(bitmap, 0, bitmap.height - rows, columns, rows, 0, 0, columns, rows);
-  bitmap.close();
-  const pixels = context.getImageData(0, 0, columns, rows).data;
-  const counts = new Map();
-  for (let i = 0; i < pixels.length; i += 4) {
-    const key = (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
-    counts.set(key, (counts.get(key) ?? 0) + 1);
-  }
-  return counts;
-}
-
-const colourOfKey = (key) => ({ red: key >> 16, green: (key >> 8) & 0xff, blue: key & 0xff });
-const keyOfColour = ({ red, green, blue }) => (red << 16) | (green << 8) | blue;
-
-async function inkBlock(bytes) {
+// What the ink rule means for this sheet: the colour index 0 has in its table.  Whether
+// the sheet looks blank, solid or inverted is bmp2icn's to say, under its messages.
+function inkBlock(bytes) {
   const block = el(
     "div",
     { class: "ink" },
@@ -247,46 +230,28 @@ async function inkBlock(bytes) {
     ),
   );
   const ink = colourEntry(bytes, 0);
-  if (ink === null) {
-    block.append(el("p", {}, "The file holds no colour for index 0."));
-    return block;
-  }
-  let counts;
-  try {
-    counts = await sheetColourCounts(bytes);
-  } catch {
-    block.append(el("ul", { class: "swatches" }, swatch(ink, "Index 0:")));
-    block.append(el("p", {}, "The browser could not draw this picture, so its colours are not compared."));
-    return block;
-  }
-  const total = facts.sheet.columns * facts.sheet.rows;
-  const share = (count) => `(${Math.round((100 * count) / total)}% of the used area)`;
-  const inkKey = keyOfColour(ink);
-  let paper = null;
-  for (const [key, count] of counts) {
-    if (key !== inkKey && (paper === null || count > paper.count)) {
-      paper = { key, count };
-    }
-  }
-  const list = el("ul", { class: "swatches" }, swatch(ink, "Index 0, the ink:", share(counts.get(inkKey) ?? 0)));
-  block.append(list);
-  if (paper !== null) {
-    const paperColour = colourOfKey(paper.key);
-    list.append(swatch(paperColour, "The colour the sheet uses most besides it:", share(paper.count)));
-    if (luminance(ink) > luminance(paperColour)) {
-      block.append(
-        el(
-          "p",
-          { class: "warning" },
-          el("strong", {}, "Warning: "),
-          `index 0 (${colourHex(ink)}) is lighter than the colour the sheet uses most besides it ` +
-            `(${colourHex(paperColour)}), so the icons are most likely inverted: the host draws ` +
-            "index 0 black. Give the ink colour index 0 in your paint program.",
-        ),
-      );
-    }
-  }
+  block.append(
+    ink === null
+      ? el("p", {}, "The file holds no colour for index 0.")
+      : el("ul", { class: "swatches" }, swatch(ink, "Index 0, the ink:")),
+  );
   return block;
+}
+
+// A picture a program refused, as the browser draws it, or a word that it cannot.
+async function pictureAsDrawn(file) {
+  const image = el("img", { src: blobUrl(file.bytes, ""), alt: `${file.name} as your browser draws it` });
+  try {
+    await image.decode();
+  } catch {
+    return el("p", { class: "hint drawn" }, "Your browser cannot draw this file as a picture either.");
+  }
+  return el(
+    "figure",
+    { class: "drawn" },
+    scroller(`${file.name} as your browser draws it`, image),
+    el("figcaption", {}, `As your browser draws it: ${image.naturalWidth} × ${image.naturalHeight} pixels`),
+  );
 }
 
 // ---- Conversions -----------------------------------------------------------------
@@ -361,7 +326,7 @@ async function draw(drawing, inputs) {
   const run = await runProgram(drawing.program, [drawing.picture], inputs);
   return {
     run,
-    messages: messagesBlock(drawing.program, [drawing.picture], run.printed),
+    messages: messagesBlock(drawing.program, [drawing.picture], run),
     bmp: run.outputs.get(drawing.picture),
   };
 }
@@ -370,13 +335,14 @@ async function convertPicture(converter, file) {
   const inputPath = `/input/${file.name}`;
   const run = await runProgram(converter.program, [inputPath], { [inputPath]: file.bytes });
   const result = card([converter.title, names(file)], el("p", {}, describeBmp(file.bytes)));
-  result.append(messagesBlock(converter.program, [file.name], run.printed));
+  const messages = messagesBlock(converter.program, [file.name], run, inputPath);
   if (run.outputs.size === 0) {
+    result.append(el("div", { class: "refusal" }, messages, await pictureAsDrawn(file)));
     return result;
   }
-  result.append(downloadsBlock(run.outputs));
+  result.append(messages, downloadsBlock(run.outputs));
   if (converter.more) {
-    result.append(await converter.more(file.bytes));
+    result.append(converter.more(file.bytes));
   }
   const { drawing } = converter;
   const outputs = fileNames(drawing);
@@ -438,18 +404,19 @@ function planJobs(files) {
   return jobs;
 }
 
+// `fileList`: Files, or anything else with a name and an arrayBuffer().
 async function convertFiles(fileList) {
   if (facts === null || fileList.length === 0) {
     return;
   }
   const mine = ++conversion;
   setStatus("busy", "Converting…");
-  const files = await Promise.all(
-    fileList.map(async (file) => ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) })),
-  );
-  input.value = "";  // so that choosing the same file again, after an edit, converts it again
   const cards = [];
   try {
+    const files = await Promise.all(
+      fileList.map(async (file) => ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) })),
+    );
+    input.value = "";  // so that choosing the same file again, after an edit, converts it again
     for (const job of planJobs(files)) {
       cards.push(await job());
     }
@@ -479,6 +446,32 @@ input.addEventListener("change", () => {
   convertFiles([...input.files]);
 });
 
+// The example pictures that come with the site, listed in examples/index.json.
+async function fetched(url) {
+  const response = await fetch(url);
+  if (!response.ok) {
+    throw new Error(`${url}: ${response.status} ${response.statusText}`);
+  }
+  return response;
+}
+
+examplesButton.addEventListener("click", async () => {
+  let examples;
+  try {
+    const listed = await (await fetched("examples/index.json")).json();
+    examples = await Promise.all(
+      listed.map(async (name) => {
+        const bytes = await (await fetched(`examples/${name}`)).arrayBuffer();
+        return { name, arrayBuffer: async () => bytes };
+      }),
+    );
+  } catch (error) {
+    setStatus("failed", `The examples could not be loaded: ${error}`);
+    return;
+  }
+  convertFiles(examples);
+});
+
 // A file dropped anywhere but the zone is ignored, not opened by the browser in place of the page.
 for (const type of ["dragover", "drop"]) {
   document.addEventListener(type, (event) => event.preventDefault());
@@ -504,6 +497,7 @@ try {
   await loadPrograms();
   facts = loaded;
   input.disabled = false;
+  examplesButton.disabled = false;
   setStatus("ready", "Ready: choose or drop files. Everything runs here in the browser; nothing is uploaded.");
 } catch (error) {
   setStatus("failed", `The converters could not be loaded: ${error}`);

@@ -36,15 +36,6 @@ export function colourHex({ red, green, blue }) {
   return "#" + [red, green, blue].map((c) => c.toString(16).padStart(2, "0")).join("");
 }
 
-// Relative luminance (0 black, 1 white) of an sRGB colour.
-export function luminance({ red, green, blue }) {
-  const linear = (c) => {
-    const v = c / 255;
-    return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
-  };
-  return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
-}
-
 // The kinds of file the page takes.  Host files are known by their name, or by their
 // extension and exact size (a browser may have renamed a second download "x (1).icn");
 // a BMP by its size; anything else goes to bmp2icn, which says what it is.

@@ -1,9 +1,10 @@
 // The four converters, compiled from the same C++ sources as the command-line programs.
 // Each conversion is one fresh run of a program's main, in an instance of its own, on
 // files in that instance's in-memory file system: the bytes it writes are the bytes the
-// command line writes.  The page itself writes no format; of a BMP it reads only the
+// command line writes, and what it says on standard error is what a terminal shows.
+// The page itself writes no format and judges no picture; of a BMP it reads only the
 // headers and the colour table (files.js), to tell which program a file is for and to
-// show its colours; the sheet's pixels it counts are decoded by the browser.
+// show its colours.
 import bmp2icn from "./bmp2icn.js";
 import bmp2lgo from "./bmp2lgo.js";
 import icn2bmp from "./icn2bmp.js";
@@ -11,6 +12,7 @@ import lgo2bmp from "./lgo2bmp.js";
 
 const factories = { bmp2icn, icn2bmp, bmp2lgo, lgo2bmp };
 const compiled = new Map();
+const utf8 = new TextDecoder("utf-8");
 
 // The folder a program runs in; it reads and writes its fixed file names here.
 const workDir = "/work";
@@ -37,14 +39,16 @@ function writeInput(fs, path, bytes) {
 }
 
 // Runs `name args...` with `inputs` (path -> bytes; relative paths land in the program's
-// folder).  Returns the bytes the program printed and every file it left in its folder
-// that was not an input.
+// folder).  Returns the bytes the program printed on standard output (Shift-JIS), its
+// standard error decoded (UTF-8: English words and the file names as given), and every
+// file it left in its folder that was not an input.
 export async function runProgram(name, args, inputs = {}) {
   const module = compiled.get(name);
   if (module === undefined) {
     throw new Error(`${name} is not loaded`);
   }
   const printed = [];
+  const said = [];
   const instance = await factories[name]({
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(module, imports).then((wasm) => receive(wasm, module));
@@ -52,7 +56,7 @@ export async function runProgram(name, args, inputs = {}) {
     },
     // One call per byte; the bytes arrive as signed chars.
     stdout: (byte) => printed.push(byte & 0xff),
-    stderr: () => {},
+    stderr: (byte) => said.push(byte & 0xff),
   });
   const fs = instance.FS;
   fs.mkdir(workDir);
@@ -68,5 +72,5 @@ export async function runProgram(name, args, inputs = {}) {
       outputs.set(file, fs.readFile(file));
     }
   }
-  return { printed: new Uint8Array(printed), outputs };
+  return { printed: new Uint8Array(printed), stderr: utf8.decode(new Uint8Array(said)), outputs };
 }

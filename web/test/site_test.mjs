@@ -4,6 +4,10 @@
 // sums in examples/expected.sha256 pin them; the refused and inverted sheets are made
 // here from the example pictures.
 //
+// The tests marked { todo: STDERR_LINES } check what the programs themselves write on
+// standard error as the page shows it; they are reported but do not fail the run until
+// the programs write those lines.  Once they do, take the marks away.
+//
 // Settings, from the environment (CTest sets them; by hand the defaults fit a web build):
 //   SITE_DIR           the built site           (build/web/site)
 //   SITE_NODE_MODULES  where npm put playwright-core (build/web/npm/node_modules)
@@ -20,12 +24,16 @@ import { createRequire } from "node:module";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
+import { deflateSync } from "node:zlib";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const siteDir = process.env.SITE_DIR ?? path.join(root, "build/web/site");
 const nodeModules = process.env.SITE_NODE_MODULES ?? path.join(root, "build/web/npm/node_modules");
 const examplesDir = process.env.EXAMPLES_DIR ?? path.join(root, "examples");
 const screenshot = process.env.SCREENSHOT;
+
+// The mark of the end-to-end tests of the programs' standard-error lines (see above).
+const STDERR_LINES = "passes once the programs write their details, warnings and notes on standard error";
 
 const { chromium } = createRequire(path.join(nodeModules, "index.js"))("playwright-core");
 
@@ -104,6 +112,45 @@ function swapIndices(sheet, a, b) {
   return copy;
 }
 
+// A PNG of `width` x `height` grey pixels, written here by its own format: the
+// signature, then IHDR, IDAT (zlib of each row after a filter byte of 0) and IEND,
+// each chunk as length, type, data and the CRC-32 of type and data.
+function crc32(bytes) {
+  let crc = 0xffffffff;
+  for (const byte of bytes) {
+    crc ^= byte;
+    for (let k = 0; k < 8; ++k) {
+      crc = crc & 1 ? (crc >>> 1) ^ 0xedb88320 : crc >>> 1;
+    }
+  }
+  return (crc ^ 0xffffffff) >>> 0;
+}
+
+function png(width, height) {
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, "ascii"), data]);
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(body));
+    return Buffer.concat([length, body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8;  // bits a sample; colour type 0 (grey), the rest 0
+  const rows = Buffer.alloc((width + 1) * height, 0x80);
+  for (let y = 0; y < height; ++y) {
+    rows[y * (width + 1)] = 0;
+  }
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk("IHDR", header),
+    chunk("IDAT", deflateSync(rows)),
+    chunk("IEND", Buffer.alloc(0)),
+  ]);
+}
+
 // ---- The site and the browser ----------------------------------------------------
 
 const contentTypes = {
@@ -113,6 +160,7 @@ const contentTypes = {
   ".json": "application/json",
   ".svg": "image/svg+xml",
   ".wasm": "application/wasm",
+  ".bmp": "image/bmp",
 };
 
 let server;
@@ -216,6 +264,13 @@ async function downloadAll() {
   return files;
 }
 
+// What the programs said on standard error under their messages: [[kind, text], ...].
+async function detailRows() {
+  return page.$$eval("#results .details li", (items) =>
+    items.map((item) => [item.className, item.querySelector("samp").textContent]),
+  );
+}
+
 // The message rows of the results: [[Japanese, English], ...].
 async function messageRows() {
   return page.$$eval("#results .messages tbody tr", (rows) =>
@@ -246,6 +301,8 @@ describe("the converters' page", () => {
     await choose([{ name: "icons.bmp", bytes: example("icons.bmp") }]);
 
     assert.deepEqual((await messageRows()).at(-1), ["正常終了", "finished normally"]);
+    // A clean, normal run says nothing on standard error.
+    assert.deepEqual(await detailRows(), []);
     assert.equal(await page.locator("#results .warning").count(), 0);
     assert.match(await page.locator("#results .ink").innerText(), /Index 0, the ink: #000000/);
 
@@ -309,25 +366,29 @@ describe("the converters' page", () => {
     }
   });
 
-  // Each refusal: the file, the program's reason (before "変換できませんでした").
+  // Each refusal: the file, the program's reason (before "変換できませんでした"), and
+  // the file as Chromium draws it beside the messages ([width, height], or null when
+  // it cannot draw it).
   const sheet = example("icons.bmp");
   const logo = example("logo.bmp");
   const refusals = [
-    ["a sheet cut short", "cut.bmp", sheet.subarray(0, 100000), "読み込み失敗"],
-    ["a 24-bit picture", "photo.bmp", withField(sheet, 28, 24, 2), "256色BMP以外には対応していません"],
-    ["a logo 266 pixels wide", "wide-logo.bmp", withField(logo, 18, 266, 4), "BMPの水平サイズが不正です"],
+    ["a sheet cut short", "cut.bmp", sheet.subarray(0, 100000), "読み込み失敗", [512, 544]],
+    ["a sheet 512 rows high", "low.bmp", withField(sheet, 22, 512, 4), "BMPの垂直サイズが足りません", [512, 512]],
+    ["a 24-bit picture", "photo.bmp", withField(sheet, 28, 24, 2), "256色BMP以外には対応していません", [512, 544]],
+    ["a logo 266 pixels wide", "wide-logo.bmp", withField(logo, 18, 266, 4), "BMPの水平サイズが不正です", [266, 115]],
     // Smaller than the sheet both ways is a logo picture, whatever its depth; a picture
     // as wide or as high as the sheet is a sheet.
-    ["an 8-bit logo 266 pixels wide", "wide-8-bit-logo.bmp", withField(withField(logo, 28, 8, 2), 18, 266, 4), "BMPの水平サイズが不正です"],
-    ["a 4-bit sheet 500 pixels wide", "narrow-4-bit-sheet.bmp", withField(withField(sheet, 28, 4, 2), 18, 500, 4), "BMPの水平サイズが足りません"],
-    ["a logo-sized true-colour picture", "photo-logo.bmp", withField(logo, 28, 24, 2), "16色BMP以外には対応していません"],
+    ["an 8-bit logo 266 pixels wide", "wide-8-bit-logo.bmp", withField(withField(logo, 28, 8, 2), 18, 266, 4), "BMPの水平サイズが不正です", [266, 115]],
+    ["a 4-bit sheet 500 pixels wide", "narrow-4-bit-sheet.bmp", withField(withField(sheet, 28, 4, 2), 18, 500, 4), "BMPの水平サイズが足りません", [500, 544]],
+    ["a logo-sized true-colour picture", "photo-logo.bmp", withField(logo, 28, 24, 2), "16色BMP以外には対応していません", [264, 115]],
     // The logo's 4-bit rows read as 8 bits: pairs of pixels make indices above 15.
-    ["a logo-sized picture of more than 16 colours", "deep-logo.bmp", withField(logo, 28, 8, 2), "16色を超える色が使われています"],
-    ["a text file", "notes.txt", Buffer.from("not a picture\n"), "BMPファイルではありません"],
-    ["a boot-icon file alone", "qel_sys5.ic2", Buffer.alloc(1024), "読み込みファイルのオープンに失敗しました(システムアイコン)"],
-    ["a logo file of another size", "qel_sys4.lgo", Buffer.alloc(15360, 0xff), "ロゴファイルではありません"],
+    ["a logo-sized picture of more than 16 colours", "deep-logo.bmp", withField(logo, 28, 8, 2), "16色を超える色が使われています", [264, 115]],
+    ["a PNG named .bmp", "saved-as-png.bmp", png(512, 544), "BMPファイルではありません", [512, 544]],
+    ["a text file", "notes.txt", Buffer.from("not a picture\n"), "BMPファイルではありません", null],
+    ["a boot-icon file alone", "qel_sys5.ic2", Buffer.alloc(1024), "読み込みファイルのオープンに失敗しました(システムアイコン)", null],
+    ["a logo file of another size", "qel_sys4.lgo", Buffer.alloc(15360, 0xff), "ロゴファイルではありません", null],
   ];
-  for (const [what, name, bytes, reason] of refusals) {
+  for (const [what, name, bytes, reason, drawn] of refusals) {
     test(`${what} is refused with its reason, and nothing is offered`, async () => {
       await choose([{ name, bytes }]);
       const rows = await messageRows();
@@ -339,7 +400,27 @@ describe("the converters' page", () => {
         assert.ok(english !== "" && !english.startsWith("(not one"), `no meaning for a message: ${english}`);
       }
       assert.equal(await page.locator("#results a[download]").count(), 0);
-      assert.equal(await page.locator("#results img").count(), 0);
+      // The only picture is the refused file itself, beside the messages of the program
+      // that refused it; the host's files are not pictures.
+      const sizes = await page.$$eval("#results img", (images) => images.map((i) => [i.naturalWidth, i.naturalHeight]));
+      assert.deepEqual(sizes, drawn === null ? [] : [drawn]);
+      if (drawn !== null) {
+        assert.equal(await page.locator("#results .refusal .messages + figure.drawn img").count(), 1);
+        const caption = await page.locator("#results .drawn figcaption").innerText();
+        assert.match(caption, new RegExp(`${drawn[0]} × ${drawn[1]} pixels`));
+      } else if (!/\.(icn|ic2|lgo)$/.test(name)) {
+        assert.match(await page.locator("#results .refusal .drawn").innerText(), /cannot draw/);
+      }
+    });
+
+    test(`${what}: the program's detail is shown under its messages`, { todo: STDERR_LINES }, async () => {
+      await choose([{ name, bytes }]);
+      const program = (await page.locator("#results .command code").first().innerText()).split(" ")[1];
+      const details = await detailRows();
+      assert.equal(details.length, 1, `one line on standard error, not ${JSON.stringify(details)}`);
+      assert.equal(details[0][0], "detail");
+      assert.match(details[0][1], new RegExp(`^${program}: .*: `));
+      assert.ok(!details[0][1].includes("/input/"), `the page's own path shows: ${details[0][1]}`);
     });
   }
 
@@ -348,12 +429,97 @@ describe("the converters' page", () => {
     ["ink and paper colours swapped", swapTableEntries(sheet, 0, paper)],
     ["the paper drawn in index 0", swapIndices(sheet, 0, paper)],
   ]) {
-    test(`a sheet whose index 0 is white (${what}) is flagged as most likely inverted`, async () => {
+    test(`a sheet whose index 0 is white (${what}) is converted, and judged by bmp2icn alone`, async () => {
       await choose([{ name: "inverted.bmp", bytes }]);
-      assert.match(await page.locator("#results .warning").innerText(), /index 0 \(#ffffff\) is lighter.*inverted/s);
       assert.equal(await page.locator("#results a[download]").count(), 2);
+      assert.match(await page.locator("#results .ink").innerText(), /Index 0, the ink: #ffffff/);
+      // The page counts no colours of its own: a warning comes only from the program.
+      assert.equal(await page.locator("#results .warning:not(.details li)").count(), 0);
+    });
+
+    test(`a sheet whose index 0 is white (${what}) shows bmp2icn's warning`, { todo: STDERR_LINES }, async () => {
+      await choose([{ name: "inverted.bmp", bytes }]);
+      const details = await detailRows();
+      assert.equal(details.length, 1, JSON.stringify(details));
+      assert.equal(details[0][0], "warning");
+      assert.match(details[0][1], /^bmp2icn: inverted\.bmp: warning: .*#ffffff/);
     });
   }
+
+  // The example sheet with 56 rows of paper more at its top: the same files, and a
+  // note that only the bottom 544 rows were read.
+  const tall = (() => {
+    const rows = 56;
+    const grown = Buffer.concat([sheet, Buffer.alloc(rows * 512, paper)]);
+    grown.writeUInt32LE(grown.length, 2);
+    grown.writeInt32LE(544 + rows, 22);
+    grown.writeUInt32LE(grown.length - le32(sheet, 10), 34);
+    return grown;
+  })();
+
+  test("a sheet taller than 544 rows gives the same files as its bottom 544 rows", async () => {
+    await choose([{ name: "tall.bmp", bytes: tall }]);
+    assert.match(await page.locator("#results .result > p").first().innerText(), /512 × 600 pixels/);
+    assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2"]);
+  });
+
+  test("a sheet taller than 544 rows shows bmp2icn's note", { todo: STDERR_LINES }, async () => {
+    await choose([{ name: "tall.bmp", bytes: tall }]);
+    const details = await detailRows();
+    assert.equal(details.length, 1, JSON.stringify(details));
+    assert.equal(details[0][0], "note");
+    assert.match(details[0][1], /^bmp2icn: tall\.bmp: note: .*512 x 600/);
+  });
+
+  test("standard error is shown line by line, each as a detail, a warning or a note", async () => {
+    // A fixed text through the page's own rendering, as the page gets it from a run on
+    // "/input/a: b.bmp" shown as "a: b.bmp" (a name that holds ": " itself).
+    const text =
+      "bmp2icn: /input/a: b.bmp: 512 x 512 pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high\n" +
+      "bmp2icn: /input/a: b.bmp: warning: index 0 (#ffffff) is lighter than #000000\r\n" +
+      "bmp2icn: /input/a: b.bmp: note: 512 x 600 pixels; only the bottom 544 rows are used\n" +
+      "\n" +
+      "usage: bmp2icn SHEET.bmp\n" +
+      "bmp2icn: other.bmp: note: a file not the one given\n";
+    const shown = await page.evaluate(async (said) => {
+      const { detailsList } = await import("./details.js");
+      const list = detailsList(document, said, { program: "bmp2icn", given: "/input/a: b.bmp", shown: "a: b.bmp" });
+      return {
+        label: list.getAttribute("aria-label"),
+        items: [...list.children].map((item) => [item.className, item.textContent]),
+        none: detailsList(document, "", { program: "bmp2icn" }),
+      };
+    }, text);
+    assert.equal(shown.none, null);
+    assert.match(shown.label, /standard error/);
+    assert.deepEqual(shown.items, [
+      ["detail", "Detail: bmp2icn: a: b.bmp: 512 x 512 pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high"],
+      ["warning", "Warning: bmp2icn: a: b.bmp: warning: index 0 (#ffffff) is lighter than #000000"],
+      ["note", "Note: bmp2icn: a: b.bmp: note: 512 x 600 pixels; only the bottom 544 rows are used"],
+      ["detail", "Detail: usage: bmp2icn SHEET.bmp"],
+      ["note", "Note: bmp2icn: other.bmp: note: a file not the one given"],
+    ]);
+  });
+
+  test("the examples button converts the pictures that come with the site", async () => {
+    await context.setOffline(false);
+    try {
+      const done = await conversions();
+      await page.click("#try-examples");
+      await waitForConversion(done);
+    } finally {
+      await context.setOffline(true);
+    }
+    const titles = await page.$$eval("#results .result h3", (headings) => headings.map((h) => h.textContent));
+    assert.deepEqual(titles, ["Icon sheet icons.bmp", "Logo picture logo.bmp"]);
+    const commands = await page.$$eval("#results .command code", (codes) => codes.map((c) => c.textContent));
+    assert.deepEqual(commands, [
+      "$ bmp2icn icons.bmp",
+      "$ bmp2lgo logo.bmp",
+    ]);
+    assert.deepEqual(await detailRows(), []);
+    assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2", "qel_sys4.lgo"]);
+  });
 
   test("a file dropped on the zone is converted like a chosen one", async () => {
     const done = await conversions();
