@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "cli/console.hpp"
+#include "cli/details.hpp"
 #include "files/output_platform.hpp"
 
 namespace output {
@@ -25,10 +26,12 @@ bool write_files(std::span<const File> files)
         case native::Outcome::written: break;
         case native::Outcome::open_failed:
             console::print_message(files[i].open_failed);
+            details::output_failed(files[i].name, false, native::error(i));
             all_written = false;
             break;
         case native::Outcome::write_failed:
             console::print_message(files[i].write_failed);
+            details::output_failed(files[i].name, true, native::error(i));
             all_written = false;
             break;
         }

@@ -25,4 +25,8 @@ Outcome stage(std::size_t slot, const char* name, std::span<const unsigned char>
 // destination's place gets `open_failed`, and its temporary file is removed.
 void commit(std::span<Outcome> outcomes);
 
+// Why the file of slot `slot` failed, once stage or commit gave it a failure: an
+// errno value (on Windows the system's error as the errno value of the same meaning).
+int error(std::size_t slot);
+
 }  // namespace output::native

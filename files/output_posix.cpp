@@ -37,6 +37,7 @@ constexpr int max_links = 40;
 
 struct Slot {
     bool waiting = false;  // `temporary` waits to be renamed over `target`
+    int error = 0;         // errno of the failure
     Path target{};         // the destination, its links followed
     Path temporary{};      // the new file beside the target
 };
@@ -60,6 +61,7 @@ std::size_t name_start(const char* path)
 bool follow_links(const char* name, Path& target, struct stat& info, bool& exists)
 {
     std::size_t length = 0;
+    errno = ENAMETOOLONG;  // what a path that does not fit fails with
     if (!append(target, length, name, std::strlen(name))) {
         return false;
     }
@@ -73,6 +75,7 @@ bool follow_links(const char* name, Path& target, struct stat& info, bool& exist
             return true;
         }
         if (links == max_links) {
+            errno = ELOOP;
             return false;
         }
         const ssize_t read = readlink(target.data(), link_text.data(), link_text.size());
@@ -81,6 +84,7 @@ bool follow_links(const char* name, Path& target, struct stat& info, bool& exist
         }
         length = link_text[0] == '/' ? 0 : name_start(target.data());
         target[length] = '\0';
+        errno = ENAMETOOLONG;
         if (!append(target, length, link_text.data(), static_cast<std::size_t>(read))) {
             return false;
         }
@@ -165,9 +169,26 @@ bool open_folder(const Path& target, Lock& lock)
     return true;
 }
 
+Outcome stage_in_slot(std::size_t slot_index, const char* name, std::span<const unsigned char> bytes);
+
 }  // namespace
 
+// Every failure of stage leaves its reason in errno.
 Outcome stage(std::size_t slot_index, const char* name, std::span<const unsigned char> bytes)
+{
+    const Outcome outcome = stage_in_slot(slot_index, name, bytes);
+    slots[slot_index].error = outcome == Outcome::written ? 0 : errno;
+    return outcome;
+}
+
+int error(std::size_t slot)
+{
+    return slots[slot].error;
+}
+
+namespace {
+
+Outcome stage_in_slot(std::size_t slot_index, const char* name, std::span<const unsigned char> bytes)
 {
     assert(slot_index < slots.size());
     Slot& slot = slots[slot_index];
@@ -179,6 +200,7 @@ Outcome stage(std::size_t slot_index, const char* name, std::span<const unsigned
         return Outcome::open_failed;
     }
     if (exists && S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
         return Outcome::open_failed;
     }
     if (exists && !S_ISREG(info.st_mode)) {
@@ -187,6 +209,7 @@ Outcome stage(std::size_t slot_index, const char* name, std::span<const unsigned
 
     std::size_t random_at = 0;
     if (!name_temporary(slot.target, name_start(slot.target.data()), slot.temporary, random_at)) {
+        errno = ENAMETOOLONG;
         return Outcome::open_failed;
     }
     // A new file gets 0666 less the umask, from the system itself.  A file replaced
@@ -210,6 +233,8 @@ Outcome stage(std::size_t slot_index, const char* name, std::span<const unsigned
     return Outcome::written;
 }
 
+}  // namespace
+
 void commit(std::span<Outcome> outcomes)
 {
     assert(outcomes.size() <= slots.size());
@@ -229,6 +254,7 @@ void commit(std::span<Outcome> outcomes)
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         Slot& slot = slots[i];
         if (slot.waiting && rename(slot.temporary.data(), slot.target.data()) != 0) {
+            slot.error = errno;
             unlink(slot.temporary.data());
             outcomes[i] = Outcome::open_failed;
         }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cerrno>
 #include <compare>
 #include <cstdint>
 #include <cwchar>
@@ -47,7 +48,32 @@ struct Slot {
     bool waiting = false;  // `temporary` waits to be moved over `target`
     WidePath target{};     // the destination, its links followed
     WidePath temporary{};  // the new file beside the target
+    int error = 0;         // the failure's errno value
 };
+
+// The errno value that means what the system's error does, so that the reason reads
+// as on POSIX.
+int errno_of(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_WRITE_PROTECT: return EROFS;
+    case ERROR_FILE_TOO_LARGE: return EFBIG;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+    case ERROR_DIRECTORY: return EISDIR;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    default: return EIO;
+    }
+}
 
 std::array<Slot, max_files> slots;
 WidePath folder;  // a target's folder, while it is opened for its lock
@@ -108,8 +134,11 @@ bool find_target(Slot& slot, bool& device)
         return true;
     }
     BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileInformationByHandle(existing.get(), &info) == 0 ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (GetFileInformationByHandle(existing.get(), &info) == 0) {
+        return false;
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        SetLastError(ERROR_DIRECTORY);
         return false;
     }
     const DWORD length = GetFinalPathNameByHandleW(existing.get(), slot.target.data(),
@@ -196,9 +225,26 @@ bool move_into_place(const Slot& slot)
     }
 }
 
+Outcome stage_in_slot(std::size_t slot_index, const char* name, std::span<const unsigned char> bytes);
+
 }  // namespace
 
+// Every failure of stage leaves its reason as the thread's last error.
 Outcome stage(std::size_t slot_index, const char* name, std::span<const unsigned char> bytes)
+{
+    const Outcome outcome = stage_in_slot(slot_index, name, bytes);
+    slots[slot_index].error = outcome == Outcome::written ? 0 : errno_of(GetLastError());
+    return outcome;
+}
+
+int error(std::size_t slot)
+{
+    return slots[slot].error;
+}
+
+namespace {
+
+Outcome stage_in_slot(std::size_t slot_index, const char* name, std::span<const unsigned char> bytes)
 {
     assert(slot_index < slots.size());
     Slot& slot = slots[slot_index];
@@ -223,12 +269,16 @@ Outcome stage(std::size_t slot_index, const char* name, std::span<const unsigned
     const bool whole = write_all(file, bytes);
     const bool closed = CloseHandle(file) != 0;
     if (!whole || !closed) {
+        const DWORD failure = GetLastError();
         DeleteFileW(slot.temporary.data());
+        SetLastError(failure);
         return Outcome::write_failed;
     }
     slot.waiting = true;
     return Outcome::written;
 }
+
+}  // namespace
 
 void commit(std::span<Outcome> outcomes)
 {
@@ -248,6 +298,7 @@ void commit(std::span<Outcome> outcomes)
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         Slot& slot = slots[i];
         if (slot.waiting && !move_into_place(slot)) {
+            slot.error = errno_of(GetLastError());
             DeleteFileW(slot.temporary.data());
             outcomes[i] = Outcome::open_failed;
         }
