@@ -18,8 +18,11 @@ namespace {
 // The last part of a path, after its last '/' or '\'.
 std::string_view name_of(std::string_view path)
 {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+    std::size_t start = path.size();
+    while (start > 0 && path[start - 1] != '/' && path[start - 1] != '\\') {
+        --start;
+    }
+    return {path.data() + start, path.size() - start};
 }
 
 bool is_host_file_name(std::string_view path)
