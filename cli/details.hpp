@@ -32,8 +32,8 @@ void host_file_short(const char* file, std::uintmax_t got, std::size_t needed);
 // The picture to write names the host file `input` that the program reads.
 void output_is_input(const char* file, const char* input);
 
-// The picture to write would replace what is no BMP: a host file by its name
-// (`host_name`), or a file whose first bytes are `first`.
+// The picture to write would replace what is no BMP: a file named as a host file, or
+// an existing file of `size` bytes whose first bytes are `first`.
 void destination_is_host_file(const char* file);
 void destination_is_not_bmp(const char* file, std::uintmax_t size, std::span<const unsigned char> first);
 
@@ -59,7 +59,7 @@ void coding(const char* file, unsigned bits, std::uint32_t compression);
 void cut(const char* file, std::optional<std::uintmax_t> end, int row);
 void damaged(const char* file, int row, std::optional<std::uintmax_t> code_offset, const bmp::RowFailure& failure);
 
-// A colour of a colour table as #RRGGBB, into `out`.
+// A colour of a colour table as #RRGGBB.
 using ColourText = std::array<char, 8>;
 ColourText colour_text(unsigned red, unsigned green, unsigned blue);
 

@@ -190,8 +190,8 @@ void tell_about_sheet()
         }
         if (luma(0) > luma(most)) {
             diagnostics::line(Kind::warning, input_path,
-                              "colour index 0 (%s), the ink, is lighter than index %u (%s), drawn most: the icons "
-                              "come out inverted; put the ink colour first in the colour map (GIMP: Colours > Map > "
+                              "colour index 0 (%s), the ink, is lighter than index %u (%s), the colour used most besides "
+                              "it: the icons come out inverted; put the ink colour first in the colour map (GIMP: Colours > Map > "
                               "Rearrange Colour Map) or save in black and white",
                               colour_of(0).data(), static_cast<unsigned>(most), colour_of(most).data());
         }

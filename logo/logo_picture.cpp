@@ -48,6 +48,7 @@ bool pack_two_a_byte()
 // picture row `row`, and the way to fewer colours.
 void tell_too_many_colours(int row)
 {
+    const char* const named = input_path != nullptr ? input_path : "PICTURE.bmp";
     std::size_t x = 0;
     while (x + 1 < static_cast<std::size_t>(picture_width) && pixel_row[x] <= max_index) {
         ++x;
@@ -56,7 +57,7 @@ void tell_too_many_colours(int row)
                       "pixel (%u, %d) has colour index %u; a logo uses indices 0 to 15: reduce the picture to 16 "
                       "colours (GIMP: Image > Mode > Indexed, maximum number of colours 16; ImageMagick: magick "
                       "%s -colors 16 BMP3:%s)",
-                      static_cast<unsigned>(x), row, static_cast<unsigned>(pixel_row[x]), input_path, input_path);
+                      static_cast<unsigned>(x), row, static_cast<unsigned>(pixel_row[x]), named, named);
 }
 
 // The line for a picture that is not 264 x 115, stored bottom row first.

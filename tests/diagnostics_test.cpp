@@ -137,6 +137,20 @@ std::function<void(const fs::path&)> put(const std::string& name, const Bytes& b
     };
 }
 
+// Whether the tests run as root, who reads every file, by the real user id in
+// /proc/self/status (Linux).
+bool runs_as_root()
+{
+    std::error_code ignored;
+    if (!fs::exists("/proc/self/status", ignored)) {
+        return false;
+    }
+    const Bytes status = test::read_file("/proc/self/status");
+    const std::string text(status.begin(), status.end());
+    const std::size_t at = text.find("\nUid:\t");
+    return at != std::string::npos && text.compare(at + 6, 2, "0\t") == 0;
+}
+
 const std::function<void(const fs::path&)> nothing = [](const fs::path&) {};
 
 // A sheet of 8 bits has its 256-entry colour table from offset 54: bfOffBits 1078 and
@@ -339,6 +353,25 @@ TEST_P(Refusal, SaysWhatWasFoundOnStandardError)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, Refusal, testing::ValuesIn(refusals()), test::case_name);
+
+// A sheet the user may not read, run as another user where the tests run as root.
+TEST(Refusal, PermissionDenied)
+{
+    if (!test::has_permission_bits) {
+        GTEST_SKIP() << "no permission bits here";
+    }
+    const test::TempDir dir;
+    test::write_file(dir / "sheet.bmp", sheet());
+    fs::permissions(dir.path(), fs::perms::all);
+    fs::permissions(dir / "sheet.bmp", fs::perms::none);
+    const test::RunResult r =
+        runs_as_root()
+            ? test::run("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", BMP2ICN, "sheet.bmp"},
+                        dir.path())
+            : test::run(BMP2ICN, {"sheet.bmp"}, dir.path());
+    EXPECT_EQ(r.output, said({open_failed}));
+    EXPECT_EQ(r.errors, lines({"bmp2icn: sheet.bmp: cannot be opened for reading: Permission denied"}));
+}
 
 // bmp2icn's warnings and note after a sheet it converts; "finished" as ever.
 struct Warned {
