@@ -38,6 +38,7 @@ struct SheetFacts {
     std::array<std::array<unsigned char, 3>, 256> colours{};  // red, green, blue
     std::size_t colour_count = 0;
     std::array<std::uint32_t, 256> used{};
+    bool counted = false;  // `used` is counted: only when index 0 is lighter than another index
 };
 SheetFacts facts;
 
@@ -61,9 +62,12 @@ void keep_colours(std::uint32_t header_area)
     }
 }
 
-// Counts the indices of the first `columns` pixels of row_buffer.
+// Counts the indices of the first `columns` pixels of row_buffer, when they are counted.
 void count_used(int columns)
 {
+    if (!facts.counted) {
+        return;
+    }
     for (int x = 0; x < columns; ++x) {
         ++facts.used[row_buffer[static_cast<std::size_t>(x)]];
     }
@@ -98,6 +102,19 @@ unsigned luma(std::size_t index)
     }
     const auto& c = facts.colours[index];
     return 299U * c[0] + 587U * c[1] + 114U * c[2];
+}
+
+// Whether the sheet can come out inverted at all: index 0 lighter than another index
+// its bit count holds.  Most sheets have the darkest colour first, and their pixels
+// need not be counted.
+bool may_be_inverted(unsigned bit_count)
+{
+    for (std::size_t i = 1; i < std::size_t{1} << bit_count; ++i) {
+        if (luma(i) < luma(0)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -137,6 +154,7 @@ int read_icon_sheet(std::FILE* sheet)
     facts.width = width;
     facts.height = height;
     keep_colours(depth->off_bits - static_cast<std::uint32_t>(bmp::file_header_size));
+    facts.counted = may_be_inverted(depth->bit_count);
 
     // Rows come bottom row first: the boot strip, then band 15 up to band 0,
     // each from its bottom row (t = 31) up.  Rows above the 544th are never read.
@@ -180,7 +198,7 @@ void tell_about_sheet()
                           "every pixel of the icons is ink, colour index 0 (%s); the files are solid: draw the "
                           "background with another index",
                           colour_of(0).data());
-    } else {
+    } else if (facts.counted) {
         // The colour drawn most besides index 0; among equally used ones the lowest index.
         std::size_t most = 1;
         for (std::size_t i = 2; i < facts.used.size(); ++i) {
@@ -189,11 +207,12 @@ void tell_about_sheet()
             }
         }
         if (luma(0) > luma(most)) {
-            diagnostics::line(Kind::warning, input_path,
-                              "colour index 0 (%s), the ink, is lighter than index %u (%s), the colour used most besides "
-                              "it: the icons come out inverted; put the ink colour first in the colour map (GIMP: Colours > Map > "
-                              "Rearrange Colour Map) or save in black and white",
-                              colour_of(0).data(), static_cast<unsigned>(most), colour_of(most).data());
+            diagnostics::line(
+                Kind::warning, input_path,
+                "colour index 0 (%s), the ink, is lighter than index %u (%s), the colour used most besides "
+                "it: the icons come out inverted; put the ink colour first in the colour map (GIMP: Colours > Map > "
+                "Rearrange Colour Map) or save in black and white",
+                colour_of(0).data(), static_cast<unsigned>(most), colour_of(most).data());
         }
     }
     if (facts.width > sheet_columns || facts.height > sheet_rows) {
