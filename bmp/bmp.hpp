@@ -113,6 +113,12 @@ constexpr std::optional<Coding> pixel_coding(unsigned bit_count, std::uint32_t b
 
 enum class HeaderResult { ok, file_header_short, not_bmp, header_area_short };
 
+// What a reader tells of headers that came short.
+struct HeaderFacts {
+    std::uintmax_t read = 0;     // bytes read
+    std::uint32_t off_bits = 0;  // bfOffBits, once the file header is read
+};
+
 // Reads the file header, tests "BM", then reads the header area (file offset 14
 // up to bfOffBits) into the buffer from its first byte, so the input ends up
 // standing at the first pixel row without a seek.  Of a header area longer than
@@ -121,12 +127,7 @@ enum class HeaderResult { ok, file_header_short, not_bmp, header_area_short };
 // of a regular file would only be found after reading the whole file (up to
 // 4 GiB of a sparse one): both count as short at once.  `file_size` is the
 // input's length when it is a regular file; a pipe, which has none, is read through.
-// `facts`, when given, receives what a reader tells of headers that came short.
-struct HeaderFacts {
-    std::uintmax_t read = 0;     // bytes read
-    std::uint32_t off_bits = 0;  // bfOffBits, once the file header is read
-};
-
+// `facts`, when given, receives the bytes read and bfOffBits.
 inline HeaderResult read_headers(std::FILE* input, RowBuffer& buffer, std::optional<std::uintmax_t> file_size,
                                  HeaderFacts* facts = nullptr)
 {
