@@ -127,6 +127,12 @@ constexpr std::optional<Coding> pixel_coding(unsigned bit_count, std::uint32_t b
 
 enum class HeaderResult { ok, file_header_short, not_bmp, header_area_short };
 
+// What a reader tells of headers that came short.
+struct HeaderFacts {
+    std::uintmax_t read = 0;     // bytes read
+    std::uint32_t off_bits = 0;  // bfOffBits, once the file header is read
+};
+
 // Reads the file header, tests "BM", then reads the header area (file offset 14
 // up to bfOffBits) into the buffer from its first byte, so the input ends up
 // standing at the first pixel row without a seek.  Of a header area longer than
@@ -135,15 +141,22 @@ enum class HeaderResult { ok, file_header_short, not_bmp, header_area_short };
 // of a regular file would only be found after reading the whole file (up to
 // 4 GiB of a sparse one): both count as short at once.  `file_size` is the
 // input's length when it is a regular file; a pipe, which has none, is read through.
-inline HeaderResult read_headers(std::FILE* input, RowBuffer& buffer, std::optional<std::uintmax_t> file_size)
+// `facts`, when given, receives the bytes read and bfOffBits.
+inline HeaderResult read_headers(std::FILE* input, RowBuffer& buffer, std::optional<std::uintmax_t> file_size,
+                                 HeaderFacts* facts = nullptr)
 {
-    if (std::fread(buffer.data(), 1, file_header_size, input) != file_header_size) {
+    HeaderFacts ignored;
+    HeaderFacts& told = facts != nullptr ? *facts : ignored;
+    std::uintmax_t& read = told.read;
+    read = std::fread(buffer.data(), 1, file_header_size, input);
+    if (read != file_header_size) {
         return HeaderResult::file_header_short;
     }
     if (buffer[0] != 'B' || buffer[1] != 'M') {
         return HeaderResult::not_bmp;
     }
     const std::uint32_t off_bits = le32<offset::bfOffBits>(buffer);
+    told.off_bits = off_bits;
     if (off_bits < file_header_size) {
         return HeaderResult::header_area_short;
     }
@@ -152,14 +165,18 @@ inline HeaderResult read_headers(std::FILE* input, RowBuffer& buffer, std::optio
     }
     std::size_t left = off_bits - file_header_size;
     const std::size_t kept = std::min(left, buffer.size());
-    if (std::fread(buffer.data(), 1, kept, input) != kept) {
+    const std::size_t kept_read = std::fread(buffer.data(), 1, kept, input);
+    read += kept_read;
+    if (kept_read != kept) {
         return HeaderResult::header_area_short;
     }
     left -= kept;
     std::array<unsigned char, 1024> dropped;
     while (left > 0) {
         const std::size_t part = std::min(left, dropped.size());
-        if (std::fread(dropped.data(), 1, part, input) != part) {
+        const std::size_t part_read = std::fread(dropped.data(), 1, part, input);
+        read += part_read;
+        if (part_read != part) {
             return HeaderResult::header_area_short;
         }
         left -= part;

@@ -91,7 +91,7 @@ RowResult RowDecoder::next_encoded_row(std::span<unsigned char> indices)
         }
         if (first > 0) {
             if (x_ + first > stored_length_) {
-                return RowResult::damaged;
+                return damage(RowFailure::Code::run, first, 2);
             }
             if (rle4) {
                 for (unsigned i = 0; i < first; ++i) {
@@ -122,7 +122,7 @@ RowResult RowDecoder::next_encoded_row(std::span<unsigned char> indices)
                 return RowResult::short_read;
             }
             if (x_ + dx > stored_length_) {
-                return RowResult::damaged;
+                return damage(RowFailure::Code::move, dx, 4);
             }
             x_ += dx;
             row_ += static_cast<int>(dy);
@@ -131,7 +131,7 @@ RowResult RowDecoder::next_encoded_row(std::span<unsigned char> indices)
         default: {  // literal of `second` indices
             const unsigned count = second;
             if (x_ + count > stored_length_) {
-                return RowResult::damaged;
+                return damage(RowFailure::Code::literal, count, 2);
             }
             const unsigned bytes = rle4 ? (count + 1) / 2 : count;
             if (rle4) {
@@ -158,6 +158,12 @@ RowResult RowDecoder::next_encoded_row(std::span<unsigned char> indices)
         }
     }
     return RowResult::ok;
+}
+
+RowResult RowDecoder::damage(RowFailure::Code code, unsigned count, unsigned code_bytes)
+{
+    failure_ = {code, x_, count, stored_length_, code_bytes};
+    return RowResult::damaged;
 }
 
 bool RowDecoder::read_byte(unsigned& byte)

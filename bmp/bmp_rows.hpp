@@ -58,6 +58,16 @@ enum class RowResult {
     damaged,     // a code goes past the stored row length
 };
 
+// What damaged run-length data does wrong, for a reader to tell.
+struct RowFailure {
+    enum class Code { run, literal, move };
+    Code code = Code::run;
+    std::size_t x = 0;        // where the code starts to draw, from the left edge
+    unsigned count = 0;       // the pixels it draws or moves over
+    std::size_t length = 0;   // the stored row length L, which it goes past
+    unsigned code_bytes = 0;  // bytes of the code read when it was found
+};
+
 class RowDecoder {
 public:
     // Reads rows of `format` from `input`, which stands at the first byte of the
@@ -70,7 +80,12 @@ public:
     // are scratch.
     RowResult next_row(std::span<unsigned char> indices);
 
+    // Once next_row has given `damaged`: the code that did it.  The code starts
+    // failure().code_bytes before where the input then stands.
+    const RowFailure& failure() const { return failure_; }
+
 private:
+    RowResult damage(RowFailure::Code code, unsigned count, unsigned code_bytes);
     RowResult next_plain_row(std::span<unsigned char> indices);
     RowResult next_encoded_row(std::span<unsigned char> indices);
     bool read_byte(unsigned& byte);
@@ -88,6 +103,7 @@ private:
     int row_ = 0;
     std::size_t x_ = 0;
     bool ended_ = false;  // the end of bitmap has been read
+    RowFailure failure_;
 };
 
 }  // namespace bmp

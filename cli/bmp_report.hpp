@@ -1,5 +1,6 @@
 // Reading a picture's headers and rows for a program that tells each failure in its
-// own words: the format room's results turned into the program's messages.
+// own words: the format room's results turned into the program's messages, and
+// the facts behind each into a line of standard error (details.hpp).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "bmp/bmp.hpp"
 #include "bmp/bmp_rows.hpp"
 #include "cli/console.hpp"
+#include "cli/details.hpp"
 #include "cli/messages.hpp"
 
 namespace bmp_report {
@@ -27,32 +29,46 @@ struct HeaderMessages {
 struct Depth {
     std::uint16_t bit_count;
     bmp::Coding coding;
+    std::uint32_t off_bits;  // where the pixel data starts: the header area ends there
 };
 
 // The tests every reader starts with: the file header, the header area (read into
 // `buffer`, see bmp::read_headers), the bit count and the coding.  Nothing after
-// printing the program's message for the first that fails.
-inline std::optional<Depth> read_headers(std::FILE* input, std::optional<std::uintmax_t> file_size,
+// printing the program's message for the first that fails, and the line about
+// `name` that tells what was found.
+inline std::optional<Depth> read_headers(std::FILE* input, const char* name, std::optional<std::uintmax_t> file_size,
                                          bmp::RowBuffer& buffer, const HeaderMessages& say)
 {
-    switch (bmp::read_headers(input, buffer, file_size)) {
+    bmp::HeaderFacts facts;
+    switch (bmp::read_headers(input, buffer, file_size, &facts)) {
     case bmp::HeaderResult::ok: break;
-    case bmp::HeaderResult::file_header_short: console::print_message(say.file_header_short); return std::nullopt;
-    case bmp::HeaderResult::not_bmp: console::print_message(say.not_bmp); return std::nullopt;
-    case bmp::HeaderResult::header_area_short: console::print_message(say.header_area_short); return std::nullopt;
+    case bmp::HeaderResult::file_header_short:
+        console::print_message(say.file_header_short);
+        details::file_header_short(name, facts.read);
+        return std::nullopt;
+    case bmp::HeaderResult::not_bmp:
+        console::print_message(say.not_bmp);
+        details::not_bmp(name, std::span(buffer).first(bmp::file_header_size));
+        return std::nullopt;
+    case bmp::HeaderResult::header_area_short:
+        console::print_message(say.header_area_short);
+        details::header_area_short(name, facts.off_bits, file_size, facts.read);
+        return std::nullopt;
     }
     const std::uint16_t bit_count = bmp::le16<bmp::offset::biBitCount>(buffer);
     if (!bmp::is_palette_depth(bit_count)) {
         console::print_message(say.depth_unsupported);
+        details::bit_count(name, bit_count);
         return std::nullopt;
     }
-    const std::optional<bmp::Coding> coding =
-        bmp::pixel_coding(bit_count, bmp::le32<bmp::offset::biCompression>(buffer));
+    const std::uint32_t compression = bmp::le32<bmp::offset::biCompression>(buffer);
+    const std::optional<bmp::Coding> coding = bmp::pixel_coding(bit_count, compression);
     if (!coding) {
         console::print_message(say.compressed);
+        details::coding(name, bit_count, compression);
         return std::nullopt;
     }
-    return Depth{bit_count, *coding};
+    return Depth{bit_count, *coding, facts.off_bits};
 }
 
 // The program's own texts for the two ways a row can fail.
@@ -61,14 +77,38 @@ struct RowMessages {
     const text::Message& damaged;
 };
 
-// rows.next_row, and when it fails, prints the program's message for the reason;
-// true when the row is complete.
-inline bool next_row(bmp::RowDecoder& rows, std::span<unsigned char> indices, const RowMessages& say)
+// Where the input stands, when it can be told (not on a pipe).
+inline std::optional<std::uintmax_t> position(std::FILE* input)
+{
+    const long at = std::ftell(input);
+    return at >= 0 ? std::optional<std::uintmax_t>(static_cast<std::uintmax_t>(at)) : std::nullopt;
+}
+
+// A plain row that did not come whole: the program's message, and where the file
+// ends, in picture row `row` (from the top).
+inline void report_cut(std::FILE* input, const char* name, int row, const text::Message& read_failed)
+{
+    console::print_message(read_failed);
+    details::cut(name, position(input), row);
+}
+
+// rows.next_row from `input`, and when it fails, prints the program's message for the
+// reason and the line about `name` that tells where, in picture row `row` (from the
+// top); true when the row is complete.
+inline bool next_row(bmp::RowDecoder& rows, std::FILE* input, const char* name, int row,
+                     std::span<unsigned char> indices, const RowMessages& say)
 {
     switch (rows.next_row(indices)) {
     case bmp::RowResult::ok: return true;
-    case bmp::RowResult::short_read: console::print_message(say.read_failed); break;
-    case bmp::RowResult::damaged: console::print_message(say.damaged); break;
+    case bmp::RowResult::short_read: report_cut(input, name, row, say.read_failed); break;
+    case bmp::RowResult::damaged: {
+        console::print_message(say.damaged);
+        const std::optional<std::uintmax_t> at = position(input);
+        const unsigned code_bytes = rows.failure().code_bytes;
+        details::damaged(name, row, at && *at >= code_bytes ? std::optional(*at - code_bytes) : std::nullopt,
+                         rows.failure());
+        break;
+    }
     }
     return false;
 }

@@ -1,6 +1,8 @@
 #include "cli/command_line.hpp"
 
 #include "cli/console.hpp"
+#include "cli/details.hpp"
+#include "cli/diagnostics.hpp"
 
 namespace command_line {
 
@@ -46,6 +48,7 @@ bool asks_for_help_or_version(int argc, char** argv)
 
 const char* file_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument)
 {
+    diagnostics::start(usage.program);
     if (argc >= 2) {
         const std::string_view first = argv[1];
         if (asks_for_help(first)) {
@@ -61,6 +64,7 @@ const char* file_argument(int argc, char** argv, const Usage& usage, const text:
     const int file = argc >= 2 && std::string_view(argv[1]) == "--" ? 2 : 1;
     if (argc <= file) {
         console::print_message(no_argument);
+        details::usage(usage);
         return nullptr;
     }
     return argv[file];

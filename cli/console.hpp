@@ -28,4 +28,8 @@ void print_text(std::string_view text);
 // a file, for the platform files' print_message.
 void print_sjis(const text::Message& message);
 
+// Writes one line of standard error (diagnostics.hpp) and its line end, in the
+// platform's form: on POSIX the bytes as they are (ASCII words, file names as given).
+void print_error_line(const char* line);
+
 }  // namespace console

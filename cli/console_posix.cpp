@@ -56,4 +56,10 @@ void print_message(const text::Message& message)
     }
 }
 
+void print_error_line(const char* line)
+{
+    std::fputs(line, stderr);
+    std::fputc('\n', stderr);
+}
+
 }  // namespace console

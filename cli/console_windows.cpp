@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "cli/console.hpp"
 
@@ -38,7 +39,38 @@ bool write_to_console(std::u8string_view utf8)
     return WriteConsoleW(screen, wide.data(), static_cast<DWORD>(units) + 1, &written, nullptr) != 0;
 }
 
+// A line of standard error in UTF-16, and in code page 932 for a pipe or a file.
+std::array<wchar_t, 8192> error_wide;
+std::array<char, 2 * 8192> error_narrow;
+
 }  // namespace
+
+// In a console, from its UTF-16 text; redirected, in code page 932 (Shift-JIS) as
+// standard output is, each line feed going out as CR LF through the runtime's text
+// mode.  A character code page 932 does not have becomes '?'.
+void print_error_line(const char* line)
+{
+    const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
+    const int length = static_cast<int>(std::strlen(line));
+    int units = length == 0 ? 0
+                            : MultiByteToWideChar(CP_UTF8, 0, line, length, error_wide.data(),
+                                                  static_cast<int>(error_wide.size() - 1));
+    if (units < 0) {
+        units = 0;
+    }
+    DWORD mode = 0;
+    if (errors != nullptr && errors != INVALID_HANDLE_VALUE && GetConsoleMode(errors, &mode) != 0) {
+        error_wide[static_cast<std::size_t>(units)] = L'\n';
+        DWORD written = 0;
+        WriteConsoleW(errors, error_wide.data(), static_cast<DWORD>(units) + 1, &written, nullptr);
+        return;
+    }
+    const int bytes = units == 0 ? 0
+                                 : WideCharToMultiByte(932, 0, error_wide.data(), units, error_narrow.data(),
+                                                       static_cast<int>(error_narrow.size()), nullptr, nullptr);
+    std::fwrite(error_narrow.data(), 1, bytes > 0 ? static_cast<std::size_t>(bytes) : 0, stderr);
+    std::fputc('\n', stderr);
+}
 
 void print_message(const text::Message& message)
 {

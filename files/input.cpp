@@ -1,8 +1,10 @@
 #include "files/input.hpp"
 
 #include <array>
+#include <cerrno>
 
 #include "cli/console.hpp"
+#include "cli/details.hpp"
 #include "files/platform.hpp"
 
 namespace input {
@@ -41,15 +43,21 @@ int read_whole(const char* name, std::span<unsigned char> image, const text::Mes
 {
     std::FILE* file = open(name);
     if (file == nullptr) {
+        details::host_file_cannot_open(name, errno);
         return console::refuse(open_failed);
     }
     if (is_input(output_path, file)) {
         close(file);
+        details::output_is_input(output_path, name);
         return console::refuse(text::output_is_input);
     }
-    const bool whole = std::fread(image.data(), 1, image.size(), file) == image.size();
+    const std::size_t got = std::fread(image.data(), 1, image.size(), file);
     close(file);
-    return whole ? 0 : console::refuse(text::read_failed);
+    if (got != image.size()) {
+        details::host_file_short(name, got, image.size());
+        return console::refuse(text::read_failed);
+    }
+    return 0;
 }
 
 }  // namespace input

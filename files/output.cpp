@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "cli/console.hpp"
+#include "cli/details.hpp"
 #include "files/output_platform.hpp"
 
 namespace output {
@@ -51,7 +52,7 @@ bool write_files(std::span<const File> files, std::span<int> errors)
         for (std::size_t j = i + 1; j < files.size(); ++j) {
             if (statuses[i].outcome == Outcome::written && statuses[j].outcome == Outcome::written &&
                 kinds[i] == native::Kind::file && kinds[j] == native::Kind::file && native::same_target(i, j)) {
-                statuses[i] = statuses[j] = native::failed(Outcome::open_failed, EEXIST);
+                statuses[i] = statuses[j] = native::failed(Outcome::open_failed, details::outputs_one_file);
             }
         }
     }
@@ -104,10 +105,12 @@ bool write_files(std::span<const File> files, std::span<int> errors)
         case Outcome::written: break;
         case Outcome::open_failed:
             console::print_message(files[i].open_failed);
+            details::output_failed(files[i].name, false, statuses[i].error);
             all_written = false;
             break;
         case Outcome::write_failed:
             console::print_message(files[i].write_failed);
+            details::output_failed(files[i].name, true, statuses[i].error);
             all_written = false;
             break;
         }

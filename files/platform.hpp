@@ -5,7 +5,10 @@
 // dropped onto a program's icon (platform_windows.cpp).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 namespace platform {
 
@@ -25,7 +28,16 @@ enum class FirstArgument {
 char** start(int& argc, char** argv, FirstArgument first);
 
 // Opens the file named `path` (as start gives names) with the stdio `mode`; null
-// when it does not open.
+// when it does not open, with the reason in errno: EISDIR for a directory.
 std::FILE* open_file(const char* path, const char* mode);
+
+// The length of the file `path` names, its links followed, when it is a regular
+// file; nothing for what is not there, a directory, a device or a FIFO.
+std::optional<std::uintmax_t> regular_file_size(const char* path);
+
+// Where the symbolic link `path` points, as the link holds it, into `out` with a
+// terminating zero; false when `path` is no link (or what it holds does not fit).
+// Windows: false, its links are followed by the calls that open a file.
+bool link_target(const char* path, std::array<char, 4096>& out);
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "cli/command_line.hpp"
 #include "cli/console.hpp"
 #include "cli/messages.hpp"
+#include "files/handle_windows.hpp"
 #include "files/output_folder.hpp"
 #include "files/platform.hpp"
 #include "files/wide_windows.hpp"
@@ -150,12 +152,37 @@ std::FILE* open_file(const char* path, const char* mode)
     std::array<wchar_t, 8> wide_mode{};
     const std::string_view narrow_mode(mode);
     if (narrow_mode.size() >= wide_mode.size() || !to_wide(path, wide_path)) {
+        errno = ENOENT;
         return nullptr;
     }
     for (std::size_t i = 0; i < narrow_mode.size(); ++i) {
         wide_mode[i] = static_cast<wchar_t>(narrow_mode[i]);  // a stdio mode is ASCII
     }
-    return _wfopen(wide_path.data(), wide_mode.data());
+    std::FILE* file = _wfopen(wide_path.data(), wide_mode.data());
+    const DWORD attributes = file == nullptr ? GetFileAttributesW(wide_path.data()) : INVALID_FILE_ATTRIBUTES;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        errno = EISDIR;  // the runtime says only that access is denied
+    }
+    return file;
+}
+
+std::optional<std::uintmax_t> regular_file_size(const char* path)
+{
+    if (!to_wide(path, wide_path)) {
+        return std::nullopt;
+    }
+    const Handle file(open_to_look(wide_path.data()));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK ||
+        GetFileInformationByHandle(file.get(), &info) == 0 || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uintmax_t>(info.nFileSizeHigh) << 32U | info.nFileSizeLow;
+}
+
+bool link_target(const char*, std::array<char, 4096>&)
+{
+    return false;
 }
 
 }  // namespace platform

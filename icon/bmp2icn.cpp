@@ -2,12 +2,14 @@
 // "qel_sys2.icn" and the boot-icon file "qel_sys5.ic2" in the current directory.
 // Every outcome is told by messages alone; the exit status is always 0.
 #include <array>
+#include <cerrno>
 
 #include "bmp2icn_buffers.hpp"
 #include "bmp2icn_messages.hpp"
 #include "bmp2icn_usage.hpp"
 #include "cli/command_line.hpp"
 #include "cli/console.hpp"
+#include "cli/details.hpp"
 #include "files/input.hpp"
 #include "files/output.hpp"
 #include "files/platform.hpp"
@@ -24,7 +26,7 @@ int main(int argc, char** argv)
     // 1. and 2. The sheet is named by the first argument, or by the help or the version
     //    asked for in its place.  The path is used as given, whatever its length: a cut
     //    path could name another file.
-    const char* const input_path = command_line::file_argument(argc, argv, usage, msg::no_argument);
+    input_path = command_line::file_argument(argc, argv, usage, msg::no_argument);
     if (input_path == nullptr) {
         return 0;
     }
@@ -32,6 +34,7 @@ int main(int argc, char** argv)
     // 3. Open the sheet.
     input_file = input::open(input_path);
     if (input_file == nullptr) {
+        details::cannot_open(input_path, errno);  // before printing can change errno
         print_message(msg::input_open_failed);
         return 0;
     }
@@ -62,6 +65,7 @@ int main(int argc, char** argv)
     if (output::write_files(outputs)) {
         print_message(msg::finished);
     }
+    tell_about_sheet();
 
     // 7. Close the input last.
     input::close(input_file);

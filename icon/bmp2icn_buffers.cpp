@@ -2,6 +2,7 @@
 
 namespace icon {
 
+const char* input_path = nullptr;
 std::FILE* input_file = nullptr;
 bmp::RowBuffer row_buffer{};
 std::array<unsigned char, packed_row_size> packed_row{};

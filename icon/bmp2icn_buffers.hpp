@@ -1,5 +1,6 @@
 // The storage of a bmp2icn run: static, of fixed size, alive for the whole run.
 //
+//   input_path         the sheet's name   main sets it; the lines of standard error name it
 //   input_file         the open sheet      main opens and closes it; read_icon_sheet reads it
 //                                          strictly forward
 //   row_buffer         2048 bytes          read_icon_sheet reads into it, each time from its first
@@ -31,6 +32,7 @@ namespace icon {
 // as row_buffer holds, at 4 bits.
 inline constexpr std::size_t packed_row_size = bmp::stride(bmp::row_buffer_size, 4);
 
+extern const char* input_path;
 extern std::FILE* input_file;
 extern bmp::RowBuffer row_buffer;
 extern std::array<unsigned char, packed_row_size> packed_row;

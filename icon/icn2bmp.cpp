@@ -4,6 +4,7 @@
 // Every outcome is told by messages alone; the exit status is always 0.
 #include "cli/command_line.hpp"
 #include "cli/console.hpp"
+#include "files/destination.hpp"
 #include "files/output.hpp"
 #include "files/platform.hpp"
 #include "icn2bmp_draw.hpp"
@@ -28,6 +29,13 @@ int main(int argc, char** argv)
     // 2. Read both icon files whole before the sheet is opened, so a failure
     //    leaves an existing sheet as it was; a sheet path naming one of them is refused.
     if (read_icon_files(output_path) != 0) {
+        print_message(msg::cannot_convert);
+        return 0;
+    }
+
+    // The picture goes only where a BMP (or nothing) is: a host file given by mistake
+    // for the input is not replaced.
+    if (destination::refuse_other_than_bmp(output_path, msg::output_not_bmp) != 0) {
         print_message(msg::cannot_convert);
         return 0;
     }

@@ -14,6 +14,7 @@ inline constexpr const Message& no_argument = text::no_argument;
 inline constexpr const Message& read_failed = text::read_failed;
 inline constexpr const Message& cannot_convert = text::cannot_convert;
 inline constexpr const Message& output_is_input = text::output_is_input;
+inline constexpr const Message& output_not_bmp = text::output_not_bmp;
 inline constexpr const Message& output_open_failed = text::output_open_failed;
 inline constexpr const Message& write_failed = text::write_failed;
 inline constexpr const Message& finished = text::finished;
@@ -25,7 +26,8 @@ inline constexpr Message boot_input_open_failed{"\x93\xC7\x82\xDD\x8D\x9E\x82\xD
 // clang-format on
 
 inline constexpr std::array vocabulary{
-    &no_argument,    &system_input_open_failed, &boot_input_open_failed, &read_failed, &output_is_input,
-    &cannot_convert, &output_open_failed,       &write_failed,           &finished,    &press_any_key};
+    &no_argument,    &system_input_open_failed, &boot_input_open_failed, &read_failed,  &output_is_input,
+    &output_not_bmp, &cannot_convert,           &output_open_failed,     &write_failed, &finished,
+    &press_any_key};
 
 }  // namespace icn2bmp::msg

@@ -1,6 +1,7 @@
 #include "icon_sheet.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,8 @@
 #include "bmp2icn_messages.hpp"
 #include "cli/bmp_report.hpp"
 #include "cli/console.hpp"
+#include "cli/details.hpp"
+#include "cli/diagnostics.hpp"
 #include "files/input.hpp"
 #include "icon_packing.hpp"
 
@@ -26,10 +29,92 @@ using console::refuse;
 
 namespace {
 
-// The next row up into row_buffer, or false after printing why there is none.
-bool next_row(bmp::RowDecoder& rows)
+// What the sheet's lines of standard error tell after a conversion: its size, its
+// colour table as far as the header area holds it, and how many pixels of the used
+// area (the system-icon area and the boot strip's icons) have each index.
+struct SheetFacts {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::array<std::array<unsigned char, 3>, 256> colours{};  // red, green, blue
+    std::size_t colour_count = 0;
+    std::array<std::uint32_t, 256> used{};
+    bool counted = false;  // `used` is counted: only when index 0 is lighter than another index
+};
+SheetFacts facts;
+
+// The entries of the colour table that lie in the header area (`header_area` bytes
+// in row_buffer): after the information header and, on a 40-byte one, the masks of
+// bit fields.
+void keep_colours(std::uint32_t header_area)
 {
-    return bmp_report::next_row(rows, row_buffer, {msg::read_failed, msg::data_damaged});
+    std::size_t table = bmp::le32<bmp::offset::biSize>(row_buffer);
+    const std::uint32_t compression = bmp::le32<bmp::offset::biCompression>(row_buffer);
+    if (table == 40 && compression == bmp::compression::BI_BITFIELDS) {
+        table += 12;
+    } else if (table == 40 && compression == bmp::compression::BI_ALPHABITFIELDS) {
+        table += 16;
+    }
+    const std::size_t end = std::min<std::size_t>(header_area, row_buffer.size());
+    facts.colour_count = 0;
+    while (facts.colour_count < facts.colours.size() && table + 4 * facts.colour_count + 4 <= end) {
+        const unsigned char* entry = row_buffer.data() + table + 4 * facts.colour_count;  // blue, green, red
+        facts.colours[facts.colour_count++] = {entry[2], entry[1], entry[0]};
+    }
+}
+
+// Counts the indices of the first `columns` pixels of row_buffer, when they are counted.
+void count_used(int columns)
+{
+    if (!facts.counted) {
+        return;
+    }
+    for (int x = 0; x < columns; ++x) {
+        ++facts.used[row_buffer[static_cast<std::size_t>(x)]];
+    }
+}
+
+// The next row up into row_buffer, picture row `row` from the top, or false after
+// printing why there is none.
+bool next_row(bmp::RowDecoder& rows, std::FILE* sheet, int row)
+{
+    return bmp_report::next_row(rows, sheet, input_path, row, row_buffer, {msg::read_failed, msg::data_damaged});
+}
+
+bool all_bytes(std::span<const unsigned char> image, unsigned char value)
+{
+    return std::all_of(image.begin(), image.end(), [value](unsigned char b) { return b == value; });
+}
+
+details::ColourText colour_of(std::size_t index)
+{
+    if (index >= facts.colour_count) {
+        return {"unset"};
+    }
+    const auto& c = facts.colours[index];
+    return details::colour_text(c[0], c[1], c[2]);
+}
+
+// Rec. 601 luma, times 1000.
+unsigned luma(std::size_t index)
+{
+    if (index >= facts.colour_count) {
+        return 0;  // an entry the table does not hold is black
+    }
+    const auto& c = facts.colours[index];
+    return 299U * c[0] + 587U * c[1] + 114U * c[2];
+}
+
+// Whether the sheet can come out inverted at all: index 0 lighter than another index
+// its bit count holds.  Most sheets have the darkest colour first, and their pixels
+// need not be counted.
+bool may_be_inverted(unsigned bit_count)
+{
+    for (std::size_t i = 1; i < std::size_t{1} << bit_count; ++i) {
+        if (luma(i) < luma(0)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -39,9 +124,10 @@ int read_icon_sheet(std::FILE* sheet)
     // Bytes that no read reaches must read as zero, as in a fresh run: a header
     // area that stops short of biBitCount leaves it 0.
     row_buffer.fill(0);
+    facts = {};
 
     const std::optional<bmp_report::Depth> depth = bmp_report::read_headers(
-        sheet, input::regular_file_size(sheet), row_buffer,
+        sheet, input_path, input::regular_file_size(sheet), row_buffer,
         {msg::file_header_short, msg::not_bmp, msg::header_area_short, msg::not_256_colours, msg::compressed});
     if (!depth) {
         return 1;
@@ -49,37 +135,91 @@ int read_icon_sheet(std::FILE* sheet)
     // Signed, so that a top-down sheet (negative height) is too short.
     const std::int32_t width = bmp::le32_signed<bmp::offset::biWidth>(row_buffer);
     const std::int32_t height = bmp::le32_signed<bmp::offset::biHeight>(row_buffer);
-    if (width < min_width) {
-        return refuse(msg::too_narrow);
+    if (width < min_width || height < sheet_rows || width > max_width) {
+        console::print_message(width < min_width     ? msg::too_narrow
+                               : height < sheet_rows ? msg::too_short
+                                                     : msg::too_wide);
+        if (height < 0) {
+            diagnostics::line(diagnostics::Kind::detail, input_path,
+                              "%ld x %ld pixels, stored top row first; an icon sheet is 512 to 2048 pixels wide and "
+                              "at least 544 high, stored bottom row first",
+                              static_cast<long>(width), -static_cast<long>(height));
+        } else {
+            diagnostics::line(diagnostics::Kind::detail, input_path,
+                              "%ld x %ld pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high",
+                              static_cast<long>(width), static_cast<long>(height));
+        }
+        return 1;
     }
-    if (height < sheet_rows) {
-        return refuse(msg::too_short);
-    }
-    if (width > max_width) {
-        return refuse(msg::too_wide);
-    }
+    facts.width = width;
+    facts.height = height;
+    keep_colours(depth->off_bits - static_cast<std::uint32_t>(bmp::file_header_size));
+    facts.counted = may_be_inverted(depth->bit_count);
 
     // Rows come bottom row first: the boot strip, then band 15 up to band 0,
     // each from its bottom row (t = 31) up.  Rows above the 544th are never read.
     // A plain 8-bit row is read straight into row_buffer in one call.
     bmp::RowDecoder rows(sheet, {width, depth->bit_count, depth->coding}, packed_row);
+    // Sheet row Y (from the top of the bottom 544) is picture row Y + height - 544.
+    const int above = height - sheet_rows;
     for (int t = cell_size - 1; t >= 0; --t) {
-        if (!next_row(rows)) {
+        if (!next_row(rows, sheet, above + bands * cell_size + t)) {
             return 1;
         }
         pack_boot_row(t);
+        count_used(boot_icons * cell_size);
     }
     std::copy_n(system_icon_image.begin(), boot_icon_size, boot_icon_image.begin());
 
     for (int b = bands - 1; b >= 0; --b) {
         for (int t = cell_size - 1; t >= 0; --t) {
-            if (!next_row(rows)) {
+            if (!next_row(rows, sheet, above + b * cell_size + t)) {
                 return 1;
             }
             pack_system_row(b, t);
+            count_used(sheet_columns);
         }
     }
     return 0;
+}
+
+void tell_about_sheet()
+{
+    using diagnostics::Kind;
+    const bool blank = all_bytes(system_icon_image, 0) && all_bytes(boot_icon_image, 0);
+    const bool solid = all_bytes(system_icon_image, 0xFF) && all_bytes(boot_icon_image, 0xFF);
+    if (blank) {
+        diagnostics::line(Kind::warning, input_path,
+                          "no pixel of the icons is ink: colour index 0 (%s), the ink, is not used; the files are "
+                          "blank: draw with index 0, or put the ink colour first in the colour map",
+                          colour_of(0).data());
+    } else if (solid) {
+        diagnostics::line(Kind::warning, input_path,
+                          "every pixel of the icons is ink, colour index 0 (%s); the files are solid: draw the "
+                          "background with another index",
+                          colour_of(0).data());
+    } else if (facts.counted) {
+        // The colour drawn most besides index 0; among equally used ones the lowest index.
+        std::size_t most = 1;
+        for (std::size_t i = 2; i < facts.used.size(); ++i) {
+            if (facts.used[i] > facts.used[most]) {
+                most = i;
+            }
+        }
+        if (luma(0) > luma(most)) {
+            diagnostics::line(
+                Kind::warning, input_path,
+                "colour index 0 (%s), the ink, is lighter than index %u (%s), the colour used most besides "
+                "it: the icons come out inverted; put the ink colour first in the colour map (GIMP: Colours > Map > "
+                "Rearrange Colour Map) or save in black and white",
+                colour_of(0).data(), static_cast<unsigned>(most), colour_of(most).data());
+        }
+    }
+    if (facts.width > sheet_columns || facts.height > sheet_rows) {
+        diagnostics::line(Kind::note, input_path,
+                          "%ld x %ld pixels; only the bottom 544 rows and the left 512 columns are used",
+                          static_cast<long>(facts.width), static_cast<long>(facts.height));
+    }
 }
 
 }  // namespace icon

@@ -17,6 +17,10 @@ inline constexpr int max_width = 2048;  // a row of one index a byte must fit ro
 // sheet was refused.
 int read_icon_sheet(std::FILE* sheet);
 
+// After a sheet was read whole: the warnings of standard error when its icons are
+// blank, solid or inverted, and a note when parts of it were not read.
+void tell_about_sheet();
+
 // The run's own sheet, input_file.
 inline int read_icon_sheet()
 {

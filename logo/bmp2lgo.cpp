@@ -1,11 +1,14 @@
 // bmp2lgo PICTURE.bmp: converts a picture of 264 x 115 pixels in at most 16 colours into the
 // logo file "qel_sys4.lgo" in the current directory.
 // Every outcome is told by messages alone; the exit status is always 0.
+#include <cerrno>
+
 #include "bmp2lgo_buffers.hpp"
 #include "bmp2lgo_messages.hpp"
 #include "bmp2lgo_usage.hpp"
 #include "cli/command_line.hpp"
 #include "cli/console.hpp"
+#include "cli/details.hpp"
 #include "files/input.hpp"
 #include "files/output.hpp"
 #include "files/platform.hpp"
@@ -22,7 +25,7 @@ int main(int argc, char** argv)
     // 1. and 2. The picture is named by the first argument, or by the help or the
     //    version asked for in its place.  The path is used as given, whatever its
     //    length: a cut path could name another file.
-    const char* const input_path = command_line::file_argument(argc, argv, usage, msg::no_argument);
+    input_path = command_line::file_argument(argc, argv, usage, msg::no_argument);
     if (input_path == nullptr) {
         return 0;
     }
@@ -30,6 +33,7 @@ int main(int argc, char** argv)
     // 3. Open the picture.
     input_file = input::open(input_path);
     if (input_file == nullptr) {
+        details::cannot_open(input_path, errno);  // before printing can change errno
         print_message(msg::input_open_failed);
         return 0;
     }

@@ -2,6 +2,7 @@
 
 namespace logo {
 
+const char* input_path = nullptr;
 std::FILE* input_file = nullptr;
 bmp::RowBuffer row_buffer{};
 std::array<unsigned char, pixel_row_size> pixel_row{};

@@ -1,5 +1,6 @@
 // The storage of a bmp2lgo run: static, of fixed size, alive for the whole run.
 //
+//   input_path    the picture's name  main sets it; the lines of standard error name it
 //   input_file    the open picture    main opens and closes it; read_logo_picture reads it
 //                                     strictly forward
 //   row_buffer    2048 bytes          read_logo_picture reads into it, each time from its first
@@ -34,6 +35,7 @@ namespace logo {
 // is that of 1-bit rows, 264 pixels rounded up to 288.
 inline constexpr std::size_t pixel_row_size = bmp::stored_length(picture_width, 1);
 
+extern const char* input_path;
 extern std::FILE* input_file;
 extern bmp::RowBuffer row_buffer;
 extern std::array<unsigned char, pixel_row_size> pixel_row;

@@ -3,6 +3,7 @@
 // Every outcome is told by messages alone; the exit status is always 0.
 #include "cli/command_line.hpp"
 #include "cli/console.hpp"
+#include "files/destination.hpp"
 #include "files/output.hpp"
 #include "files/platform.hpp"
 #include "lgo2bmp_draw.hpp"
@@ -28,6 +29,13 @@ int main(int argc, char** argv)
     //    failure leaves an existing picture as it was; a picture path naming the logo
     //    file is refused.
     if (read_logo_file(output_path) != 0) {
+        print_message(msg::cannot_convert);
+        return 0;
+    }
+
+    // The picture goes only where a BMP (or nothing) is: a host file given by mistake
+    // for the input is not replaced.
+    if (destination::refuse_other_than_bmp(output_path, msg::output_not_bmp) != 0) {
         print_message(msg::cannot_convert);
         return 0;
     }

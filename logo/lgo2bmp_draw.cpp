@@ -1,6 +1,7 @@
 #include "lgo2bmp_draw.hpp"
 
 #include "cli/console.hpp"
+#include "cli/diagnostics.hpp"
 #include "files/input.hpp"
 #include "lgo2bmp_messages.hpp"
 
@@ -21,6 +22,9 @@ int read_logo_file(const char* picture_path)
     const int width = logo_image[offset::lgWidth] | logo_image[offset::lgWidth + 1] << 8;
     const int height = logo_image[offset::lgHeight] | logo_image[offset::lgHeight + 1] << 8;
     if (width != picture_width || height != picture_height) {
+        diagnostics::line(diagnostics::Kind::detail, logo_file_name,
+                          "its size header says %d x %d; a logo file says 264 x 115 (bytes 08 01 73 00)", width,
+                          height);
         return console::refuse(msg::not_logo);
     }
     return 0;

@@ -9,6 +9,8 @@
 #include "bmp2lgo_messages.hpp"
 #include "cli/bmp_report.hpp"
 #include "cli/console.hpp"
+#include "cli/details.hpp"
+#include "cli/diagnostics.hpp"
 #include "files/input.hpp"
 #include "logo_packing.hpp"
 
@@ -42,6 +44,30 @@ bool pack_two_a_byte()
     return seen <= max_index;
 }
 
+// The line for a row that holds an index above 15: its leftmost such pixel, in
+// picture row `row`, and the way to fewer colours.
+void tell_too_many_colours(int row)
+{
+    const char* const named = input_path != nullptr ? input_path : "PICTURE.bmp";
+    std::size_t x = 0;
+    while (x + 1 < static_cast<std::size_t>(picture_width) && pixel_row[x] <= max_index) {
+        ++x;
+    }
+    diagnostics::line(diagnostics::Kind::detail, input_path,
+                      "pixel (%u, %d) has colour index %u; a logo uses indices 0 to 15: reduce the picture to 16 "
+                      "colours (GIMP: Image > Mode > Indexed, maximum number of colours 16; ImageMagick: magick "
+                      "%s -colors 16 BMP3:%s)",
+                      static_cast<unsigned>(x), row, static_cast<unsigned>(pixel_row[x]), named, named);
+}
+
+// The line for a picture that is not 264 x 115, stored bottom row first.
+void tell_size(std::int32_t width, std::int32_t height)
+{
+    diagnostics::line(diagnostics::Kind::detail, input_path, "%ld x %ld pixels%s; a logo is exactly 264 x 115%s",
+                      static_cast<long>(width), static_cast<long>(height < 0 ? -static_cast<long>(height) : height),
+                      height < 0 ? ", stored top row first" : "", height < 0 ? ", stored bottom row first" : "");
+}
+
 }  // namespace
 
 int read_logo_picture(std::FILE* picture)
@@ -50,20 +76,23 @@ int read_logo_picture(std::FILE* picture)
     row_buffer.fill(0);
 
     const std::optional<bmp_report::Depth> depth = bmp_report::read_headers(
-        picture, input::regular_file_size(picture), row_buffer,
+        picture, input_path, input::regular_file_size(picture), row_buffer,
         {msg::file_header_short, msg::not_bmp, msg::header_area_short, msg::not_16_colours, msg::compressed});
     if (!depth) {
         return 1;
     }
-    if (bmp::le32_signed<bmp::offset::biWidth>(row_buffer) != picture_width) {
-        return refuse(msg::width_wrong);
-    }
+    const std::int32_t width = bmp::le32_signed<bmp::offset::biWidth>(row_buffer);
     // Only a positive height stores the rows bottom row first.
-    if (bmp::le32_signed<bmp::offset::biHeight>(row_buffer) != picture_height) {
-        return refuse(msg::height_wrong);
+    const std::int32_t height = bmp::le32_signed<bmp::offset::biHeight>(row_buffer);
+    if (width != picture_width || height != picture_height) {
+        tell_size(width, height);
+        return refuse(width != picture_width ? msg::width_wrong : msg::height_wrong);
     }
     const std::uint32_t colour_table = bmp::le32<bmp::offset::biSize>(row_buffer);
     if (colour_table > max_bi_size) {
+        diagnostics::line(diagnostics::Kind::detail, input_path,
+                          "an information header of %lu bytes; a logo's colour table must start within %u bytes",
+                          static_cast<unsigned long>(colour_table), max_bi_size);
         return refuse(msg::not_bmp);
     }
 
@@ -89,13 +118,15 @@ int read_logo_picture(std::FILE* picture)
     for (int r = picture_height - 1; r >= 0; --r) {
         if (plain_four_bits) {
             if (!bmp::read_row(picture, row_buffer, pixel_row_bytes)) {
-                return refuse(msg::read_failed);
+                bmp_report::report_cut(picture, input_path, r, msg::read_failed);
+                return 1;
             }
         } else {
-            if (!bmp_report::next_row(rows, pixel_row, {msg::read_failed, msg::data_damaged})) {
+            if (!bmp_report::next_row(rows, picture, input_path, r, pixel_row, {msg::read_failed, msg::data_damaged})) {
                 return 1;
             }
             if (!pack_two_a_byte()) {
+                tell_too_many_colours(r);
                 return refuse(msg::too_many_colours);
             }
         }

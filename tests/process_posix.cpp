@@ -52,6 +52,13 @@ Started start(const std::string& program, const std::vector<std::string>& args, 
     } else if (pipe(out) != 0) {
         throw std::runtime_error("pipe failed");
     }
+    // Standard error goes to a file that has no name, read once the program has ended.
+    char error_name[] = "/tmp/converter-errors.XXXXXX";
+    const int errors = mkstemp(error_name);
+    if (errors < 0) {
+        throw std::runtime_error("mkstemp failed");
+    }
+    unlink(error_name);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) {
@@ -65,7 +72,8 @@ Started start(const std::string& program, const std::vector<std::string>& args, 
     }
     if (pid == 0) {
         const int null_in = open("/dev/null", O_RDONLY);
-        if (null_in < 0 || dup2(null_in, 0) < 0 || dup2(out[1], 1) < 0 || chdir(cwd.c_str()) != 0) {
+        if (null_in < 0 || dup2(null_in, 0) < 0 || dup2(out[1], 1) < 0 || dup2(errors, 2) < 0 ||
+            chdir(cwd.c_str()) != 0) {
             _exit(127);
         }
         if (limits.file_size) {
@@ -80,6 +88,7 @@ Started start(const std::string& program, const std::vector<std::string>& args, 
         }
         close(out[0]);
         close(out[1]);
+        close(errors);
         if (!screen.locale.empty()) {
             for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE"}) {
                 unsetenv(name);
@@ -92,7 +101,7 @@ Started start(const std::string& program, const std::vector<std::string>& args, 
         _exit(127);
     }
     close(out[1]);
-    return {pid, out[0]};
+    return {pid, out[0], errors};
 }
 
 RunResult finish(const Started& started, std::optional<std::chrono::microseconds> kill_after)
@@ -101,7 +110,7 @@ RunResult finish(const Started& started, std::optional<std::chrono::microseconds
         std::this_thread::sleep_for(*kill_after);
         kill(pid_of(started), SIGKILL);  // not waited for yet, so the pid is still this child's
     }
-    RunResult result{-1, {}};
+    RunResult result{-1, {}, {}};
     char chunk[4096];
     ssize_t n;
     // A pipe ends in 0, a terminal whose other side is closed in an error (EIO).
@@ -114,6 +123,12 @@ RunResult finish(const Started& started, std::optional<std::chrono::microseconds
     if (WIFEXITED(status)) {
         result.status = WEXITSTATUS(status);
     }
+    const int errors = static_cast<int>(started.errors);
+    lseek(errors, 0, SEEK_SET);
+    while ((n = read(errors, chunk, sizeof chunk)) > 0) {
+        result.errors.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(errors);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -110,9 +111,20 @@ Started start(const std::string& program, const std::vector<std::string>& args, 
     }
     Handle null_in(
         CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr));
-    Handle error_out;
-    DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_ERROR_HANDLE), GetCurrentProcess(), error_out.out(), 0, TRUE,
-                    DUPLICATE_SAME_ACCESS);
+    // Standard error goes to a file of the tests' own, deleted when it is closed and
+    // read once the program has ended.
+    std::array<wchar_t, MAX_PATH + 1> folder{};
+    std::array<wchar_t, MAX_PATH + 1> error_name{};
+    if (GetTempPathW(static_cast<DWORD>(folder.size()), folder.data()) == 0 ||
+        GetTempFileNameW(folder.data(), L"err", 0, error_name.data()) == 0) {
+        throw std::runtime_error("no file for standard error");
+    }
+    Handle error_out(CreateFileW(error_name.data(), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (error_out.get() == nullptr) {
+        throw std::runtime_error("no file for standard error");
+    }
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -139,13 +151,15 @@ Started start(const std::string& program, const std::vector<std::string>& args, 
     }
     CloseHandle(child.hThread);
     // The child's copy of the write end alone keeps the pipe open: it ends when the child does.
-    return {reinterpret_cast<std::intptr_t>(child.hProcess), reinterpret_cast<std::intptr_t>(read_end.release())};
+    return {reinterpret_cast<std::intptr_t>(child.hProcess), reinterpret_cast<std::intptr_t>(read_end.release()),
+            reinterpret_cast<std::intptr_t>(error_out.release())};
 }
 
 RunResult finish(const Started& started, std::optional<std::chrono::microseconds> kill_after)
 {
     const Handle process(reinterpret_cast<HANDLE>(started.process));
     const Handle output(reinterpret_cast<HANDLE>(started.output));
+    const Handle errors(reinterpret_cast<HANDLE>(started.errors));
     if (kill_after) {
         std::this_thread::sleep_for(*kill_after);
         TerminateProcess(process.get(), 1);  // a process that ended already is not touched
@@ -153,7 +167,7 @@ RunResult finish(const Started& started, std::optional<std::chrono::microseconds
     // Read while the program runs, and what is left once it has ended.  The end of the
     // pipe is not waited for: a process killed while it started may leave a copy of its
     // write end behind (Wine's console host does), and the pipe would never end.
-    RunResult result{-1, {}};
+    RunResult result{-1, {}, {}};
     char chunk[4096];
     for (bool ended = false;;) {
         DWORD available = 0;
@@ -176,6 +190,11 @@ RunResult finish(const Started& started, std::optional<std::chrono::microseconds
     DWORD status = 0;
     if (GetExitCodeProcess(process.get(), &status) != 0) {
         result.status = static_cast<int>(status);  // a crash shows as an NTSTATUS such as 0xC0000005
+    }
+    SetFilePointer(errors.get(), 0, nullptr, FILE_BEGIN);
+    DWORD n = 0;
+    while (ReadFile(errors.get(), chunk, sizeof chunk, &n, nullptr) != 0 && n > 0) {
+        result.errors.append(chunk, n);
     }
     return result;
 }

@@ -163,6 +163,7 @@ const std::u8string open_failed = u8"読み込みファイルのオープンに�
 const std::u8string create_failed = u8"書き込みファイルのオープンに失敗しました\n";
 const std::u8string write_failed = u8"書き込みに失敗しました\n";
 const std::u8string same_file = u8"出力ファイルが入力ファイルと同じです\n";
+const std::u8string name_a_bmp_output = u8"出力先にはBMPファイルを指定してください\n";
 const std::u8string header_1 = u8"ヘッダ読み込み失敗(1)\n";
 const std::u8string header_2 = u8"ヘッダ読み込み失敗(2)\n";
 const std::u8string not_bmp = u8"BMPファイルではありません\n";
@@ -352,10 +353,14 @@ std::vector<std::string> inputs_and_outputs(const Program& program)
     return files;
 }
 
-// An output there from before the run, unlike anything a run writes.
+// An output there from before the run, unlike anything a run writes.  It starts as
+// a BMP does, so that icn2bmp and lgo2bmp take it as one they may replace.
 Bytes old_output(std::size_t index)
 {
-    return Bytes(3000 + index, static_cast<std::uint8_t>(0xA0 + index));
+    Bytes bytes(3000 + index, static_cast<std::uint8_t>(0xA0 + index));
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    return bytes;
 }
 
 // Outputs `first` on are there from before the run.
@@ -494,7 +499,10 @@ TEST_P(EachProgram, ReplacesLongerOutputsWhole)
 {
     const ProgramDir here(program);
     for (const Output& o : program.outputs) {
-        test::write_file(here.dir / o.name, Bytes(o.want().size() + 5000, 0x11));
+        Bytes longer(o.want().size() + 5000, 0x11);
+        longer[0] = 'B';  // a BMP, as icn2bmp and lgo2bmp replace only a BMP
+        longer[1] = 'M';
+        test::write_file(here.dir / o.name, longer);
     }
     const test::RunResult r = here.run({program.argument});
     EXPECT_EQ(r.status, 0);
@@ -696,6 +704,10 @@ std::vector<Scene> each_scene()
             scenes.push_back({name + "_" + refused.name, &p, SIZE_MAX, put(p, refused), {p.argument}, refused.texts});
         }
         if (!p.when_writing_an_input.empty()) {
+            // The name of a host file this program does not read, in capitals.
+            const std::string host_file = p.name == "icn2bmp" ? "QEL_SYS4.LGO" : "QEL_SYS2.ICN";
+            scenes.push_back(
+                {name + "_HostFileNameAsOutput", &p, SIZE_MAX, {}, {host_file}, {name_a_bmp_output, cannot_convert}});
             for (const Input& i : p.inputs) {
                 scenes.push_back(
                     {name + "_" + i.name + "_AsOutput", &p, SIZE_MAX, {}, {i.name}, p.when_writing_an_input});

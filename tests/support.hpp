@@ -210,6 +210,7 @@ void write_file(const std::filesystem::path& path, const Bytes& bytes);
 struct RunResult {
     int status;          // exit status; -1 when a POSIX program did not exit normally
     std::string output;  // everything written to standard output
+    std::string errors;  // everything written to standard error, as it was written
 };
 
 // Where a run's standard output goes, and the locale it runs in.
@@ -238,12 +239,12 @@ extern const bool has_file_size_limits;
 struct Started {
     std::intptr_t process;
     std::intptr_t output;
+    std::intptr_t errors;  // a file of the tests' own that takes standard error
 };
 
-// Starts `program` with `args` in directory `cwd`, standard input from the null device
-// and standard output on `screen`.  A terminal is set to pass every byte through
-// unchanged (no carriage return added before a line feed), so the output is exactly
-// what the program wrote.
+// Starts `program` with `args` in directory `cwd`, standard input from the null device,
+// standard output on `screen` and standard error into a file of the tests' own.  A terminal is set to pass every byte
+// through unchanged (no carriage return added before a line feed), so the output is exactly what the program wrote.
 Started start(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
               const RunLimits& limits = {}, const Screen& screen = {});
 

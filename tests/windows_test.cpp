@@ -1,5 +1,5 @@
-// What only a run on Windows shows: messages redirected into a pipe or a file come
-// as Shift-JIS bytes with the C runtime's CR LF line ends, and the start-up expands
+// What only a run on Windows shows: messages and the lines of standard error
+// redirected into a pipe or a file come as Shift-JIS bytes with CR LF line ends, and the start-up expands
 // an argument with '*' or '?' into the matching names, so that a pattern converts
 // its first match.
 #include <gtest/gtest.h>
@@ -40,6 +40,19 @@ TEST(RedirectedOutput, TwoMessagesOfARefusal)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, test::sjis(u8"BMPファイルではありません") + "\r\n\r\n" + test::sjis(u8"変換できませんでした") +
                             "\r\n\r\n");
+}
+
+// Standard error redirected: code page 932, as standard output, each line ended by CR LF;
+// a name in Japanese in its Shift-JIS bytes.
+TEST(RedirectedErrors, AreShiftJisWithCrLf)
+{
+    const test::TempDir dir;
+    test::write_file(dir / fs::path(u8"アイコン.bmp"), test::Bytes(100, 'x'));
+    const test::RunResult r = test::run(BMP2ICN, {reinterpret_cast<const char*>(u8"アイコン.bmp")}, dir.path());
+    EXPECT_EQ(r.errors, "bmp2icn: " + test::sjis(u8"アイコン.bmp") +
+                            ": starts with 78 78 78 78 78 78 78 78, not with \"BM\" (42 4D); save it as BMP\r\n");
+    const test::RunResult none = test::run(BMP2LGO, {}, dir.path());
+    EXPECT_EQ(none.errors, "bmp2lgo: usage: bmp2lgo PICTURE.bmp; bmp2lgo --help tells more\r\n");
 }
 
 TEST(Patterns, APatternConvertsTheMatchingPicture)

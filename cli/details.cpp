@@ -1,0 +1,217 @@
+#include "cli/details.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "cli/diagnostics.hpp"
+
+namespace details {
+
+namespace {
+
+using diagnostics::Kind;
+using diagnostics::line;
+using diagnostics::reason;
+
+// What a file is when its first bytes say so, by the signatures the common picture
+// formats begin with (a signature may start past the first byte, `at`).
+struct Signature {
+    std::size_t at;
+    std::string_view bytes;
+    const char* name;
+};
+constexpr std::array signatures{
+    Signature{0, "\x89PNG\r\n\x1A\n", "a PNG picture"},
+    Signature{0, "\xFF\xD8\xFF", "a JPEG picture"},
+    Signature{0, "GIF87a", "a GIF picture"},
+    Signature{0, "GIF89a", "a GIF picture"},
+    Signature{0, {"II*\0", 4}, "a TIFF picture"},
+    Signature{0, {"MM\0*", 4}, "a TIFF picture"},
+    Signature{8, "WEBP", "a WebP picture"},
+    Signature{0, "qoif", "a QOI picture"},
+    Signature{0, "8BPS", "a Photoshop picture"},
+    Signature{0, "gimp xcf", "a GIMP XCF picture"},
+    Signature{4, "\xE0\xA5", "an Aseprite picture"},
+    Signature{0, {"\0\0\1\0", 4}, "an ICO icon"},
+};
+
+const char* file_kind(std::span<const unsigned char> first)
+{
+    for (const Signature& s : signatures) {
+        if (first.size() >= s.at + s.bytes.size() &&
+            std::memcmp(first.data() + s.at, s.bytes.data(), s.bytes.size()) == 0) {
+            return s.name;
+        }
+    }
+    return nullptr;
+}
+
+// The first bytes in hex, "42 4D ...", at most 8 of them.
+using HexText = std::array<char, 3 * 8 + 1>;
+HexText hex(std::span<const unsigned char> first)
+{
+    HexText text{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < first.size() && i < 8; ++i) {
+        std::snprintf(text.data() + at, text.size() - at, i == 0 ? "%02X" : " %02X", first[i]);
+        at += i == 0 ? 2 : 3;
+    }
+    return text;
+}
+
+const char* compression_name(std::uint32_t compression)
+{
+    switch (compression) {
+    case bmp::compression::BI_RLE8: return "RLE8";
+    case bmp::compression::BI_RLE4: return "RLE4";
+    case 4: return "JPEG inside";
+    case 5: return "PNG inside";
+    default: return nullptr;
+    }
+}
+
+// Lengths and offsets as printf takes them alike everywhere.
+constexpr unsigned long long ull(std::uintmax_t value)
+{
+    return static_cast<unsigned long long>(value);
+}
+
+constexpr const char* save_again = "save it again as a plain (uncompressed) BMP";
+
+}  // namespace
+
+void usage(const command_line::Usage& usage)
+{
+    line(Kind::detail, nullptr, "usage: %.*s %.*s; %.*s --help tells more", static_cast<int>(usage.program.size()),
+         usage.program.data(), static_cast<int>(usage.argument.size()), usage.argument.data(),
+         static_cast<int>(usage.program.size()), usage.program.data());
+}
+
+void cannot_open(const char* file, int error)
+{
+    line(Kind::detail, file, "cannot be opened for reading: %s", reason(error));
+}
+
+void host_file_cannot_open(const char* file, int error)
+{
+    line(Kind::detail, file, "cannot be opened for reading: %s; it is read from the current directory", reason(error));
+}
+
+void host_file_short(const char* file, std::uintmax_t got, std::size_t needed)
+{
+    line(Kind::detail, file, "%llu bytes; the file needs %llu", ull(got), ull(needed));
+}
+
+void output_is_input(const char* file, const char* input)
+{
+    line(Kind::detail, file, "is the input %s itself; name a new BMP file to write", input);
+}
+
+void destination_is_host_file(const char* file)
+{
+    line(Kind::detail, file, "has the name of a host file; name a BMP file to write, such as picture.bmp");
+}
+
+void destination_is_not_bmp(const char* file, std::uintmax_t size, std::span<const unsigned char> first)
+{
+    const char* kind = file_kind(first);
+    line(Kind::detail, file, "an existing file of %llu bytes that is no BMP (%s %s); name a BMP file to write",
+         ull(size), kind != nullptr ? "it is" : "it starts with", kind != nullptr ? kind : hex(first).data());
+}
+
+void output_failed(const char* file, bool opened, int error)
+{
+    if (error == outputs_one_file) {
+        line(Kind::detail, file,
+             "leads to the same file as the run's other output, so neither is written; "
+             "remove the link between them");
+        return;
+    }
+    if (error == EWOULDBLOCK || error == EAGAIN) {
+        line(Kind::detail, file,
+             "its folder stayed locked by another run for 10 seconds; try again when it has finished");
+        return;
+    }
+    line(Kind::detail, file, "%s: %s", opened ? "cannot be written whole" : "cannot be created or replaced",
+         reason(error));
+}
+
+void not_bmp(const char* file, std::span<const unsigned char> first)
+{
+    const char* kind = file_kind(first);
+    if (kind != nullptr) {
+        line(Kind::detail, file, "this is %s, not a BMP; save it as BMP", kind);
+    } else {
+        line(Kind::detail, file, "starts with %s, not with \"BM\" (42 4D); save it as BMP", hex(first).data());
+    }
+}
+
+void file_header_short(const char* file, std::uintmax_t got)
+{
+    line(Kind::detail, file, "%llu bytes; a BMP needs at least 14, its file header", ull(got));
+}
+
+void header_area_short(const char* file, std::uint32_t off_bits, std::optional<std::uintmax_t> size, std::uintmax_t got)
+{
+    if (off_bits < bmp::file_header_size) {
+        line(Kind::detail, file, "the pixel data is said to start at offset %u, inside the 14-byte file header; %s",
+             static_cast<unsigned>(off_bits), save_again);
+    } else if (size && off_bits > *size) {
+        line(Kind::detail, file, "the pixel data is said to start at offset %u, past the file's %llu bytes; %s",
+             static_cast<unsigned>(off_bits), ull(*size), "the file is cut short or damaged");
+    } else {
+        line(Kind::detail, file, "the headers need %u bytes, the file has %llu; the file is cut short",
+             static_cast<unsigned>(off_bits), ull(got));
+    }
+}
+
+void bit_count(const char* file, unsigned bits)
+{
+    line(Kind::detail, file, "%u bits a pixel; 1, 4 or 8 bits are taken", bits);
+}
+
+void coding(const char* file, unsigned bits, std::uint32_t compression)
+{
+    const char* name = compression_name(compression);
+    const char* what = "plain rows, RLE8 on 8 bits or RLE4 on 4 bits are taken";
+    if (compression == bmp::compression::BI_RLE8 || compression == bmp::compression::BI_RLE4) {
+        line(Kind::detail, file, "%s on a %u-bit picture; %s", name, bits, what);
+    } else if (name != nullptr) {
+        line(Kind::detail, file, "%s; %s", name, what);
+    } else {
+        line(Kind::detail, file, "compression %u, unknown; %s", static_cast<unsigned>(compression), what);
+    }
+}
+
+void cut(const char* file, std::optional<std::uintmax_t> end, int row)
+{
+    if (end) {
+        line(Kind::detail, file, "the file ends at byte %llu, in row %d; the file is cut short", ull(*end), row);
+    } else {
+        line(Kind::detail, file, "the data ends in row %d; the file is cut short", row);
+    }
+}
+
+void damaged(const char* file, int row, std::optional<std::uintmax_t> code_offset, const bmp::RowFailure& failure)
+{
+    using Code = bmp::RowFailure::Code;
+    const char* what = failure.code == Code::run       ? "a run of"
+                       : failure.code == Code::literal ? "a literal of"
+                                                       : "a move over";
+    std::array<char, 40> at{};
+    if (code_offset) {
+        std::snprintf(at.data(), at.size(), " at byte %llu", ull(*code_offset));
+    }
+    line(Kind::detail, file, "row %d: the run-length code%s, %s %u pixels from x = %llu, goes past the row's %llu; %s",
+         row, at.data(), what, failure.count, ull(failure.x), ull(failure.length), save_again);
+}
+
+ColourText colour_text(unsigned red, unsigned green, unsigned blue)
+{
+    ColourText text{};
+    std::snprintf(text.data(), text.size(), "#%02X%02X%02X", red & 0xFFU, green & 0xFFU, blue & 0xFFU);
+    return text;
+}
+
+}  // namespace details

@@ -1,0 +1,70 @@
+// The English lines of standard error that more than one program gives, one function
+// each, so that each text is written once (diagnostics.hpp tells the form of a line).
+// Values as a paint program shows them: pixels as (x, y) from the picture's top-left
+// corner, rows from the top, both from 0; offsets from 0 and lengths in bytes, in
+// decimal; colours as #RRGGBB.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "bmp/bmp.hpp"
+#include "bmp/bmp_rows.hpp"
+#include "cli/command_line.hpp"
+
+namespace details {
+
+// No file named: the usage line.
+void usage(const command_line::Usage& usage);
+
+// An input that does not open, with the system's reason (errno): a directory gives EISDIR.
+void cannot_open(const char* file, int error);
+
+// A host file a reverse program reads from the current directory that does not open.
+void host_file_cannot_open(const char* file, int error);
+
+// A host file shorter than its format: `got` of `needed` bytes.
+void host_file_short(const char* file, std::uintmax_t got, std::size_t needed);
+
+// The picture to write names the host file `input` that the program reads.
+void output_is_input(const char* file, const char* input);
+
+// The picture to write would replace what is no BMP: a file named as a host file, or
+// an existing file of `size` bytes whose first bytes are `first`.
+void destination_is_host_file(const char* file);
+void destination_is_not_bmp(const char* file, std::uintmax_t size, std::span<const unsigned char> first);
+
+// An output that cannot be created or replaced, or written whole: `error` is an errno
+// value, or outputs_one_file.
+void output_failed(const char* file, bool opened, int error);
+
+// Not an errno value: the reason when two outputs of one run lead to one file.
+inline constexpr int outputs_one_file = -1;
+
+// The first bytes of a file that does not start with "BM": what they say it is.
+void not_bmp(const char* file, std::span<const unsigned char> first);
+
+// Headers that end early: the file header after `got` bytes; the header area, whose
+// pixel data is said to start at `off_bits`, in a file of `size` bytes (a regular
+// file) or after `got` bytes (a pipe).
+void file_header_short(const char* file, std::uintmax_t got);
+void header_area_short(const char* file, std::uint32_t off_bits, std::optional<std::uintmax_t> size,
+                       std::uintmax_t got);
+
+// A bit count other than 1, 4 or 8, and a coding that does not go with the bit count.
+void bit_count(const char* file, unsigned bits);
+void coding(const char* file, unsigned bits, std::uint32_t compression);
+
+// A row that does not come whole: the file ends (at byte `end`, when it can be told)
+// in row `row` from the top; or its run-length data is damaged as `failure` says.
+void cut(const char* file, std::optional<std::uintmax_t> end, int row);
+void damaged(const char* file, int row, std::optional<std::uintmax_t> code_offset, const bmp::RowFailure& failure);
+
+// A colour of a colour table as #RRGGBB.
+using ColourText = std::array<char, 8>;
+ColourText colour_text(unsigned red, unsigned green, unsigned blue);
+
+}  // namespace details

@@ -1,0 +1,606 @@
+// The lines of standard error, run as a user runs the programs in a temporary
+// directory: after every refusal and failure of the four programs, standard output
+// exactly as before and one line naming the program, the file and the values found;
+// after bmp2icn reads a sheet, the warnings and the note; and the rule that icn2bmp
+// and lgo2bmp write only over BMP files.  Each expected line is worked out by hand
+// from the file the case builds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cases.hpp"
+#include "file_layouts.hpp"
+#include "support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using Texts = std::vector<std::u8string>;
+
+const std::u8string name_a_bmp = u8"BMPファイルを指定してください\n";
+const std::u8string finished = u8"正常終了\n";
+const std::u8string cannot_convert = u8"変換できませんでした\n";
+const std::u8string open_failed = u8"読み込みファイルのオープンに失敗しました\n";
+const std::u8string system_open_failed = u8"読み込みファイルのオープンに失敗しました(システムアイコン)\n";
+const std::u8string create_failed = u8"書き込みファイルのオープンに失敗しました\n";
+const std::u8string write_failed = u8"書き込みに失敗しました\n";
+const std::u8string same_file = u8"出力ファイルが入力ファイルと同じです\n";
+const std::u8string name_a_bmp_output = u8"出力先にはBMPファイルを指定してください\n";
+const std::u8string header_1 = u8"ヘッダ読み込み失敗(1)\n";
+const std::u8string header_2 = u8"ヘッダ読み込み失敗(2)\n";
+const std::u8string not_bmp = u8"BMPファイルではありません\n";
+const std::u8string compressed = u8"圧縮BMPには対応していません\n";
+const std::u8string read_failed = u8"読み込み失敗\n";
+const std::u8string damaged = u8"BMPのデータが壊れています\n";
+
+std::string said(const Texts& texts)
+{
+    std::string out;
+    for (const std::u8string& text : texts) {
+        out += test::message(text);
+    }
+    return out;
+}
+
+// Lines of standard error as a run writes them, each with the platform's line end.
+std::string lines(const std::vector<std::string>& each)
+{
+    std::string out;
+    for (const std::string& line : each) {
+        out += line;
+        out += test::line_end;
+    }
+    return out;
+}
+
+unsigned sheet_pixel(int x, int y)
+{
+    return (x * 7 + y * 13 + x * y) % 5 == 0 ? 0U : 3U;
+}
+
+unsigned logo_pixel(int x, int y)
+{
+    return static_cast<unsigned>(x / 7 + y / 5) % 16;
+}
+
+test::BmpRecipe sheet_recipe()
+{
+    test::BmpRecipe recipe;
+    recipe.pixel = sheet_pixel;
+    return recipe;
+}
+
+Bytes sheet(const std::function<void(test::BmpRecipe&)>& change = [](test::BmpRecipe&) {})
+{
+    return test::make_bmp_changed(sheet_recipe(), change);
+}
+
+Bytes logo(const std::function<void(test::BmpRecipe&)>& change = [](test::BmpRecipe&) {})
+{
+    return test::make_bmp_changed(test::logo_picture(logo_pixel, test::sixteen_colours()), change);
+}
+
+// A file of `head` followed by zeros up to 14 bytes: what a reader sees of another format.
+Bytes starting_with(std::string_view head)
+{
+    Bytes bytes(head.begin(), head.end());
+    bytes.resize(std::max<std::size_t>(bytes.size(), 14), 0);
+    return bytes;
+}
+
+Bytes with_le32(Bytes bytes, std::size_t at, std::uint32_t value)
+{
+    test::put_le32(bytes, at, value);
+    return bytes;
+}
+
+// The host files the reverse programs read, as a good run finds them.
+void put_icon_files(const fs::path& dir)
+{
+    test::write_file(dir / test::system_icon_file.name, test::random_bytes(test::system_icon_file.size, 1));
+    test::write_file(dir / test::boot_icon_file.name, test::random_bytes(test::boot_icon_file.size, 2));
+}
+
+void put_logo_file(const fs::path& dir)
+{
+    test::write_file(dir / test::logo_file.name, test::random_logo(1));
+}
+
+struct Case {
+    std::string name;
+    std::string program;
+    std::function<void(const fs::path&)> arrange;
+    std::vector<std::string> args;
+    Texts out;          // standard output, exactly as it was before standard error said anything
+    std::string error;  // the one line of standard error
+    test::RunLimits limits{};
+    bool needs_full_disk = false;
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::function<void(const fs::path&)> put(const std::string& name, const Bytes& bytes,
+                                         std::function<void(const fs::path&)> also = {})
+{
+    return [=](const fs::path& dir) {
+        test::write_file(dir / name, bytes);
+        if (also) {
+            also(dir);
+        }
+    };
+}
+
+// Whether the tests run as root, who reads every file, by the real user id in
+// /proc/self/status (Linux).
+bool runs_as_root()
+{
+    std::error_code ignored;
+    if (!fs::exists("/proc/self/status", ignored)) {
+        return false;
+    }
+    const Bytes status = test::read_file("/proc/self/status");
+    const std::string text(status.begin(), status.end());
+    const std::size_t at = text.find("\nUid:\t");
+    return at != std::string::npos && text.compare(at + 6, 2, "0\t") == 0;
+}
+
+const std::function<void(const fs::path&)> nothing = [](const fs::path&) {};
+
+// A sheet of 8 bits has its 256-entry colour table from offset 54: bfOffBits 1078 and
+// 512 bytes a row, 279606 bytes in all.  A logo of 4 bits has 16 entries: bfOffBits
+// 118 and 132 bytes a row, 15298 bytes in all.
+std::vector<Case> refusals()
+{
+    const std::string save_again = "save it again as a plain (uncompressed) BMP";
+    const std::string taken = "plain rows, RLE8 on 8 bits or RLE4 on 4 bits are taken";
+    std::vector<Case> cases{
+        {"NoArgument", "bmp2icn", nothing, {}, {name_a_bmp}, "bmp2icn: usage: bmp2icn SHEET.bmp; bmp2icn --help tells more"},
+        {"NoArgumentLgo2bmp", "lgo2bmp", nothing, {}, {name_a_bmp}, "lgo2bmp: usage: lgo2bmp OUT.bmp; lgo2bmp --help tells more"},
+        {"Missing", "bmp2icn", nothing, {"sheet.bmp"}, {open_failed},
+         "bmp2icn: sheet.bmp: cannot be opened for reading: No such file or directory"},
+        {"MissingLogo", "bmp2lgo", nothing, {"logo.bmp"}, {open_failed},
+         "bmp2lgo: logo.bmp: cannot be opened for reading: No such file or directory"},
+        {"DirectoryAsSheet", "bmp2icn", [](const fs::path& d) { fs::create_directory(d / "sheet.bmp"); }, {"sheet.bmp"},
+         {open_failed}, "bmp2icn: sheet.bmp: cannot be opened for reading: Is a directory"},
+        {"DirectoryAsLogo", "bmp2lgo", [](const fs::path& d) { fs::create_directory(d / "logo.bmp"); }, {"logo.bmp"},
+         {open_failed}, "bmp2lgo: logo.bmp: cannot be opened for reading: Is a directory"},
+        {"DirectoryAsSystemIcons", "icn2bmp",
+         [](const fs::path& d) {
+             put_icon_files(d);
+             fs::remove(d / "qel_sys2.icn");
+             fs::create_directory(d / "qel_sys2.icn");
+         },
+         {"sheet.bmp"}, {system_open_failed, cannot_convert},
+         "icn2bmp: qel_sys2.icn: cannot be opened for reading: Is a directory; it is read from the current directory"},
+        {"DirectoryAsLogoFile", "lgo2bmp", [](const fs::path& d) { fs::create_directory(d / "qel_sys4.lgo"); },
+         {"logo.bmp"}, {open_failed, cannot_convert},
+         "lgo2bmp: qel_sys4.lgo: cannot be opened for reading: Is a directory; it is read from the current directory"},
+        {"MissingSystemIcons", "icn2bmp", nothing, {"sheet.bmp"}, {system_open_failed, cannot_convert},
+         "icn2bmp: qel_sys2.icn: cannot be opened for reading: No such file or directory; it is read from the current "
+         "directory"},
+        {"ShortBootIcons", "icn2bmp",
+         [](const fs::path& d) {
+             put_icon_files(d);
+             test::write_file(d / "qel_sys5.ic2", Bytes(1000, 7));
+         },
+         {"sheet.bmp"}, {read_failed, cannot_convert}, "icn2bmp: qel_sys5.ic2: 1000 bytes; the file needs 1024"},
+        {"NotALogoFile", "lgo2bmp",
+         [](const fs::path& d) { test::write_file(d / "qel_sys4.lgo", with_le32(test::random_logo(1), 0, 0x01000100)); },
+         {"logo.bmp"}, {u8"ロゴファイルではありません\n", cannot_convert},
+         "lgo2bmp: qel_sys4.lgo: its size header says 256 x 256; a logo file says 264 x 115 (bytes 08 01 73 00)"},
+        {"SameFile", "icn2bmp", put_icon_files, {"qel_sys2.icn"}, {same_file, cannot_convert},
+         "icn2bmp: qel_sys2.icn: is the input qel_sys2.icn itself; name a new BMP file to write"},
+        {"Empty", "bmp2icn", put("sheet.bmp", {}), {"sheet.bmp"}, {header_1, cannot_convert},
+         "bmp2icn: sheet.bmp: 0 bytes; a BMP needs at least 14, its file header"},
+        {"Thirteen", "bmp2lgo", put("logo.bmp", test::cut(logo(), 13)), {"logo.bmp"}, {header_1, cannot_convert},
+         "bmp2lgo: logo.bmp: 13 bytes; a BMP needs at least 14, its file header"},
+        {"UnknownFormat", "bmp2icn", put("sheet.bmp", starting_with("hello, world")), {"sheet.bmp"},
+         {not_bmp, cannot_convert},
+         "bmp2icn: sheet.bmp: starts with 68 65 6C 6C 6F 2C 20 77, not with \"BM\" (42 4D); save it as BMP"},
+        {"HeaderAreaPastTheEnd", "bmp2icn", put("sheet.bmp", test::cut(sheet(), 30)), {"sheet.bmp"},
+         {header_2, cannot_convert},
+         "bmp2icn: sheet.bmp: the pixel data is said to start at offset 1078, past the file's 30 bytes; the file is "
+         "cut short or damaged"},
+        {"OffBitsInFileHeader", "bmp2lgo", put("logo.bmp", with_le32(logo(), 10, 10)), {"logo.bmp"},
+         {header_2, cannot_convert},
+         "bmp2lgo: logo.bmp: the pixel data is said to start at offset 10, inside the 14-byte file header; " +
+             save_again},
+        {"TrueColour", "bmp2icn", put("sheet.bmp", sheet([](test::BmpRecipe& r) { r.bit_count = 24; })), {"sheet.bmp"},
+         {u8"256色BMP以外には対応していません\n", cannot_convert},
+         "bmp2icn: sheet.bmp: 24 bits a pixel; 1, 4 or 8 bits are taken"},
+        {"SixteenBitLogo", "bmp2lgo", put("logo.bmp", logo([](test::BmpRecipe& r) { r.bit_count = 16; })),
+         {"logo.bmp"}, {u8"16色BMP以外には対応していません\n", cannot_convert},
+         "bmp2lgo: logo.bmp: 16 bits a pixel; 1, 4 or 8 bits are taken"},
+        {"Jpeg", "bmp2icn", put("sheet.bmp", sheet([](test::BmpRecipe& r) { r.compression = 4; })), {"sheet.bmp"},
+         {compressed, cannot_convert}, "bmp2icn: sheet.bmp: JPEG inside; " + taken},
+        {"Rle8OnFourBits", "bmp2lgo", put("logo.bmp", logo([](test::BmpRecipe& r) { r.compression = 1; })),
+         {"logo.bmp"}, {compressed, cannot_convert}, "bmp2lgo: logo.bmp: RLE8 on a 4-bit picture; " + taken},
+        {"UnknownCompression", "bmp2icn", put("sheet.bmp", sheet([](test::BmpRecipe& r) { r.compression = 9; })),
+         {"sheet.bmp"}, {compressed, cannot_convert}, "bmp2icn: sheet.bmp: compression 9, unknown; " + taken},
+        {"Width511", "bmp2icn", put("sheet.bmp", sheet([](test::BmpRecipe& r) { r.width = 511; })), {"sheet.bmp"},
+         {u8"BMPの水平サイズが足りません\n", cannot_convert},
+         "bmp2icn: sheet.bmp: 511 x 544 pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high"},
+        {"Height512", "bmp2icn", put("sheet.bmp", sheet([](test::BmpRecipe& r) { r.height = 512; })), {"sheet.bmp"},
+         {u8"BMPの垂直サイズが足りません\n", cannot_convert},
+         "bmp2icn: sheet.bmp: 512 x 512 pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high"},
+        {"Width2049", "bmp2icn", put("sheet.bmp", sheet([](test::BmpRecipe& r) { r.width = 2049; })), {"sheet.bmp"},
+         {u8"BMPの水平サイズが大きすぎます\n", cannot_convert},
+         "bmp2icn: sheet.bmp: 2049 x 544 pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high"},
+        {"TopDownSheet", "bmp2icn", put("sheet.bmp", with_le32(sheet(), 22, static_cast<std::uint32_t>(-544))),
+         {"sheet.bmp"}, {u8"BMPの垂直サイズが足りません\n", cannot_convert},
+         "bmp2icn: sheet.bmp: 512 x 544 pixels, stored top row first; an icon sheet is 512 to 2048 pixels wide and at "
+         "least 544 high, stored bottom row first"},
+        {"LogoWidth263", "bmp2lgo", put("logo.bmp", logo([](test::BmpRecipe& r) { r.width = 263; })), {"logo.bmp"},
+         {u8"BMPの水平サイズが不正です\n", cannot_convert},
+         "bmp2lgo: logo.bmp: 263 x 115 pixels; a logo is exactly 264 x 115"},
+        {"LogoHeight114", "bmp2lgo", put("logo.bmp", logo([](test::BmpRecipe& r) { r.height = 114; })), {"logo.bmp"},
+         {u8"BMPの垂直サイズが不正です\n", cannot_convert},
+         "bmp2lgo: logo.bmp: 264 x 114 pixels; a logo is exactly 264 x 115"},
+        // 279606 / 2 = 139803: 270 whole rows after 1078, so bottom row 270 is cut, 273 from the top.
+        {"SheetEndsInRows", "bmp2icn", put("sheet.bmp", test::cut(sheet(), 139803)), {"sheet.bmp"},
+         {read_failed, cannot_convert}, "bmp2icn: sheet.bmp: the file ends at byte 139803, in row 273; the file is cut short"},
+        // 15298 / 2 = 7649: 57 whole rows after 118, so row 57 from the bottom, 57 from the top.
+        {"LogoEndsInRows", "bmp2lgo", put("logo.bmp", test::cut(logo(), 7649)), {"logo.bmp"},
+         {read_failed, cannot_convert}, "bmp2lgo: logo.bmp: the file ends at byte 7649, in row 57; the file is cut short"},
+        // Runs of 255 and 255 reach x = 510; the code at 1078 + 4 runs 3 more.
+        {"RunPastARow", "bmp2icn",
+         put("sheet.bmp",
+             test::with_codes(sheet([](test::BmpRecipe& r) { r.compression = 1; }), {255, 0, 255, 0, 3, 0})),
+         {"sheet.bmp"}, {damaged, cannot_convert},
+         "bmp2icn: sheet.bmp: row 543: the run-length code at byte 1082, a run of 3 pixels from x = 510, goes past the "
+         "row's 512; " + save_again},
+        // After a run of 255, the move at 118 + 2 goes 10 on, past 264.
+        {"MovePastARow", "bmp2lgo",
+         put("logo.bmp", test::with_codes(logo([](test::BmpRecipe& r) { r.compression = 2; }), {255, 0x12, 0, 2, 10, 0})),
+         {"logo.bmp"}, {damaged, cannot_convert},
+         "bmp2lgo: logo.bmp: row 114: the run-length code at byte 120, a move over 10 pixels from x = 255, goes past "
+         "the row's 264; " + save_again},
+        {"LiteralPastARow", "bmp2lgo",
+         put("logo.bmp", test::with_codes(logo([](test::BmpRecipe& r) { r.compression = 2; }),
+                                          {255, 0x12, 0, 12, 1, 2, 3, 4, 5, 6})),
+         {"logo.bmp"}, {damaged, cannot_convert},
+         "bmp2lgo: logo.bmp: row 114: the run-length code at byte 120, a literal of 12 pixels from x = 255, goes "
+         "past the row's 264; " + save_again},
+        // Rows are read bottom row first: of the indices above 15, the leftmost in the lowest row that has one.
+        {"IndexAbove15", "bmp2lgo",
+         put("logo.bmp", logo([](test::BmpRecipe& r) {
+                 r.bit_count = 8;
+                 r.pixel = [](int x, int y) {
+                     return x == 7 && y == 100 ? 16U : y == 110 && (x == 3 || x == 200) ? 20U + unsigned(x) : logo_pixel(x, y);
+                 };
+             })),
+         {"logo.bmp"}, {u8"16色を超える色が使われています\n", cannot_convert},
+         "bmp2lgo: logo.bmp: pixel (3, 110) has colour index 23; a logo uses indices 0 to 15: reduce the picture to 16 "
+         "colours (GIMP: Image > Mode > Indexed, maximum number of colours 16; ImageMagick: magick logo.bmp -colors 16 "
+         "BMP3:logo.bmp)"},
+        {"OutputIsADirectory", "icn2bmp",
+         [](const fs::path& d) {
+             put_icon_files(d);
+             fs::create_directory(d / "sheet.bmp");
+         },
+         {"sheet.bmp"}, {create_failed}, "icn2bmp: sheet.bmp: cannot be created or replaced: Is a directory"},
+        {"SystemIconsBlocked", "bmp2icn",
+         put("sheet.bmp", sheet(), [](const fs::path& d) { fs::create_directory(d / "qel_sys2.icn"); }), {"sheet.bmp"},
+         {u8"書き込みファイルのオープンに失敗しました(システムアイコン)\n"},
+         "bmp2icn: qel_sys2.icn: cannot be created or replaced: Is a directory"},
+    };
+    // What the other formats' first bytes say they are.
+    const std::vector<std::pair<std::string, std::string>> signatures{
+        {"\x89PNG\r\n\x1A\n", "a PNG picture"},
+        {"\xFF\xD8\xFF\xE0", "a JPEG picture"},
+        {"GIF89a", "a GIF picture"},
+        {std::string("II*\0", 4), "a TIFF picture"},
+        {std::string("MM\0*", 4), "a TIFF picture"},
+        {std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), "a WebP picture"},
+        {"qoif", "a QOI picture"},
+        {"8BPS", "a Photoshop picture"},
+        {"gimp xcf v011", "a GIMP XCF picture"},
+        {std::string("\x80\x01\0\0\xE0\xA5", 6), "an Aseprite picture"},
+        {std::string("\0\0\1\0\1\0", 6), "an ICO icon"},
+    };
+    for (const auto& [head, kind] : signatures) {
+        cases.push_back({"Sniffs" + test::identifier(kind) + std::to_string(cases.size()),
+                         "bmp2lgo",
+                         put("logo.bmp", starting_with(head)),
+                         {"logo.bmp"},
+                         {not_bmp, cannot_convert},
+                         "bmp2lgo: logo.bmp: this is " + kind + ", not a BMP; save it as BMP"});
+    }
+    if (test::full_disk_device != nullptr) {
+        Case full{"FullDisk",
+                  "icn2bmp",
+                  [](const fs::path& d) {
+                      put_icon_files(d);
+                      fs::create_symlink(test::full_disk_device, d / "sheet.bmp");
+                  },
+                  {"sheet.bmp"},
+                  {write_failed},
+                  "icn2bmp: sheet.bmp: cannot be written whole: No space left on device"};
+        cases.push_back(full);
+    }
+    if (test::has_file_size_limits) {
+        Case limited{"FileTooLarge", "bmp2lgo",      put("logo.bmp", logo()),
+                     {"logo.bmp"},   {write_failed}, "bmp2lgo: qel_sys4.lgo: cannot be written whole: File too large"};
+        limited.limits.file_size = 1000;
+        cases.push_back(limited);
+    }
+    return cases;
+}
+
+std::string path_of(const std::string& program)
+{
+    return program == "bmp2icn" ? BMP2ICN : program == "bmp2lgo" ? BMP2LGO : program == "icn2bmp" ? ICN2BMP : LGO2BMP;
+}
+
+class Refusal : public testing::TestWithParam<Case> {};
+
+TEST_P(Refusal, SaysWhatWasFoundOnStandardError)
+{
+    const Case& c = GetParam();
+    const test::TempDir dir;
+    c.arrange(dir.path());
+    const test::RunResult r = test::run(path_of(c.program), c.args, dir.path(), c.limits);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, said(c.out));
+    EXPECT_EQ(r.errors, lines({c.error}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, Refusal, testing::ValuesIn(refusals()), test::case_name);
+
+// A sheet the user may not read, run as another user where the tests run as root.
+TEST(Refusal, PermissionDenied)
+{
+    if (!test::has_permission_bits) {
+        GTEST_SKIP() << "no permission bits here";
+    }
+    const test::TempDir dir;
+    test::write_file(dir / "sheet.bmp", sheet());
+    fs::permissions(dir.path(), fs::perms::all);
+    fs::permissions(dir / "sheet.bmp", fs::perms::none);
+    const test::RunResult r =
+        runs_as_root()
+            ? test::run("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", BMP2ICN, "sheet.bmp"},
+                        dir.path())
+            : test::run(BMP2ICN, {"sheet.bmp"}, dir.path());
+    EXPECT_EQ(r.output, said({open_failed}));
+    EXPECT_EQ(r.errors, lines({"bmp2icn: sheet.bmp: cannot be opened for reading: Permission denied"}));
+}
+
+// bmp2icn's warnings and note after a sheet it converts; "finished" as ever.
+struct Warned {
+    std::string name;
+    std::function<Bytes()> file;
+    std::vector<std::string> errors;  // the lines after "bmp2icn: sheet.bmp: "
+};
+
+void PrintTo(const Warned& w, std::ostream* os)
+{
+    *os << w.name;
+}
+
+std::vector<test::Colour> colours(std::vector<std::uint32_t> rgb, std::size_t size)
+{
+    std::vector<test::Colour> table;
+    for (std::uint32_t c : rgb) {
+        table.push_back(
+            {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c >> 16), 0});
+    }
+    table.resize(size, test::Colour{0x40, 0x40, 0x40, 0});
+    return table;
+}
+
+// A sheet of `bits` whose pixels take `pixel`'s indices under the colour table `rgb`.
+std::function<Bytes()> drawn(int bits, std::vector<std::uint32_t> rgb, test::Pixel pixel)
+{
+    return [=] {
+        return sheet([&](test::BmpRecipe& r) {
+            r.bit_count = static_cast<std::uint16_t>(bits);
+            r.palette = colours(rgb, std::size_t{1} << bits);
+            r.pixel = pixel;
+        });
+    };
+}
+
+const std::string inverted_fix =
+    "the icons come out inverted; put the ink colour first in the colour map (GIMP: Colours > Map > Rearrange Colour "
+    "Map) or save in black and white";
+
+// Index 0 in every other column, and between them 1 and 2 in as many pixels, by rows.
+unsigned split(int x, int y)
+{
+    return x % 2 == 0 ? 0U : 1U + static_cast<unsigned>(y % 2);
+}
+
+// Black strokes on a white background, every third column black.
+unsigned strokes(int x, int)
+{
+    return x % 3 == 0 ? 1U : 0U;
+}
+
+const std::vector<Warned> warned{
+    // GIMP's conversion at 255 colours: an unused colour at index 0, the picture in 1 and 2.
+    {"IndexZeroUnused",
+     drawn(8, {0x123456, 0x000000, 0xFFFFFF}, [](int x, int y) { return 1U + sheet_pixel(x, y) % 2; }),
+     {"warning: no pixel of the icons is ink: colour index 0 (#123456), the ink, is not used; the files are blank: "
+      "draw "
+      "with index 0, or put the ink colour first in the colour map"}},
+    {"Solid",
+     drawn(8, {0x000000}, [](int, int) { return 0U; }),
+     {"warning: every pixel of the icons is ink, colour index 0 (#000000); the files are solid: draw the background "
+      "with another index"}},
+    // mtPaint's black and white: white at index 0, the background.
+    {"WhiteAtIndexZero",
+     drawn(1, {0xFFFFFF, 0x000000}, strokes),
+     {"warning: colour index 0 (#FFFFFF), the ink, is lighter than index 1 (#000000), the colour used most besides "
+      "it: " +
+      inverted_fix}},
+    // Green is lighter than magenta by luma (150 to 105), darker by the plain mean (85 to 170).
+    {"LumaSaysLighter",
+     drawn(4, {0x00FF00, 0xFF00FF}, strokes),
+     {"warning: colour index 0 (#00FF00), the ink, is lighter than index 1 (#FF00FF), the colour used most besides "
+      "it: " +
+      inverted_fix}},
+    {"LumaSaysDarker", drawn(4, {0xFF00FF, 0x00FF00}, strokes), {}},
+    // Indices 1 and 2 used alike: the lower index is the one index 0 is held against.
+    {"TieGoesToBlack",
+     drawn(8, {0x808080, 0x000000, 0xFFFFFF}, split),
+     {"warning: colour index 0 (#808080), the ink, is lighter than index 1 (#000000), the colour used most besides "
+      "it: " +
+      inverted_fix}},
+    {"TieGoesToWhite", drawn(8, {0x808080, 0xFFFFFF, 0x000000}, split), {}},
+    {"Taller",
+     [] { return sheet([](test::BmpRecipe& r) { r.height = 600; }); },
+     {"note: 512 x 600 pixels; only the bottom 544 rows and the left 512 columns are used"}},
+    {"Wider",
+     [] { return sheet([](test::BmpRecipe& r) { r.width = 2048; }); },
+     {"note: 2048 x 544 pixels; only the bottom 544 rows and the left 512 columns are used"}},
+    {"Normal", [] { return sheet(); }, {}},
+};
+
+class Warning : public testing::TestWithParam<Warned> {};
+
+TEST_P(Warning, FollowsTheConversion)
+{
+    const Warned& w = GetParam();
+    const test::TempDir dir;
+    test::write_file(dir / "sheet.bmp", w.file());
+    const test::RunResult r = test::run(BMP2ICN, {"sheet.bmp"}, dir.path());
+    EXPECT_EQ(r.output, said({finished}));
+    std::vector<std::string> each;
+    for (const std::string& e : w.errors) {
+        each.push_back("bmp2icn: sheet.bmp: " + e);
+    }
+    EXPECT_EQ(r.errors, lines(each));
+    EXPECT_TRUE(fs::is_regular_file(dir / "qel_sys2.icn") && fs::is_regular_file(dir / "qel_sys5.ic2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, Warning, testing::ValuesIn(warned), test::case_name);
+
+TEST(Warning, NoneForANormalLogoOrDrawing)
+{
+    const test::TempDir dir;
+    test::write_file(dir / "logo.bmp", logo());
+    put_icon_files(dir.path());
+    for (const auto& [program, argument] : std::vector<std::pair<std::string, std::string>>{
+             {BMP2LGO, "logo.bmp"}, {LGO2BMP, "back.bmp"}, {ICN2BMP, "sheet.bmp"}}) {
+        const test::RunResult r = test::run(program, {argument}, dir.path());
+        EXPECT_EQ(r.output, said({finished})) << program;
+        EXPECT_EQ(r.errors, "") << program;
+    }
+}
+
+// The reverse programs write only over a BMP, an empty file or nothing.
+struct Destination {
+    std::string name;
+    std::string program;
+    std::function<std::string(const fs::path& dir)> arrange;  // gives the argument
+    std::string error;                                        // after "PROGRAM: ARGUMENT: "; empty: written
+};
+
+void PrintTo(const Destination& d, std::ostream* os)
+{
+    *os << d.name;
+}
+
+const std::string host_name = "has the name of a host file; name a BMP file to write, such as picture.bmp";
+
+const std::vector<Destination> destinations{
+    {"HostFileRelative", "icn2bmp",
+     [](const fs::path& d) {
+         fs::create_directory(d / "a");
+         test::write_file(d / "a" / "qel_sys2.icn", Bytes(32768, 0x5A));
+         return std::string("a/qel_sys2.icn");
+     },
+     host_name},
+    {"HostFileAbsolute", "lgo2bmp", [](const fs::path& d) { return (d / "qel_sys5.ic2").string(); }, host_name},
+    {"HostFileOtherCase", "lgo2bmp", [](const fs::path&) { return std::string("Qel_Sys2.ICN"); }, host_name},
+    {"NotBmp", "icn2bmp",
+     [](const fs::path& d) {
+         test::write_file(d / "notes.bmp", Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
+         return std::string("notes.bmp");
+     },
+     "an existing file of 6 bytes that is no BMP (it starts with 68 65 6C 6C 6F 0A); name a BMP file to write"},
+    {"Png", "lgo2bmp",
+     [](const fs::path& d) {
+         test::write_file(d / "logo.png", starting_with("\x89PNG\r\n\x1A\n"));
+         return std::string("logo.png");
+     },
+     "an existing file of 14 bytes that is no BMP (it is a PNG picture); name a BMP file to write"},
+    {"EmptyReplaced", "icn2bmp",
+     [](const fs::path& d) {
+         test::write_file(d / "out.bmp", {});
+         return std::string("out.bmp");
+     },
+     ""},
+    {"BmpReplaced", "lgo2bmp",
+     [](const fs::path& d) {
+         test::write_file(d / "out.bmp", Bytes{'B', 'M', 1, 2, 3});
+         return std::string("out.bmp");
+     },
+     ""},
+};
+
+class BmpOnly : public testing::TestWithParam<Destination> {};
+
+TEST_P(BmpOnly, WritesOverNothingElse)
+{
+    const Destination& d = GetParam();
+    const test::TempDir dir;
+    put_icon_files(dir.path());
+    put_logo_file(dir.path());
+    const std::string argument = d.arrange(dir.path());
+    const fs::path target = fs::path(argument).is_absolute() ? fs::path(argument) : dir / argument;
+    const bool existed = fs::exists(target);
+    const Bytes before = existed ? test::read_file(target) : Bytes{};
+    const test::RunResult r = test::run(path_of(d.program), {argument}, dir.path());
+    if (d.error.empty()) {
+        EXPECT_EQ(r.output, said({finished}));
+        EXPECT_EQ(r.errors, "");
+        EXPECT_GT(test::read_file(target).size(), 2U);
+        return;
+    }
+    EXPECT_EQ(r.output, said({name_a_bmp_output, cannot_convert}));
+    EXPECT_EQ(r.errors, lines({d.program + ": " + argument + ": " + d.error}));
+    EXPECT_EQ(fs::exists(target), existed);
+    if (existed) {
+        EXPECT_EQ(test::read_file(target), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, BmpOnly, testing::ValuesIn(destinations), test::case_name);
+
+TEST(BmpOnly, RefusesALinkToAHostFile)
+{
+    if (!test::has_symlinks) {
+        GTEST_SKIP() << "no symbolic links here";
+    }
+    const test::TempDir dir;
+    put_icon_files(dir.path());
+    fs::create_directory(dir / "card");
+    fs::create_symlink("card/QEL_SYS4.lgo", dir / "picture.bmp");
+    const test::RunResult r = test::run(ICN2BMP, {"picture.bmp"}, dir.path());
+    EXPECT_EQ(r.output, said({name_a_bmp_output, cannot_convert}));
+    EXPECT_EQ(r.errors, lines({"icn2bmp: picture.bmp: " + host_name}));
+    EXPECT_FALSE(fs::exists(dir / "card" / "QEL_SYS4.lgo"));
+}
+
+// Beside the host files, the argument that names one of the program's own inputs is
+// still the same-file refusal, before the BMP-only rule.
+TEST(BmpOnly, SameFileComesFirst)
+{
+    const test::TempDir dir;
+    put_logo_file(dir.path());
+    const test::RunResult r = test::run(LGO2BMP, {"qel_sys4.lgo"}, dir.path());
+    EXPECT_EQ(r.output, said({same_file, cannot_convert}));
+    EXPECT_EQ(r.errors,
+              lines({"lgo2bmp: qel_sys4.lgo: is the input qel_sys4.lgo itself; name a new BMP file to write"}));
+}
+
+}  // namespace
