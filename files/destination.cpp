@@ -9,6 +9,7 @@
 #include "cli/console.hpp"
 #include "cli/details.hpp"
 #include "files/host_files.hpp"
+#include "files/output.hpp"
 #include "files/platform.hpp"
 
 namespace destination {
@@ -82,6 +83,9 @@ int refuse_other_than_bmp(const char* path, const text::Message& refused)
         console::print_message(refused);
         details::destination_is_host_file(path);
         return 1;
+    }
+    if (output::written_in_place(path)) {
+        return 0;
     }
     const std::optional<std::uintmax_t> size = platform::regular_file_size(path);
     if (!size || *size == 0) {

@@ -1,5 +1,6 @@
 // What a program that draws a host file back as a picture may write over: a BMP, a
-// new file, an empty one, a device or a FIFO; never a file that is something else,
+// new file, an empty one, a device, a FIFO or one of the run's open descriptors
+// (/dev/stdout); never a file that is something else,
 // and never a file named as one of the host's, in any letter case, which a user may
 // give taking the argument for the input (icn2bmp ../a/qel_sys2.icn).
 #pragma once

@@ -118,6 +118,14 @@ bool write_files(std::span<const File> files, std::span<int> errors)
     return all_written;
 }
 
+bool written_in_place(const char* name)
+{
+    native::Kind kind = native::Kind::file;
+    const bool found = native::find_target(0, name, kind).outcome == Outcome::written;
+    native::release(0);
+    return found && kind == native::Kind::in_place;
+}
+
 bool lock_for_reading(std::span<const char* const> names)
 {
     assert(names.size() <= max_files);

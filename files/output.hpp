@@ -66,6 +66,11 @@ inline bool write_file(const File& file, std::span<int> errors = {})
     return write_files({&file, 1}, errors);
 }
 
+// True when `name` leads, as the outputs find it, to what is written in place: a
+// device, a FIFO or one of the run's own open descriptors (/dev/stdout), which no
+// rename replaces and no guard on a file's contents concerns.
+bool written_in_place(const char* name);
+
 // Takes the shared lock of the folders the files `names` lead to, the lock a pair's
 // writer takes, so that they are read as one pair; the same wait.  False when it
 // cannot be taken.  Held until unlock_after_reading.
