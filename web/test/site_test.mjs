@@ -4,10 +4,6 @@
 // sums in examples/expected.sha256 pin them; the refused and inverted sheets are made
 // here from the example pictures.
 //
-// The tests marked { todo: STDERR_LINES } check what the programs themselves write on
-// standard error as the page shows it; they are reported but do not fail the run until
-// the programs write those lines.  Once they do, take the marks away.
-//
 // Settings, from the environment (CTest sets them; by hand the defaults fit a web build):
 //   SITE_DIR           the built site           (build/web/site)
 //   SITE_NODE_MODULES  where npm put playwright-core (build/web/npm/node_modules)
@@ -31,9 +27,6 @@ const siteDir = process.env.SITE_DIR ?? path.join(root, "build/web/site");
 const nodeModules = process.env.SITE_NODE_MODULES ?? path.join(root, "build/web/npm/node_modules");
 const examplesDir = process.env.EXAMPLES_DIR ?? path.join(root, "examples");
 const screenshot = process.env.SCREENSHOT;
-
-// The mark of the end-to-end tests of the programs' standard-error lines (see above).
-const STDERR_LINES = "passes once the programs write their details, warnings and notes on standard error";
 
 const { chromium } = createRequire(path.join(nodeModules, "index.js"))("playwright-core");
 
@@ -413,7 +406,7 @@ describe("the converters' page", () => {
       }
     });
 
-    test(`${what}: the program's detail is shown under its messages`, { todo: STDERR_LINES }, async () => {
+    test(`${what}: the program's detail is shown under its messages`, async () => {
       await choose([{ name, bytes }]);
       const program = (await page.locator("#results .command code").first().innerText()).split(" ")[1];
       const details = await detailRows();
@@ -437,12 +430,12 @@ describe("the converters' page", () => {
       assert.equal(await page.locator("#results .warning:not(.details li)").count(), 0);
     });
 
-    test(`a sheet whose index 0 is white (${what}) shows bmp2icn's warning`, { todo: STDERR_LINES }, async () => {
+    test(`a sheet whose index 0 is white (${what}) shows bmp2icn's warning`, async () => {
       await choose([{ name: "inverted.bmp", bytes }]);
       const details = await detailRows();
       assert.equal(details.length, 1, JSON.stringify(details));
       assert.equal(details[0][0], "warning");
-      assert.match(details[0][1], /^bmp2icn: inverted\.bmp: warning: .*#ffffff/);
+      assert.match(details[0][1], /^bmp2icn: inverted\.bmp: warning: .*#ffffff/i);
     });
   }
 
@@ -463,7 +456,7 @@ describe("the converters' page", () => {
     assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2"]);
   });
 
-  test("a sheet taller than 544 rows shows bmp2icn's note", { todo: STDERR_LINES }, async () => {
+  test("a sheet taller than 544 rows shows bmp2icn's note", async () => {
     await choose([{ name: "tall.bmp", bytes: tall }]);
     const details = await detailRows();
     assert.equal(details.length, 1, JSON.stringify(details));
