@@ -2,172 +2,343 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
+#include <climits>
+#include <cstring>
 
 namespace bmp {
 
 namespace {
 
-// A byte of a 1-bit row as its 8 pixels, leftmost first.
-constexpr std::array<std::array<unsigned char, 8>, 256> one_bit_pixels = [] {
-    std::array<std::array<unsigned char, 8>, 256> table{};
+// A byte of packed pixels as its 8, 4 or 2 pixels of one index a byte, leftmost
+// first (in the lowest byte of the word on a little-endian machine: stored as bytes).
+template <unsigned Bits>
+constexpr auto spread_table = [] {
+    constexpr unsigned per_byte = 8 / Bits;
+    std::array<std::array<unsigned char, per_byte>, 256> table{};
     for (unsigned byte = 0; byte < 256; ++byte) {
-        for (unsigned i = 0; i < 8; ++i) {
-            table[byte][i] = static_cast<unsigned char>(byte >> (7 - i) & 1U);
+        for (unsigned i = 0; i < per_byte; ++i) {
+            table[byte][i] = static_cast<unsigned char>(byte >> (8 - Bits * (i + 1)) & ((1U << Bits) - 1));
         }
     }
     return table;
 }();
 
-constexpr unsigned char high_nibble(unsigned byte)
+// Spreads `bytes` packed bytes into one index a byte, 8 / Bits of them each.
+template <unsigned Bits>
+void spread(const unsigned char* packed, std::size_t bytes, unsigned char* indices)
 {
-    return static_cast<unsigned char>(byte >> 4 & 15U);
+    constexpr unsigned per_byte = 8 / Bits;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        std::memcpy(indices + per_byte * i, spread_table<Bits>[packed[i]].data(), per_byte);
+    }
 }
 
-constexpr unsigned char low_nibble(unsigned byte)
+// Pixels of a run: the same index, or at 4 bits two by turns; eight of them from
+// either phase.
+std::array<unsigned char, 9> repeated(unsigned first, unsigned second)
 {
-    return static_cast<unsigned char>(byte & 15U);
+    const auto a = static_cast<unsigned char>(first);
+    const auto b = static_cast<unsigned char>(second);
+    return {a, b, a, b, a, b, a, b, a};
+}
+
+std::uint32_t le_bytes(const unsigned char* at, unsigned count)
+{
+    std::uint32_t value = 0;
+    for (unsigned i = count; i-- > 0;) {
+        value = value << 8 | at[i];
+    }
+    return value;
 }
 
 }  // namespace
 
-RowDecoder::RowDecoder(std::FILE* input, PixelFormat format, std::span<unsigned char> packed)
+RowDecoder::Channel RowDecoder::channel(std::uint32_t mask)
+{
+    // The mask is one run of bits: its width is that of the run shifted down.
+    const auto shift = static_cast<unsigned>(std::countr_zero(mask));
+    Channel c{mask, shift, static_cast<unsigned>(std::bit_width(mask >> shift)), {}};
+    if (c.bits <= 8) {
+        const std::uint32_t top = (1U << c.bits) - 1;
+        for (std::uint32_t v = 0; v <= top; ++v) {
+            c.scaled[v] = static_cast<std::uint8_t>((v * 255 * 2 + top) / (2 * top));
+        }
+    }
+    return c;
+}
+
+// round(v * 255 / (2^n - 1)), in whole numbers: (2 * 255 * v + top) / (2 * top).
+std::uint32_t RowDecoder::Channel::to_eight_bits(std::uint32_t pixel) const
+{
+    const std::uint32_t v = (pixel & mask) >> shift;
+    if (bits <= 8) {
+        return scaled[v];
+    }
+    const std::uint64_t top = (std::uint64_t{1} << bits) - 1;
+    return static_cast<std::uint32_t>((std::uint64_t{v} * 510 + top) / (2 * top));
+}
+
+RowDecoder::RowDecoder(std::FILE* input, PixelFormat format, std::span<unsigned char> block,
+                       std::optional<std::uintmax_t> pixel_bytes)
     : input_(input),
       format_(format),
-      packed_(packed),
+      block_(block),
+      pixel_bytes_(pixel_bytes),
       stride_(stride(format.width, format.bit_count)),
-      stored_length_(bmp::stored_length(format.width, format.bit_count))
+      stored_length_(bmp::stored_length(format.width, format.bit_count)),
+      columns_(static_cast<std::size_t>(format.columns > 0 ? format.columns : format.width))
 {
-    assert(format.width > 0 && is_palette_depth(static_cast<unsigned>(format.bit_count)));
+    assert(format.width > 0 && is_supported_depth(static_cast<unsigned>(format.bit_count)));
     assert(format.coding != Coding::rle8 || format.bit_count == 8);
     assert(format.coding != Coding::rle4 || format.bit_count == 4);
-    assert(format.coding != Coding::plain || format.bit_count == 8 || packed.size() >= stride_);
+    assert(columns_ <= static_cast<std::size_t>(format.width));
+    assert(block.size() >= block_minimum(format));
+    if (!is_palette_depth(static_cast<unsigned>(format.bit_count))) {
+        assert(masks_hold(format.masks, static_cast<unsigned>(format.bit_count)));
+        channels_ = {channel(format.masks.red), channel(format.masks.green), channel(format.masks.blue)};
+    }
+}
+
+bool RowDecoder::fill(std::size_t bytes)
+{
+    assert(bytes <= block_.size());
+    std::size_t have = end_ - used_;
+    if (have >= bytes) {
+        return true;
+    }
+    std::memmove(block_.data(), block_.data() + used_, have);
+    used_ = 0;
+    // A regular file never keeps a read waiting: take a whole block.  Anything else
+    // is asked for no more than is needed.
+    const std::size_t wanted = pixel_bytes_ ? block_.size() - have : bytes - have;
+    const std::size_t got = std::fread(block_.data() + have, 1, wanted, input_);
+    read_ += got;
+    end_ = have + got;
+    have = end_;
+    return have >= bytes;
 }
 
 RowResult RowDecoder::next_row(std::span<unsigned char> indices)
 {
+    assert(is_palette_depth(static_cast<unsigned>(format_.bit_count)));
     assert(indices.size() >= stored_length_);
-    return format_.coding == Coding::plain ? next_plain_row(indices) : next_encoded_row(indices);
-}
-
-RowResult RowDecoder::next_plain_row(std::span<unsigned char> indices)
-{
-    if (format_.bit_count == 8) {
-        return read_row(input_, indices, stride_) ? RowResult::ok : RowResult::short_read;
+    if (format_.coding != Coding::plain) {
+        return next_encoded_row(indices);
     }
-    if (!read_row(input_, packed_, stride_)) {
+    if (!fill(stride_)) {
+        used_ = end_;
         return RowResult::short_read;
     }
-    // L = 8 * stride pixels of 1 bit, or 2 * stride of 4 bits: within indices.
-    if (format_.bit_count == 4) {
-        for (std::size_t i = 0; i < stride_; ++i) {
-            indices[2 * i] = high_nibble(packed_[i]);
-            indices[2 * i + 1] = low_nibble(packed_[i]);
+    const unsigned char* row = block_.data() + used_;
+    used_ += stride_;
+    // Whole packed bytes up to the last column: within the stored row, L indices.
+    const auto bits = static_cast<std::size_t>(format_.bit_count);
+    const std::size_t bytes = (columns_ * bits + 7) / 8;
+    switch (format_.bit_count) {
+    case 8: std::memcpy(indices.data(), row, columns_); break;
+    case 4: spread<4>(row, bytes, indices.data()); break;
+    case 2: spread<2>(row, bytes, indices.data()); break;
+    default: spread<1>(row, bytes, indices.data()); break;
+    }
+    return RowResult::ok;
+}
+
+RowResult RowDecoder::next_row(std::span<std::uint32_t> colours)
+{
+    assert(!is_palette_depth(static_cast<unsigned>(format_.bit_count)));
+    assert(colours.size() >= columns_);
+    if (!fill(stride_)) {
+        used_ = end_;
+        return RowResult::short_read;
+    }
+    const unsigned char* row = block_.data() + used_;
+    used_ += stride_;
+    std::uint32_t* out = colours.data();
+    const std::size_t n = columns_;
+    const auto bytes = static_cast<unsigned>(format_.bit_count / 8);
+    if (format_.masks == default_masks(24) && bytes >= 3) {
+        // A byte a channel, blue first: the colour is the pixel's low three bytes.
+        for (std::size_t x = 0; x < n; ++x) {
+            const unsigned char* p = row + bytes * x;
+            out[x] = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
         }
-    } else {
-        for (std::size_t i = 0; i < stride_; ++i) {
-            std::copy_n(one_bit_pixels[packed_[i]].begin(), 8, indices.begin() + static_cast<std::ptrdiff_t>(8 * i));
+        return RowResult::ok;
+    }
+    const Channel& red = channels_[0];
+    const Channel& green = channels_[1];
+    const Channel& blue = channels_[2];
+    if (red.bits <= 8 && green.bits <= 8 && blue.bits <= 8) {
+        for (std::size_t x = 0; x < n; ++x) {
+            const std::uint32_t pixel = le_bytes(row + bytes * x, bytes);
+            out[x] = std::uint32_t{red.scaled[(pixel & red.mask) >> red.shift]} << 16 |
+                     std::uint32_t{green.scaled[(pixel & green.mask) >> green.shift]} << 8 |
+                     blue.scaled[(pixel & blue.mask) >> blue.shift];
+        }
+        return RowResult::ok;
+    }
+    for (std::size_t x = 0; x < n; ++x) {
+        const std::uint32_t pixel = le_bytes(row + bytes * x, bytes);
+        out[x] = red.to_eight_bits(pixel) << 16 | green.to_eight_bits(pixel) << 8 | blue.to_eight_bits(pixel);
+    }
+    return RowResult::ok;
+}
+
+RowResult RowDecoder::skip_rows(std::uintmax_t rows, std::uintmax_t rows_after)
+{
+    assert(format_.coding == Coding::plain);
+    const std::uintmax_t held = end_ - used_;
+    if (pixel_bytes_ && read_ + (rows + rows_after) * stride_ > *pixel_bytes_ + held) {
+        return RowResult::short_read;
+    }
+    std::uintmax_t left = rows * stride_;
+    const std::uintmax_t from_block = std::min(left, held);
+    used_ += static_cast<std::size_t>(from_block);
+    left -= from_block;
+    // A seek takes a long, which on some systems is 32 bits: a gibibyte at a time.
+    constexpr std::uintmax_t longest_seek = std::uintmax_t{1} << 30;
+    while (left > 0) {
+        if (pixel_bytes_) {
+            const std::uintmax_t step = std::min(left, longest_seek);
+            if (std::fseek(input_, static_cast<long>(step), SEEK_CUR) != 0) {
+                return RowResult::short_read;
+            }
+            read_ += step;
+            left -= step;
+        } else {
+            const std::size_t step = static_cast<std::size_t>(std::min<std::uintmax_t>(left, block_.size()));
+            if (!fill(step)) {
+                used_ = end_;
+                return RowResult::short_read;
+            }
+            used_ += step;
+            left -= step;
         }
     }
     return RowResult::ok;
+}
+
+void RowDecoder::finish()
+{
+    if (pixel_bytes_ && end_ > used_) {
+        std::fseek(input_, -static_cast<long>(end_ - used_), SEEK_CUR);
+    }
+    used_ = end_ = 0;
 }
 
 RowResult RowDecoder::next_encoded_row(std::span<unsigned char> indices)
 {
     const int row = next_row_++;
-    const auto width = static_cast<std::size_t>(format_.width);
+    const std::size_t width = static_cast<std::size_t>(format_.width);
+    const std::size_t length = stored_length_;
     const bool rle4 = format_.coding == Coding::rle4;
-    const auto at = [&](std::size_t x) { return indices.begin() + static_cast<std::ptrdiff_t>(x); };
+    unsigned char* const out = indices.data();
 
-    // Every pixel no code draws is index 0.  A code draws at x_ up to L, which
+    // The drawing place in locals, stored back whenever the loop is left.
+    int at_row = row_;
+    std::size_t x = x_;
+    bool ended = ended_;
+    RowResult result = RowResult::ok;
+
+    // Every pixel no code draws is index 0.  A code draws at x up to L, which
     // indices holds: what lands from the width on is dropped with the scratch.
-    std::fill_n(indices.begin(), width, 0);
-    while (!ended_ && row_ <= row && !(row_ == row && x_ >= width)) {
-        assert(row_ == row || x_ >= width);
-        unsigned first = 0;
-        unsigned second = 0;
-        if (!read_byte(first) || !read_byte(second)) {
-            return RowResult::short_read;
+    std::memset(out, 0, width);
+    while (!ended && at_row <= row && !(at_row == row && x >= width)) {
+        assert(at_row == row || x >= width);
+        if (end_ - used_ < 2 && !fill(2)) {
+            used_ = end_;
+            result = RowResult::short_read;
+            break;
         }
+        const unsigned char* code = block_.data() + used_;
+        const unsigned first = code[0];
+        const unsigned second = code[1];
         if (first > 0) {
-            if (x_ + first > stored_length_) {
-                return RowResult::damaged;
+            used_ += 2;
+            if (x + first > length) {
+                result = RowResult::damaged;
+                break;
             }
-            if (rle4) {
-                for (unsigned i = 0; i < first; ++i) {
-                    *at(x_ + i) = i % 2 == 0 ? high_nibble(second) : low_nibble(second);
+            // Runs of eight and more stored eight pixels at a time, the last store
+            // ending with the run (at 4 bits in the phase the run has there); a run
+            // of one, as some writers code every pixel, in one store.
+            const std::array<unsigned char, 9> pattern =
+                rle4 ? repeated(second >> 4, second & 15U) : repeated(second, second);
+            if (first == 1) {
+                out[x] = pattern[0];
+            } else if (first >= 8) {
+                for (std::size_t i = 0; i + 8 < first; i += 8) {
+                    std::memcpy(out + x + i, pattern.data(), 8);
                 }
-            } else if (first == 1) {
-                // Some writers code every pixel that differs from the next as a run of
-                // one: a plain store spares a call per pixel.
-                *at(x_) = static_cast<unsigned char>(second);
+                std::memcpy(out + x + first - 8, pattern.data() + first % 2, 8);
             } else {
-                std::fill_n(at(x_), first, static_cast<unsigned char>(second));
+                for (std::size_t i = 0; i < first; ++i) {
+                    out[x + i] = pattern[i % 2];
+                }
             }
-            x_ += first;
+            x += first;
             continue;
         }
-        switch (second) {
-        case 0:  // end of line
-            ++row_;
-            x_ = 0;
-            break;
-        case 1:  // end of bitmap
-            ended_ = true;
-            break;
-        case 2: {  // move
-            unsigned dx = 0;
-            unsigned dy = 0;
-            if (!read_byte(dx) || !read_byte(dy)) {
-                return RowResult::short_read;
+        if (second == 0) {  // end of line
+            used_ += 2;
+            ++at_row;
+            x = 0;
+            continue;
+        }
+        if (second == 1) {  // end of bitmap
+            used_ += 2;
+            ended = true;
+            continue;
+        }
+        if (second == 2) {  // move
+            if (!fill(4)) {
+                used_ = end_;
+                result = RowResult::short_read;
+                break;
             }
-            if (x_ + dx > stored_length_) {
-                return RowResult::damaged;
+            const unsigned char* move = block_.data() + used_;
+            const unsigned dx = move[2];
+            const unsigned dy = move[3];
+            used_ += 4;
+            if (x + dx > length) {
+                result = RowResult::damaged;
+                break;
             }
-            x_ += dx;
-            row_ += static_cast<int>(dy);
+            x += dx;
+            at_row += static_cast<int>(dy);
+            continue;
+        }
+        // A literal of `second` indices.
+        const unsigned count = second;
+        if (x + count > length) {
+            used_ += 2;
+            result = RowResult::damaged;
             break;
         }
-        default: {  // literal of `second` indices
-            const unsigned count = second;
-            if (x_ + count > stored_length_) {
-                return RowResult::damaged;
-            }
-            const unsigned bytes = rle4 ? (count + 1) / 2 : count;
-            if (rle4) {
-                for (unsigned i = 0; i < count; i += 2) {
-                    unsigned byte = 0;
-                    if (!read_byte(byte)) {
-                        return RowResult::short_read;
-                    }
-                    *at(x_ + i) = high_nibble(byte);
-                    if (i + 1 < count) {
-                        *at(x_ + i + 1) = low_nibble(byte);
-                    }
-                }
-            } else if (std::fread(indices.data() + x_, 1, count, input_) != count) {
-                return RowResult::short_read;
-            }
-            unsigned padding = 0;
-            if (bytes % 2 != 0 && !read_byte(padding)) {
-                return RowResult::short_read;
-            }
-            x_ += count;
+        const unsigned bytes = rle4 ? (count + 1) / 2 : count;
+        const std::size_t code_size = 2 + bytes + bytes % 2;
+        if (!fill(code_size)) {
+            used_ = end_;
+            result = RowResult::short_read;
             break;
         }
+        const unsigned char* literal = block_.data() + used_ + 2;
+        if (rle4) {
+            spread<4>(literal, count / 2, out + x);
+            if (count % 2 != 0) {
+                out[x + count - 1] = static_cast<unsigned char>(literal[count / 2] >> 4);
+            }
+        } else {
+            std::memcpy(out + x, literal, count);
         }
+        used_ += code_size;
+        x += count;
     }
-    return RowResult::ok;
-}
-
-bool RowDecoder::read_byte(unsigned& byte)
-{
-    const int c = std::getc(input_);
-    if (c == EOF) {
-        return false;
-    }
-    byte = static_cast<unsigned>(c);
-    return true;
+    row_ = at_row;
+    x_ = x;
+    ended_ = ended;
+    return result;
 }
 
 }  // namespace bmp

@@ -16,20 +16,33 @@
 namespace icon {
 
 // A stored row, padding included, of one index a byte fits row_buffer at every
-// depth; a plain row of fewer bits, as stored, fits packed_row.
+// palette depth; the longest stored row fits the decoder's block.
 static_assert(bmp::stored_length(max_width, 1) <= bmp::row_buffer_size);
+static_assert(bmp::stored_length(max_width, 2) <= bmp::row_buffer_size);
 static_assert(bmp::stored_length(max_width, 4) <= bmp::row_buffer_size);
 static_assert(bmp::stored_length(max_width, 8) <= bmp::row_buffer_size);
-static_assert(bmp::stride(max_width, 4) <= packed_row_size && bmp::stride(max_width, 1) <= packed_row_size);
+static_assert(bmp::block_minimum({max_width, 32, bmp::Coding::plain}) <= bmp::block_size);
 
 using console::refuse;
 
 namespace {
 
-// The next row up into row_buffer, or false after printing why there is none.
-bool next_row(bmp::RowDecoder& rows)
+// The next stored row into row_buffer, one index a byte; of a true-colour sheet,
+// 0 where the colour is black (ink) and 1 elsewhere.  False after printing why
+// there is none.
+bool next_row(bmp::RowDecoder& rows, bool true_colour)
 {
-    return bmp_report::next_row(rows, row_buffer, {msg::read_failed, msg::data_damaged});
+    const bmp_report::RowMessages say{msg::read_failed, msg::data_damaged};
+    if (!true_colour) {
+        return bmp_report::row_ok(rows.next_row(row_buffer), say);
+    }
+    if (!bmp_report::row_ok(rows.next_row(colour_row), say)) {
+        return false;
+    }
+    for (std::size_t x = 0; x < colour_row.size(); ++x) {
+        row_buffer[x] = colour_row[x] != 0 ? 1 : 0;
+    }
+    return true;
 }
 
 }  // namespace
@@ -40,15 +53,15 @@ int read_icon_sheet(std::FILE* sheet)
     // area that stops short of biBitCount leaves it 0.
     row_buffer.fill(0);
 
-    const std::optional<bmp_report::Depth> depth = bmp_report::read_headers(
-        sheet, input::regular_file_size(sheet), row_buffer,
-        {msg::file_header_short, msg::not_bmp, msg::header_area_short, msg::not_256_colours, msg::compressed});
+    const std::optional<bmp_report::Depth> depth =
+        bmp_report::read_headers(sheet, input::regular_file_size(sheet), row_buffer,
+                                 {msg::file_header_short, msg::not_bmp, msg::header_area_short, msg::not_256_colours,
+                                  msg::compressed, msg::data_damaged});
     if (!depth) {
         return 1;
     }
-    // Signed, so that a top-down sheet (negative height) is too short.
     const std::int32_t width = bmp::le32_signed<bmp::offset::biWidth>(row_buffer);
-    const std::int32_t height = bmp::le32_signed<bmp::offset::biHeight>(row_buffer);
+    const std::int32_t height = bmp::row_count(bmp::le32_signed<bmp::offset::biHeight>(row_buffer));
     if (width < min_width) {
         return refuse(msg::too_narrow);
     }
@@ -59,26 +72,54 @@ int read_icon_sheet(std::FILE* sheet)
         return refuse(msg::too_wide);
     }
 
-    // Rows come bottom row first: the boot strip, then band 15 up to band 0,
-    // each from its bottom row (t = 31) up.  Rows above the 544th are never read.
-    // A plain 8-bit row is read straight into row_buffer in one call.
-    bmp::RowDecoder rows(sheet, {width, depth->bit_count, depth->coding}, packed_row);
-    for (int t = cell_size - 1; t >= 0; --t) {
-        if (!next_row(rows)) {
-            return 1;
-        }
-        pack_boot_row(t);
-    }
-    std::copy_n(system_icon_image.begin(), boot_icon_size, boot_icon_image.begin());
-
-    for (int b = bands - 1; b >= 0; --b) {
+    const bool true_colour = !bmp::is_palette_depth(depth->bit_count);
+    bmp::RowDecoder rows(sheet, {width, depth->bit_count, depth->coding, depth->masks, sheet_columns}, input_block,
+                         depth->pixel_bytes);
+    if (!depth->top_down) {
+        // Rows come bottom row first: the boot strip, then band 15 up to band 0,
+        // each from its bottom row (t = 31) up.  Rows above the 544th are never read.
         for (int t = cell_size - 1; t >= 0; --t) {
-            if (!next_row(rows)) {
+            if (!next_row(rows, true_colour)) {
                 return 1;
             }
-            pack_system_row(b, t);
+            pack_boot_row(t);
         }
+        std::copy_n(system_icon_image.begin(), boot_icon_size, boot_icon_image.begin());
+        for (int b = bands - 1; b >= 0; --b) {
+            for (int t = cell_size - 1; t >= 0; --t) {
+                if (!next_row(rows, true_colour)) {
+                    return 1;
+                }
+                pack_system_row(b, t);
+            }
+        }
+    } else {
+        // Rows come top row first: the rows above the bottom 544 are passed over,
+        // then band 0 down to band 15, then the boot strip.  The boot strip is built
+        // where the packing builds it, over the first bytes of the system icons,
+        // which wait in boot_icon_image meanwhile; the two then change places.
+        const auto above = static_cast<std::uintmax_t>(height - sheet_rows);
+        if (!bmp_report::row_ok(rows.skip_rows(above, sheet_rows), {msg::read_failed, msg::data_damaged})) {
+            return 1;
+        }
+        for (int b = 0; b < bands; ++b) {
+            for (int t = 0; t < cell_size; ++t) {
+                if (!next_row(rows, true_colour)) {
+                    return 1;
+                }
+                pack_system_row(b, t);
+            }
+        }
+        std::copy_n(system_icon_image.begin(), boot_icon_size, boot_icon_image.begin());
+        for (int t = 0; t < cell_size; ++t) {
+            if (!next_row(rows, true_colour)) {
+                return 1;
+            }
+            pack_boot_row(t);
+        }
+        std::swap_ranges(boot_icon_image.begin(), boot_icon_image.end(), system_icon_image.begin());
     }
+    rows.finish();
     return 0;
 }
 

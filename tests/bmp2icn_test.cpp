@@ -83,9 +83,9 @@ TEST_F(Bmp2icn, RefusedSheetLeavesOutputsUntouched)
 {
     test::write_file(system_icon, Bytes(777, 0x33));
     test::write_file(boot_icon, Bytes(99, 0x44));
-    test::BmpRecipe truecolour = sheet();
-    truecolour.bit_count = 24;
-    test::write_file(input, make_bmp(truecolour));
+    test::BmpRecipe unsupported = sheet();
+    unsupported.bit_count = 64;
+    test::write_file(input, make_bmp(unsupported));
     const test::Listing before = test::listing(dir.path());
 
     const test::RunResult r = run({"sheet.bmp"});
