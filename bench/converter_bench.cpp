@@ -72,7 +72,7 @@ std::FILE* open_memory(const test::Bytes& bytes)
 // The reads a conversion cannot do without: file header, header area, the used rows.
 void read_only(std::FILE* input, bmp::RowBuffer& buffer, std::size_t stride, int rows)
 {
-    if (bmp::read_headers(input, buffer) != bmp::HeaderResult::ok) {
+    if (bmp::read_headers(input, buffer, std::nullopt) != bmp::HeaderResult::ok) {
         std::abort();
     }
     for (int r = 0; r < rows; ++r) {

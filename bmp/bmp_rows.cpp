@@ -35,13 +35,39 @@ void spread(const unsigned char* packed, std::size_t bytes, unsigned char* indic
     }
 }
 
-// Pixels of a run: the same index, or at 4 bits two by turns; eight of them from
-// either phase.
-std::array<unsigned char, 9> repeated(unsigned first, unsigned second)
+// Eight pixels of a run, as the eight bytes of a word in memory: the same index, or
+// at 4 bits two by turns, the first lowest.
+std::uint64_t eight_pixels(unsigned first, unsigned second)
 {
-    const auto a = static_cast<unsigned char>(first);
-    const auto b = static_cast<unsigned char>(second);
-    return {a, b, a, b, a, b, a, b, a};
+    std::uint64_t pair = first | second << 8;
+    if constexpr (std::endian::native == std::endian::big) {
+        pair = first << 8 | second;
+    }
+    return pair * 0x0001000100010001;
+}
+
+// Four bytes of a 4-bit literal, 8 pixels, as 8 indices a byte, the high nibble first:
+// each byte to a 16-bit lane of its own, then its nibbles to the lane's two bytes.
+void spread_four_bytes(const unsigned char* packed, unsigned char* indices)
+{
+    std::uint32_t bytes;
+    std::memcpy(&bytes, packed, 4);
+    if constexpr (std::endian::native == std::endian::big) {
+        bytes = __builtin_bswap32(bytes);
+    }
+    std::uint64_t lanes = bytes;
+    lanes = (lanes | lanes << 16) & 0x0000FFFF0000FFFF;
+    lanes = (lanes | lanes << 8) & 0x00FF00FF00FF00FF;
+    std::uint64_t pixels = (lanes >> 4 & 0x000F000F000F000F) | (lanes & 0x000F000F000F000F) << 8;
+    if constexpr (std::endian::native == std::endian::big) {
+        pixels = __builtin_bswap64(pixels);
+    }
+    std::memcpy(indices, &pixels, 8);
+}
+
+constexpr std::size_t whole_eights(std::size_t n)
+{
+    return (n + 7) / 8 * 8;
 }
 
 std::uint32_t le_bytes(const unsigned char* at, unsigned count)
@@ -229,82 +255,112 @@ void RowDecoder::finish()
 
 RowResult RowDecoder::next_encoded_row(std::span<unsigned char> indices)
 {
+    return format_.coding == Coding::rle4 ? decode_codes<true>(indices) : decode_codes<false>(indices);
+}
+
+template <bool Rle4>
+RowResult RowDecoder::decode_codes(std::span<unsigned char> indices)
+{
     const int row = next_row_++;
     const std::size_t width = static_cast<std::size_t>(format_.width);
     const std::size_t length = stored_length_;
-    const bool rle4 = format_.coding == Coding::rle4;
     unsigned char* const out = indices.data();
+    const std::size_t room = indices.size();
 
-    // The drawing place in locals, stored back whenever the loop is left.
+    // The loop's state in locals, stored back whenever the loop is left: where the
+    // codes draw, and the unused bytes of the block, p up to e.
     int at_row = row_;
     std::size_t x = x_;
     bool ended = ended_;
+    const unsigned char* const base = block_.data();
+    const unsigned char* const block_end = base + block_.size();
+    const unsigned char* p = base + used_;
+    const unsigned char* e = base + end_;
     RowResult result = RowResult::ok;
+    // Makes `bytes` unused bytes stand at p; on a regular file it fills the whole
+    // block, so that most codes find theirs with the one test of their length.
+    const auto have = [&](std::size_t bytes) {
+        if (static_cast<std::size_t>(e - p) >= bytes) {
+            return true;
+        }
+        used_ = static_cast<std::size_t>(p - base);
+        const bool filled = fill(bytes);
+        p = base + used_;
+        e = base + end_;
+        if (!filled) {
+            p = e;  // all of it used: the code is cut short
+        }
+        return filled;
+    };
 
     // Every pixel no code draws is index 0.  A code draws at x up to L, which
     // indices holds: what lands from the width on is dropped with the scratch.
+    // Runs and literals are stored eight pixels at a time where there is room,
+    // so up to 7 bytes from x on may hold what the next code would overwrite:
+    // they are cleared whenever the codes leave x without drawing there.
     std::memset(out, 0, width);
+    const auto leave = [&] { std::memset(out + x, 0, std::min<std::size_t>(8, room - x)); };
     while (!ended && at_row <= row && !(at_row == row && x >= width)) {
         assert(at_row == row || x >= width);
-        if (end_ - used_ < 2 && !fill(2)) {
-            used_ = end_;
+        if (!have(2)) {
             result = RowResult::short_read;
             break;
         }
-        const unsigned char* code = block_.data() + used_;
-        const unsigned first = code[0];
-        const unsigned second = code[1];
+        const unsigned first = p[0];
+        const unsigned second = p[1];
         if (first > 0) {
-            used_ += 2;
+            p += 2;
             if (x + first > length) {
                 result = RowResult::damaged;
                 break;
             }
-            // Runs of eight and more stored eight pixels at a time, the last store
-            // ending with the run (at 4 bits in the phase the run has there); a run
-            // of one, as some writers code every pixel, in one store.
-            const std::array<unsigned char, 9> pattern =
-                rle4 ? repeated(second >> 4, second & 15U) : repeated(second, second);
+            // A run of one, as some writers code every pixel, in one store.
             if (first == 1) {
-                out[x] = pattern[0];
-            } else if (first >= 8) {
-                for (std::size_t i = 0; i + 8 < first; i += 8) {
-                    std::memcpy(out + x + i, pattern.data(), 8);
+                out[x] = static_cast<unsigned char>(Rle4 ? second >> 4 : second);
+                ++x;
+                continue;
+            }
+            const unsigned high = Rle4 ? second >> 4 : second;
+            const unsigned low = Rle4 ? second & 15U : second;
+            if (x + whole_eights(first) <= room) {
+                const std::uint64_t pattern = eight_pixels(high, low);
+                for (std::size_t i = 0; i < first; i += 8) {
+                    std::memcpy(out + x + i, &pattern, 8);
                 }
-                std::memcpy(out + x + first - 8, pattern.data() + first % 2, 8);
             } else {
                 for (std::size_t i = 0; i < first; ++i) {
-                    out[x + i] = pattern[i % 2];
+                    out[x + i] = static_cast<unsigned char>(i % 2 == 0 ? high : low);
                 }
             }
             x += first;
             continue;
         }
         if (second == 0) {  // end of line
-            used_ += 2;
+            p += 2;
+            leave();
             ++at_row;
             x = 0;
             continue;
         }
         if (second == 1) {  // end of bitmap
-            used_ += 2;
+            p += 2;
+            leave();
             ended = true;
             continue;
         }
         if (second == 2) {  // move
-            if (!fill(4)) {
-                used_ = end_;
+            if (!have(4)) {
                 result = RowResult::short_read;
                 break;
             }
-            const unsigned char* move = block_.data() + used_;
-            const unsigned dx = move[2];
-            const unsigned dy = move[3];
-            used_ += 4;
+            const unsigned dx = p[2];
+            const unsigned dy = p[3];
+            p += 4;
             if (x + dx > length) {
                 result = RowResult::damaged;
                 break;
             }
+            leave();
             x += dx;
             at_row += static_cast<int>(dy);
             continue;
@@ -312,29 +368,41 @@ RowResult RowDecoder::next_encoded_row(std::span<unsigned char> indices)
         // A literal of `second` indices.
         const unsigned count = second;
         if (x + count > length) {
-            used_ += 2;
+            p += 2;
             result = RowResult::damaged;
             break;
         }
-        const unsigned bytes = rle4 ? (count + 1) / 2 : count;
+        const unsigned bytes = Rle4 ? (count + 1) / 2 : count;
         const std::size_t code_size = 2 + bytes + bytes % 2;
-        if (!fill(code_size)) {
-            used_ = end_;
+        if (!have(code_size)) {
             result = RowResult::short_read;
             break;
         }
-        const unsigned char* literal = block_.data() + used_ + 2;
-        if (rle4) {
+        // Eight pixels at a time where there is room in indices and the block:
+        // the bytes read past the literal are the block's, and what they give is
+        // dropped as above.
+        const unsigned char* literal = p + 2;
+        const bool in_eights = x + whole_eights(count) <= room && literal + whole_eights(count) <= block_end;
+        if (Rle4 && in_eights) {
+            for (std::size_t i = 0; i < count; i += 8) {
+                spread_four_bytes(literal + i / 2, out + x + i);
+            }
+        } else if (Rle4) {
             spread<4>(literal, count / 2, out + x);
             if (count % 2 != 0) {
                 out[x + count - 1] = static_cast<unsigned char>(literal[count / 2] >> 4);
             }
+        } else if (in_eights) {
+            for (std::size_t i = 0; i < count; i += 8) {
+                std::memcpy(out + x + i, literal + i, 8);
+            }
         } else {
             std::memcpy(out + x, literal, count);
         }
-        used_ += code_size;
+        p += code_size;
         x += count;
     }
+    used_ = static_cast<std::size_t>(p - base);
     row_ = at_row;
     x_ = x;
     ended_ = ended;

@@ -114,6 +114,8 @@ private:
     // allows; false when the input ends (or a read fails) before.
     bool fill(std::size_t bytes);
     RowResult next_encoded_row(std::span<unsigned char> indices);
+    template <bool Rle4>
+    RowResult decode_codes(std::span<unsigned char> indices);
 
     struct Channel {
         std::uint32_t mask;
