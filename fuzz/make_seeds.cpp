@@ -1,10 +1,13 @@
 // Writes the fuzzers' seed inputs: valid edge-size pictures and broken ones,
 // small where the reader refuses them before any row, and a picture of every depth
-// and coding the readers take (1, 4 and 8 bits, run-length encoded, bit fields),
-// with run-length ones that move, end early or run past a row.  The seeds are committed;
+// and coding the readers take (1, 2, 4 and 8 bits, run-length encoded, bit fields;
+// true colour of 16, 24 and 32 bits with and without masks; top-down rows), with
+// run-length ones that move, end early or run past a row.  The seeds are committed;
 // run this again only when they are to change:  make_seeds fuzz/seeds
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "support.hpp"
 
@@ -39,6 +42,37 @@ BmpRecipe changed(const BmpRecipe& recipe, std::uint16_t bit_count, std::uint32_
     r.compression = compression;
     r.palette.reset();
     return r;
+}
+
+// A true-colour picture of the recipe's size, its rows noise; with `masks` (red, green,
+// blue, alpha) stored at file offsets 54 to 69, inside a 108-byte header.
+Bytes true_colour(BmpRecipe recipe, std::uint16_t bit_count, std::uint32_t compression,
+                  const std::vector<std::uint32_t>& masks = {}, bool top_down = false)
+{
+    recipe = changed(recipe, bit_count, compression);
+    if (!masks.empty()) {
+        recipe.info_size = 108;
+    }
+    if (top_down) {
+        recipe.height = -recipe.height;
+    }
+    Bytes bytes = make_bmp(recipe);
+    for (std::size_t i = 0; i < masks.size(); ++i) {
+        test::put_le32(bytes, 54 + 4 * i, masks[i]);
+    }
+    const std::size_t off_bits = test::le(bytes, 10, 4);
+    const Bytes noise = test::random_bytes(bytes.size() - off_bits, bit_count);
+    std::copy(noise.begin(), noise.end(), bytes.begin() + static_cast<long>(off_bits));
+    return bytes;
+}
+
+// The fuzzers take inputs of up to 300000 bytes (icon) and 40000 (logo), as
+// fuzz/CMakeLists.txt sets them: a longer seed is cut there, which still reaches
+// every test and the first rows.
+Bytes cut_for_fuzzer(Bytes bytes, std::size_t limit = 300000)
+{
+    bytes.resize(std::min(bytes.size(), limit));
+    return bytes;
 }
 
 void seed(const std::string& path, const Bytes& bytes)
@@ -83,6 +117,18 @@ int main(int argc, char** argv)
     seed(icon + "one-bit.bmp", make_bmp(changed(deep, 1, 0)));
     seed(icon + "four-bits.bmp", make_bmp(changed(deep, 4, 0)));
     seed(icon + "one-bit-bitfields.bmp", make_bmp(changed(deep, 1, 3)));
+    seed(icon + "two-bits.bmp", make_bmp(changed(deep, 2, 0)));
+    seed(icon + "rgb16.bmp", cut_for_fuzzer(true_colour(deep, 16, 0)));
+    seed(icon + "rgb16-565.bmp", cut_for_fuzzer(true_colour(deep, 16, 3, {0xF800, 0x07E0, 0x001F, 0})));
+    seed(icon + "rgb24.bmp", cut_for_fuzzer(true_colour(deep, 24, 0)));
+    seed(icon + "rgb24-top-down.bmp", cut_for_fuzzer(true_colour(deep, 24, 0, {}, true)));
+    seed(icon + "rgb32.bmp", cut_for_fuzzer(true_colour(deep, 32, 0)));
+    seed(icon + "rgb32-alpha-bitfields.bmp",
+         cut_for_fuzzer(true_colour(deep, 32, 6, {0xFF0000, 0xFF00, 0xFF, 0xFF000000})));
+    seed(icon + "rgb16-masks-overlap.bmp", headers_only(changed(deep, 16, 3)));
+    BmpRecipe tall = deep;
+    tall.height = -560;
+    seed(icon + "eight-bits-top-down-tall.bmp", make_bmp(changed(tall, 8, 0)));
     BmpRecipe padded = changed(sheet, 8, 1);
     padded.rle_padding = true;
     seed(icon + "rle8-width513.bmp", make_bmp(padded));
@@ -116,6 +162,21 @@ int main(int argc, char** argv)
     seed(logo + "eight-bits.bmp", make_bmp(changed(picture, 8, 0)));
     seed(logo + "rle8.bmp", make_bmp(changed(picture, 8, 1)));
     seed(logo + "four-bits-bitfields.bmp", make_bmp(changed(picture, 4, 3)));
+    seed(logo + "two-bits.bmp", make_bmp(changed(picture, 2, 0)));
+    BmpRecipe top_down = changed(picture, 4, 0);
+    top_down.height = -115;
+    seed(logo + "four-bits-top-down.bmp", make_bmp(top_down));
+    // Rows of few colours: bytes of noise, masked to 2 levels a channel.
+    Bytes few = true_colour(picture, 24, 0);
+    for (std::size_t i = test::le(few, 10, 4); i < few.size(); ++i) {
+        few[i] &= 0x80;
+    }
+    seed(logo + "rgb24-eight-colours.bmp", cut_for_fuzzer(few, 40000));
+    seed(logo + "rgb24.bmp", cut_for_fuzzer(true_colour(picture, 24, 0), 40000));
+    seed(logo + "rgb16-565.bmp", cut_for_fuzzer(true_colour(picture, 16, 3, {0xF800, 0x07E0, 0x001F, 0}), 40000));
+    seed(logo + "rgb32-101010.bmp",
+         cut_for_fuzzer(true_colour(picture, 32, 3, {0x3FF00000, 0xFFC00, 0x3FF, 0}), 40000));
+    seed(logo + "rgb32-top-down.bmp", cut_for_fuzzer(true_colour(picture, 32, 0, {}, true), 40000));
     BmpRecipe high = changed(picture, 8, 0);
     high.pixel = [](int x, int y) { return x == 9 && y == 100 ? 16U : pattern(x, y); };
     seed(logo + "eight-bits-index-16.bmp", make_bmp(high));
