@@ -237,6 +237,22 @@ std::vector<Converted> converted()
     return all;
 }
 
+// The ways a picture reaches a program: from the file, and where there is a shell,
+// through a pipe (read strictly forward, without the file's length).
+#ifdef _WIN32
+const char* const ways[] = {"file"};
+#else
+const char* const ways[] = {"file", "pipe"};
+#endif
+
+test::RunResult run_way(const std::string& way, const std::string& program, const test::TempDir& dir)
+{
+    if (way == "file") {
+        return test::run(program, {"picture.bmp"}, dir.path());
+    }
+    return test::run("/bin/sh", {"-c", "cat picture.bmp | \"$1\" /dev/stdin", "sh", program}, dir.path());
+}
+
 class EveryForm : public testing::TestWithParam<Converted> {};
 
 // The files of the per-pixel rules: black is ink; the logo's colours in their
@@ -249,8 +265,8 @@ TEST_P(EveryForm, GivesTheFilesOfThePixels)
     test::TempDir dir;
     test::write_file(dir / "picture.bmp", save(p, c.form));
 
-    for (const char* way : {"\"$1\" picture.bmp", "cat picture.bmp | \"$1\" /dev/stdin"}) {
-        const test::RunResult r = test::run("/bin/sh", {"-c", way, "sh", c.logo ? BMP2LGO : BMP2ICN}, dir.path());
+    for (const char* way : ways) {
+        const test::RunResult r = run_way(way, c.logo ? BMP2LGO : BMP2ICN, dir);
         ASSERT_EQ(r.output, test::message(u8"正常終了\n")) << way;
         if (c.logo) {
             std::vector<test::Colour> table;
@@ -363,8 +379,12 @@ const Refused refusals[] = {
      [] {
          // Bit fields with only red and green stored before bfOffBits: blue reads as zero.
          Bytes b = sheet_with_masks(16, {0x7C00, 0x03E0, 0x001F});
-         Bytes cut(b.begin(), b.begin() + 62);
-         cut.insert(cut.end(), b.begin() + 66, b.end());
+         Bytes cut;
+         for (std::size_t i = 0; i < b.size(); ++i) {
+             if (i < 62 || i >= 66) {
+                 cut.push_back(b[i]);
+             }
+         }
          put32(cut, 10, 62);
          return cut;
      },
@@ -430,8 +450,8 @@ TEST_P(HandMade, IsRefusedWithItsMessage)
     const Refused& c = GetParam();
     test::TempDir dir;
     test::write_file(dir / "picture.bmp", c.file());
-    for (const char* way : {"\"$1\" picture.bmp", "cat picture.bmp | \"$1\" /dev/stdin"}) {
-        const test::RunResult r = test::run("/bin/sh", {"-c", way, "sh", c.logo ? BMP2LGO : BMP2ICN}, dir.path());
+    for (const char* way : ways) {
+        const test::RunResult r = run_way(way, c.logo ? BMP2LGO : BMP2ICN, dir);
         EXPECT_EQ(r.output, test::message(c.message) + test::message(u8"変換できませんでした\n")) << way;
     }
     EXPECT_FALSE(fs::exists(dir / (c.logo ? "qel_sys4.lgo" : "qel_sys2.icn")));
@@ -451,6 +471,9 @@ TEST(Logo, OfExactlySixteenColoursIsTaken)
 // seconds), and one whose needed rows lie past its end is refused at once.
 TEST(TopDown, RowsAboveAreSeekedOver)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a file of 16 GiB is sparse only on POSIX file systems here";
+#endif
     test::TempDir dir;
     const Picture p = sheet();
     const Bytes file = save(p, {"", 8, 0, true});
