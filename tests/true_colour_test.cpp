@@ -50,7 +50,7 @@ struct Form {
 
 unsigned noise(int x, int y, unsigned seed)
 {
-    auto v = static_cast<std::uint32_t>(x * 73856093) ^ static_cast<std::uint32_t>(y * 19349663) ^ (seed * 83492791U);
+    auto v = static_cast<std::uint32_t>(x) * 73856093U ^ static_cast<std::uint32_t>(y) * 19349663U ^ seed * 83492791U;
     v ^= v >> 13;
     v *= 0x5bd1e995U;
     return v ^ v >> 15;
