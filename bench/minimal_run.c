@@ -6,7 +6,8 @@
  *   icon PATH          the same, then 544 rows in 64 KiB blocks, decoded in a tight
  *                      pointer loop (plain 1, 4 or 8 bits, RLE8, RLE4, 16 bits 5-5-5,
  *                      24 or 32 bits) and packed a bit a pixel: set where the index
- *                      or the colour is 0, the first 512 columns
+ *                      or the colour is 0; plain rows converted only in the
+ *                      first 512 columns, the only ones used
  *   logo PATH          the same for 115 rows of 264 pixels, true colour numbered in
  *                      the order read, packed into four bit planes
  *   file PATH SIZE     SIZE bytes of a file, in one read
@@ -79,7 +80,7 @@ static int refill(FILE* input, const unsigned char** at, const unsigned char** e
 
 /* One row of indices (or of colours, true colour) from the block: 0 when it fails. */
 static int decode_row(FILE* input, const unsigned char** at, const unsigned char** end, unsigned bits,
-                      unsigned long compression, size_t width)
+                      unsigned long compression, size_t width, size_t columns)
 {
     const size_t stride = (width * bits + 31) / 32 * 4;
     if (compression == 1 || compression == 2) {
@@ -153,26 +154,26 @@ static int decode_row(FILE* input, const unsigned char** at, const unsigned char
     *at += stride;
     switch (bits) {
     case 1:
-        for (size_t i = 0; i < width / 8; ++i) {
+        for (size_t i = 0; i < columns / 8; ++i) {
             for (unsigned b = 0; b < 8; ++b) {
                 pixels[8 * i + b] = (unsigned char)(p[i] >> (7 - b) & 1);
             }
         }
         break;
     case 4:
-        for (size_t i = 0; i < width / 2; ++i) {
+        for (size_t i = 0; i < columns / 2; ++i) {
             pixels[2 * i] = (unsigned char)(p[i] >> 4);
             pixels[2 * i + 1] = (unsigned char)(p[i] & 15);
         }
         break;
-    case 8: memcpy(pixels, p, width); break;
+    case 8: memcpy(pixels, p, columns); break;
     case 16:
-        for (size_t x = 0; x < width; ++x) {
+        for (size_t x = 0; x < columns; ++x) {
             colours[x] = (unsigned long)(p[2 * x] | p[2 * x + 1] << 8) & 0x7FFF;
         }
         break;
     default:
-        for (size_t x = 0; x < width; ++x) {
+        for (size_t x = 0; x < columns; ++x) {
             const unsigned char* c = p + x * (bits / 8);
             colours[x] = (unsigned long)c[0] | (unsigned long)c[1] << 8 | (unsigned long)c[2] << 16;
         }
@@ -202,7 +203,7 @@ static int decode(const char* path, long rows, size_t columns, int planes)
     unsigned long seen[16];
     unsigned count = 0;
     for (long r = 0; r < rows; ++r) {
-        if (!decode_row(input, &at, &end, bits, compression, width)) {
+        if (!decode_row(input, &at, &end, bits, compression, width, columns)) {
             return 1;
         }
         unsigned char* out = packed + (size_t)r * (columns / 8);

@@ -196,11 +196,19 @@ RowResult RowDecoder::next_row(std::span<std::uint32_t> colours)
     const Channel& green = channels_[1];
     const Channel& blue = channels_[2];
     if (red.bits <= 8 && green.bits <= 8 && blue.bits <= 8) {
-        for (std::size_t x = 0; x < n; ++x) {
-            const std::uint32_t pixel = le_bytes(row + bytes * x, bytes);
-            out[x] = std::uint32_t{red.scaled[(pixel & red.mask) >> red.shift]} << 16 |
-                     std::uint32_t{green.scaled[(pixel & green.mask) >> green.shift]} << 8 |
-                     blue.scaled[(pixel & blue.mask) >> blue.shift];
+        // Channels of up to 8 bits by their tables, the pixel's size fixed for each loop.
+        const auto convert = [&](auto pixel_at) {
+            for (std::size_t x = 0; x < n; ++x) {
+                const std::uint32_t pixel = pixel_at(x);
+                out[x] = std::uint32_t{red.scaled[(pixel & red.mask) >> red.shift]} << 16 |
+                         std::uint32_t{green.scaled[(pixel & green.mask) >> green.shift]} << 8 |
+                         blue.scaled[(pixel & blue.mask) >> blue.shift];
+            }
+        };
+        if (bytes == 2) {
+            convert([row](std::size_t x) { return std::uint32_t{row[2 * x]} | std::uint32_t{row[2 * x + 1]} << 8; });
+        } else {
+            convert([row](std::size_t x) { return le_bytes(row + 4 * x, 4); });
         }
         return RowResult::ok;
     }
