@@ -83,6 +83,9 @@ std::uint32_t le_bytes(const unsigned char* at, unsigned count)
 
 RowDecoder::Channel RowDecoder::channel(std::uint32_t mask)
 {
+    if (mask == 0) {
+        return {};  // no such channel: masks_hold keeps it from a decoder
+    }
     // The mask is one run of bits: its width is that of the run shifted down.
     const auto shift = static_cast<unsigned>(std::countr_zero(mask));
     Channel c{mask, shift, static_cast<unsigned>(std::bit_width(mask >> shift)), {}};
