@@ -90,7 +90,7 @@ RowDecoder::Channel RowDecoder::channel(std::uint32_t mask)
     const auto shift = static_cast<unsigned>(std::countr_zero(mask));
     Channel c{mask, shift, static_cast<unsigned>(std::bit_width(mask >> shift)), {}};
     if (c.bits <= 8) {
-        const std::uint32_t top = (1U << c.bits) - 1;
+        const std::uint32_t top = std::max((1U << c.bits) - 1, 1U);  // a run of bits has at least one
         for (std::uint32_t v = 0; v <= top; ++v) {
             c.scaled[v] = static_cast<std::uint8_t>((v * 255 * 2 + top) / (2 * top));
         }
