@@ -106,7 +106,7 @@ public:
     RowResult skip_rows(std::uintmax_t rows, std::uintmax_t rows_after);
 
     // Hands back the bytes read ahead of the last one used: the input then stands
-    // right after it.  Done with the rows.
+    // right after it.  Done with the rows, whichever way they ended.
     void finish();
 
 private:

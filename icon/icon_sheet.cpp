@@ -45,37 +45,11 @@ bool next_row(bmp::RowDecoder& rows, bool true_colour)
     return true;
 }
 
-}  // namespace
-
-int read_icon_sheet(std::FILE* sheet)
+// The sheet's rows, in the order they are stored, packed into the two images; 0, or
+// 1 after printing why there are none.
+int read_rows(bmp::RowDecoder& rows, bool top_down, std::int32_t height, bool true_colour)
 {
-    // Bytes that no read reaches must read as zero, as in a fresh run: a header
-    // area that stops short of biBitCount leaves it 0.
-    row_buffer.fill(0);
-
-    const std::optional<bmp_report::Depth> depth =
-        bmp_report::read_headers(sheet, input::regular_file_size(sheet), row_buffer,
-                                 {msg::file_header_short, msg::not_bmp, msg::header_area_short, msg::not_256_colours,
-                                  msg::compressed, msg::data_damaged});
-    if (!depth) {
-        return 1;
-    }
-    const std::int32_t width = bmp::le32_signed<bmp::offset::biWidth>(row_buffer);
-    const std::int32_t height = bmp::row_count(bmp::le32_signed<bmp::offset::biHeight>(row_buffer));
-    if (width < min_width) {
-        return refuse(msg::too_narrow);
-    }
-    if (height < sheet_rows) {
-        return refuse(msg::too_short);
-    }
-    if (width > max_width) {
-        return refuse(msg::too_wide);
-    }
-
-    const bool true_colour = !bmp::is_palette_depth(depth->bit_count);
-    bmp::RowDecoder rows(sheet, {width, depth->bit_count, depth->coding, depth->masks, sheet_columns}, input_block,
-                         depth->pixel_bytes);
-    if (!depth->top_down) {
+    if (!top_down) {
         // Rows come bottom row first: the boot strip, then band 15 up to band 0,
         // each from its bottom row (t = 31) up.  Rows above the 544th are never read.
         for (int t = cell_size - 1; t >= 0; --t) {
@@ -119,8 +93,42 @@ int read_icon_sheet(std::FILE* sheet)
         }
         std::swap_ranges(boot_icon_image.begin(), boot_icon_image.end(), system_icon_image.begin());
     }
-    rows.finish();
     return 0;
+}
+
+}  // namespace
+
+int read_icon_sheet(std::FILE* sheet)
+{
+    // Bytes that no read reaches must read as zero, as in a fresh run: a header
+    // area that stops short of biBitCount leaves it 0.
+    row_buffer.fill(0);
+
+    const std::optional<bmp_report::Depth> depth =
+        bmp_report::read_headers(sheet, input::regular_file_size(sheet), row_buffer,
+                                 {msg::file_header_short, msg::not_bmp, msg::header_area_short, msg::not_256_colours,
+                                  msg::compressed, msg::data_damaged});
+    if (!depth) {
+        return 1;
+    }
+    const std::int32_t width = bmp::le32_signed<bmp::offset::biWidth>(row_buffer);
+    const std::int32_t height = bmp::row_count(bmp::le32_signed<bmp::offset::biHeight>(row_buffer));
+    if (width < min_width) {
+        return refuse(msg::too_narrow);
+    }
+    if (height < sheet_rows) {
+        return refuse(msg::too_short);
+    }
+    if (width > max_width) {
+        return refuse(msg::too_wide);
+    }
+
+    const bool true_colour = !bmp::is_palette_depth(depth->bit_count);
+    bmp::RowDecoder rows(sheet, {width, depth->bit_count, depth->coding, depth->masks, sheet_columns}, input_block,
+                         depth->pixel_bytes);
+    const int result = read_rows(rows, depth->top_down, height, true_colour);
+    rows.finish();  // the input then stands right after the last byte used, whatever the result
+    return result;
 }
 
 }  // namespace icon

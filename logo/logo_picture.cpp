@@ -114,6 +114,44 @@ void pack_true_colour(const Colours& colours)
     }
 }
 
+// The picture's rows, in the order they are stored, into logo_image: its planes and,
+// of true colour, its palette; 0, or 1 after printing why there are none.
+int read_rows(std::FILE* picture, bmp::RowDecoder& rows, const bmp_report::Depth& depth)
+{
+    const bool true_colour = !bmp::is_palette_depth(depth.bit_count);
+    const bool plain_four_bits = depth.bit_count == picture_bit_count && depth.coding == bmp::Coding::plain;
+    const bmp_report::RowMessages say{msg::read_failed, msg::data_damaged};
+    Colours colours;
+    for (int i = 0; i < picture_height; ++i) {
+        const int r = depth.top_down ? i : picture_height - 1 - i;
+        if (plain_four_bits) {
+            if (!bmp::read_row(picture, row_buffer, pixel_row_bytes)) {
+                return refuse(msg::read_failed);
+            }
+        } else if (true_colour) {
+            if (!bmp_report::row_ok(rows.next_row(colour_row), say)) {
+                return 1;
+            }
+            if (!number_by_reading(colours, r)) {
+                return refuse(msg::too_many_colours);
+            }
+            continue;
+        } else {
+            if (!bmp_report::row_ok(rows.next_row(pixel_row), say)) {
+                return 1;
+            }
+            if (!pack_two_a_byte()) {
+                return refuse(msg::too_many_colours);
+            }
+        }
+        pack_plane_row(r);
+    }
+    if (true_colour) {
+        pack_true_colour(colours);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int read_logo_picture(std::FILE* picture)
@@ -161,40 +199,11 @@ int read_logo_picture(std::FILE* picture)
     // other indices is decoded into pixel_row, and the first row with an index
     // above 15 refuses the picture; a true-colour row is numbered into
     // colour_numbers, and the first row with a 17th colour refuses it.
-    const bool plain_four_bits = depth->bit_count == picture_bit_count && depth->coding == bmp::Coding::plain;
-    const bmp_report::RowMessages say{msg::read_failed, msg::data_damaged};
     bmp::RowDecoder rows(picture, {picture_width, depth->bit_count, depth->coding, depth->masks}, input_block,
                          depth->pixel_bytes);
-    Colours colours;
-    for (int i = 0; i < picture_height; ++i) {
-        const int r = depth->top_down ? i : picture_height - 1 - i;
-        if (plain_four_bits) {
-            if (!bmp::read_row(picture, row_buffer, pixel_row_bytes)) {
-                return refuse(msg::read_failed);
-            }
-        } else if (true_colour) {
-            if (!bmp_report::row_ok(rows.next_row(colour_row), say)) {
-                return 1;
-            }
-            if (!number_by_reading(colours, r)) {
-                return refuse(msg::too_many_colours);
-            }
-            continue;
-        } else {
-            if (!bmp_report::row_ok(rows.next_row(pixel_row), say)) {
-                return 1;
-            }
-            if (!pack_two_a_byte()) {
-                return refuse(msg::too_many_colours);
-            }
-        }
-        pack_plane_row(r);
-    }
-    rows.finish();
-    if (true_colour) {
-        pack_true_colour(colours);
-    }
-    return 0;
+    const int result = read_rows(picture, rows, *depth);
+    rows.finish();  // the input then stands right after the last byte used, whatever the result
+    return result;
 }
 
 }  // namespace logo
