@@ -1,8 +1,15 @@
 /* The floor a whole run of a converter is measured against: the same reads and the
- * same safe writes, and nothing else.  No test of the picture, no packing, no links
- * followed, no lock.  The benchmark spells out the steps of each program:
+ * same safe writes, and nothing else.  No test of the picture, no links followed, no
+ * lock.  The benchmark spells out the steps of each program:
  *
  *   bmp PATH ROWS      the BMP's file header, header area and ROWS pixel rows
+ *   icon PATH          the same, then 544 rows in 64 KiB blocks, decoded in a tight
+ *                      pointer loop (plain 1, 4 or 8 bits, RLE8, RLE4, 16 bits 5-5-5,
+ *                      24 or 32 bits) and packed a bit a pixel: set where the index
+ *                      or the colour is 0; plain rows converted only in the
+ *                      first 512 columns, the only ones used
+ *   logo PATH          the same for 115 rows of 264 pixels, true colour numbered in
+ *                      the order read, packed into four bit planes
  *   file PATH SIZE     SIZE bytes of a file, in one read
  *   write NAME SIZE    SIZE bytes to a new temporary file, flushed to the device, closed,
  *                      renamed over NAME, and the folder flushed after it
@@ -53,6 +60,214 @@ static int read_bmp(const char* path, long rows)
     return 0;
 }
 
+static unsigned char block[65536];
+static unsigned char pixels[2048 + 256];
+static unsigned long colours[2048];
+static unsigned char numbers[115][264];
+static unsigned char packed[32768 + 16 * 1024];
+
+/* At least `need` unused bytes at *at, refilling the block from `input`. */
+static int refill(FILE* input, const unsigned char** at, const unsigned char** end, size_t need)
+{
+    const size_t have = (size_t)(*end - *at);
+    if (have >= need) {
+        return 1;
+    }
+    memmove(block, *at, have);
+    const size_t got = fread(block + have, 1, sizeof block - have, input);
+    *at = block;
+    *end = block + have + got;
+    return have + got >= need;
+}
+
+/* One row of indices (or of colours, true colour) from the block: 0 when it fails. */
+static int decode_row(FILE* input, const unsigned char** at, const unsigned char** end, unsigned bits,
+                      unsigned long compression, size_t width, size_t columns)
+{
+    const size_t stride = (width * bits + 31) / 32 * 4;
+    if (compression == 1 || compression == 2) {
+        const unsigned char* p = *at;
+        size_t x = 0;
+        memset(pixels, 0, width);
+        /* The end of line that follows a row its pixels completed belongs to that row. */
+        if (*end - p < 2) {
+            if (!refill(input, at, end, 2)) {
+                return 0;
+            }
+            p = *at;
+        }
+        if (p[0] == 0 && p[1] == 0) {
+            p += 2;
+        }
+        for (;;) {
+            if (*end - p < 260) {
+                *at = p;
+                if (!refill(input, at, end, 2)) {
+                    return 0;
+                }
+                p = *at;
+            }
+            const unsigned n = p[0];
+            const unsigned v = p[1];
+            if (n > 0) {
+                if (x + n > stride * 8 / bits) {
+                    return 0;
+                }
+                if (compression == 1) {
+                    memset(pixels + x, (int)v, n);
+                } else {
+                    for (unsigned i = 0; i < n; ++i) {
+                        pixels[x + i] = (unsigned char)(i % 2 == 0 ? v >> 4 : v & 15);
+                    }
+                }
+                x += n;
+                p += 2;
+            } else if (v == 0) {
+                p += 2;
+                break;
+            } else if (v >= 3) {
+                const unsigned bytes = compression == 1 ? v : (v + 1) / 2;
+                if (x + v > stride * 8 / bits) {
+                    return 0;
+                }
+                if (compression == 1) {
+                    memcpy(pixels + x, p + 2, v);
+                } else {
+                    for (unsigned i = 0; i < v; ++i) {
+                        pixels[x + i] = (unsigned char)(i % 2 == 0 ? p[2 + i / 2] >> 4 : p[2 + i / 2] & 15);
+                    }
+                }
+                x += v;
+                p += 2 + bytes + bytes % 2;
+            } else {
+                return 0; /* the floor's inputs hold no move and no early end */
+            }
+            if (x >= width) {
+                break; /* the row is complete: its end of line is the next row's to pass */
+            }
+        }
+        *at = p;
+        return 1;
+    }
+    if (!refill(input, at, end, stride)) {
+        return 0;
+    }
+    const unsigned char* p = *at;
+    *at += stride;
+    switch (bits) {
+    case 1:
+        for (size_t i = 0; i < columns / 8; ++i) {
+            for (unsigned b = 0; b < 8; ++b) {
+                pixels[8 * i + b] = (unsigned char)(p[i] >> (7 - b) & 1);
+            }
+        }
+        break;
+    case 4:
+        for (size_t i = 0; i < columns / 2; ++i) {
+            pixels[2 * i] = (unsigned char)(p[i] >> 4);
+            pixels[2 * i + 1] = (unsigned char)(p[i] & 15);
+        }
+        break;
+    case 8: memcpy(pixels, p, columns); break;
+    case 16:
+        for (size_t x = 0; x < columns; ++x) {
+            colours[x] = (unsigned long)(p[2 * x] | p[2 * x + 1] << 8) & 0x7FFF;
+        }
+        break;
+    default:
+        for (size_t x = 0; x < columns; ++x) {
+            const unsigned char* c = p + x * (bits / 8);
+            colours[x] = (unsigned long)c[0] | (unsigned long)c[1] << 8 | (unsigned long)c[2] << 16;
+        }
+        break;
+    }
+    return 1;
+}
+
+/* The file's rows decoded and packed: `planes` 1, a bit a pixel set for index or
+ * colour 0 (the first `columns` of each row); 4, the logo's four planes. */
+static int decode(const char* path, long rows, size_t columns, int planes)
+{
+    FILE* input = fopen(path, "rb");
+    if (input == NULL || setvbuf(input, stream_buffer, _IOFBF, sizeof stream_buffer) != 0 ||
+        fread(row, 1, 14, input) != 14) {
+        return 1;
+    }
+    const unsigned long header_area = le(row + 10, 4) - 14;
+    if (header_area > sizeof row || fread(row, 1, header_area, input) != header_area) {
+        return 1;
+    }
+    const size_t width = le(row + 4, 4);
+    const unsigned bits = (unsigned)le(row + 14, 2);
+    const unsigned long compression = le(row + 16, 4);
+    const unsigned char* at = block;
+    const unsigned char* end = block;
+    unsigned long seen[16];
+    unsigned count = 0;
+    for (long r = 0; r < rows; ++r) {
+        if (!decode_row(input, &at, &end, bits, compression, width, columns)) {
+            return 1;
+        }
+        unsigned char* out = packed + (size_t)r * (columns / 8);
+        if (bits > 8) {
+            if (planes == 1) {
+                for (size_t x = 0; x < columns; ++x) {
+                    pixels[x] = colours[x] != 0;
+                }
+            } else {
+                for (size_t x = 0; x < columns; ++x) {
+                    unsigned n = 0;
+                    while (n < count && seen[n] != colours[x]) {
+                        ++n;
+                    }
+                    if (n == count) {
+                        if (count == 16) {
+                            return 1;
+                        }
+                        seen[count++] = colours[x];
+                    }
+                    numbers[r][x] = (unsigned char)n;
+                }
+                continue;
+            }
+        }
+        if (planes == 1) {
+            for (size_t x = 0; x < columns; x += 8) {
+                unsigned byte = 0;
+                for (unsigned i = 0; i < 8; ++i) {
+                    byte = byte << 1 | (pixels[x + i] == 0);
+                }
+                out[x / 8] = (unsigned char)byte;
+            }
+            continue;
+        }
+        for (size_t x = 0; x < columns; x += 8) {
+            unsigned char byte[4] = {0, 0, 0, 0};
+            for (unsigned i = 0; i < 8; ++i) {
+                for (int p = 0; p < 4; ++p) {
+                    byte[p] = (unsigned char)(byte[p] << 1 | (pixels[x + i] >> p & 1));
+                }
+            }
+            memcpy(packed + (size_t)r * 132 + x / 2, byte, 4);
+        }
+    }
+    if (bits > 8 && planes == 4) {
+        for (long r = 0; r < rows; ++r) {
+            for (size_t x = 0; x < columns; x += 8) {
+                unsigned char byte[4] = {0, 0, 0, 0};
+                for (unsigned i = 0; i < 8; ++i) {
+                    for (int p = 0; p < 4; ++p) {
+                        byte[p] = (unsigned char)(byte[p] << 1 | (numbers[r][x + i] >> p & 1));
+                    }
+                }
+                memcpy(packed + (size_t)r * 132 + x / 2, byte, 4);
+            }
+        }
+    }
+    fclose(input);
+    return 0;
+}
+
 static int read_file(const char* path, unsigned long size)
 {
     FILE* input = fopen(path, "rb");
@@ -97,17 +312,30 @@ static int flush_folder(void)
 int main(int argc, char** argv)
 {
     int wrote = 0;
-    for (int i = 1; i + 2 < argc; i += 3) {
+    int i = 1;
+    while (i < argc) {
         const char* step = argv[i];
-        const unsigned long number = strtoul(argv[i + 2], NULL, 10);
         int failed = 1;
-        if (strcmp(step, "bmp") == 0) {
-            failed = read_bmp(argv[i + 1], (long)number);
-        } else if (strcmp(step, "file") == 0) {
-            failed = read_file(argv[i + 1], number);
-        } else if (strcmp(step, "write") == 0) {
-            failed = write_safely(argv[i + 1], number);
-            wrote = 1;
+        if (strcmp(step, "icon") == 0 || strcmp(step, "logo") == 0) {
+            if (i + 1 >= argc) {
+                return 1;
+            }
+            failed = step[0] == 'i' ? decode(argv[i + 1], 544, 512, 1) : decode(argv[i + 1], 115, 264, 4);
+            i += 2;
+        } else {
+            if (i + 2 >= argc) {
+                return 1;
+            }
+            const unsigned long number = strtoul(argv[i + 2], NULL, 10);
+            if (strcmp(step, "bmp") == 0) {
+                failed = read_bmp(argv[i + 1], (long)number);
+            } else if (strcmp(step, "file") == 0) {
+                failed = read_file(argv[i + 1], number);
+            } else if (strcmp(step, "write") == 0) {
+                failed = write_safely(argv[i + 1], number);
+                wrote = 1;
+            }
+            i += 3;
         }
         if (failed) {
             return 1;

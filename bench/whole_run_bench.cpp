@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,37 +37,132 @@ unsigned pattern(int x, int y)
     return static_cast<unsigned>(x * 7 + y * 13 + x * y) % 5;
 }
 
-// The folders the runs work in, one for each program, so that no program reads what
-// another wrote: the sheet 2048 pixels wide and far taller than the 544 rows used (8 MB,
-// of which 1.1 MB are read), a logo picture, and the host's three files.
+// The folders the runs work in, one for each case, so that no run reads what another
+// wrote, each made the first time it is asked for with the input `make` gives.
 const test::TempDir& root()
 {
     static const test::TempDir dir;
     return dir;
 }
 
-std::filesystem::path folder(const std::string& program)
+using Maker = test::Bytes (*)();
+
+std::filesystem::path folder(const std::string& name, const std::string& file, Maker make)
 {
-    std::filesystem::path path = root() / program;
+    std::filesystem::path path = root() / name;
     if (std::filesystem::create_directory(path)) {
-        if (program == "bmp2icn") {
-            test::BmpRecipe sheet;
-            sheet.width = 2048;
-            sheet.height = 4000;
-            sheet.pixel = pattern;
-            test::write_file(path / "sheet.bmp", make_bmp(sheet));
-        } else if (program == "bmp2lgo") {
-            test::write_file(
-                path / "logo.bmp",
-                make_bmp(test::logo_picture([](int x, int y) { return pattern(x, y) * 3; }, test::sixteen_colours())));
-        } else if (program == "icn2bmp") {
+        if (name == "icn2bmp") {
             test::write_file(path / icon::system_icon_file_name, test::random_bytes(icon::system_icon_size, 1));
             test::write_file(path / icon::boot_icon_file_name, test::random_bytes(icon::boot_icon_size, 2));
-        } else {
+        } else if (name == "lgo2bmp") {
             test::write_file(path / logo::logo_file_name, test::random_logo(3));
+        } else {
+            test::write_file(path / file, make());
         }
     }
     return path;
+}
+
+// A sheet 2048 pixels wide and far taller than the 544 rows used (at 8 bits 8 MB, of
+// which 1.1 MB are read), of the pattern, at `bits` a pixel, plain.  True-colour
+// pixels are black for 0, else a colour of the pattern.
+test::Bytes pattern_sheet(std::uint16_t bits)
+{
+    test::BmpRecipe sheet;
+    sheet.width = 2048;
+    sheet.height = 4000;
+    sheet.bit_count = bits;
+    sheet.pixel = [bits](int x, int y) { return bits == 1 ? pattern(x, y) % 2 : pattern(x, y); };
+    test::Bytes bytes = make_bmp(sheet);
+    if (bits > 8) {
+        // The builder leaves true-colour rows empty: fill them, a byte a channel (5-5-5 at 16).
+        const std::size_t off_bits = test::le(bytes, 10, 4);
+        const std::size_t stride = test::stride(2048, bits);
+        for (int r = 0; r < 4000; ++r) {
+            for (int x = 0; x < 2048; ++x) {
+                const unsigned v = pattern(x, 3999 - r) * 0x2F1D3;
+                for (unsigned i = 0; i < bits / 8U; ++i) {
+                    bytes[off_bits + static_cast<std::size_t>(r) * stride + static_cast<std::size_t>(x) * (bits / 8U) +
+                          i] = static_cast<std::uint8_t>(v >> (8 * i));
+                }
+            }
+        }
+    }
+    return bytes;
+}
+
+// A run-length picture 2048 wide from rows of indices, each row's codes made by `codes`.
+test::Bytes run_length(int height, std::uint16_t bits, const std::function<unsigned(int, int)>& index,
+                       const std::function<test::Bytes(const std::vector<unsigned>&)>& codes)
+{
+    test::BmpRecipe recipe;
+    recipe.width = 2048;
+    recipe.height = height;
+    recipe.bit_count = bits;
+    test::Bytes bytes = make_bmp(recipe);  // a plain file: its headers are kept
+    bytes.resize(test::le(bytes, 10, 4));
+    test::put_le32(bytes, 30, bits == 8 ? 1 : 2);
+    for (int r = 0; r < height; ++r) {
+        std::vector<unsigned> row;
+        for (int x = 0; x < 2048; ++x) {
+            row.push_back(index(x, height - 1 - r));
+        }
+        const test::Bytes c = codes(row);
+        bytes.insert(bytes.end(), c.begin(), c.end());
+        bytes.insert(bytes.end(), {0, 0});
+    }
+    bytes.insert(bytes.end(), {0, 1});
+    return bytes;
+}
+
+unsigned noise(int x, int y)
+{
+    std::uint32_t v = static_cast<std::uint32_t>(x) * 2654435761U ^ static_cast<std::uint32_t>(y) * 40503U;
+    v ^= v >> 15;
+    v *= 0x2C1B3C6DU;
+    return v ^ v >> 12;
+}
+
+// Noise coded as one writer of this system codes it: a run of one for every pixel.
+test::Bytes one_pixel_a_code(const std::vector<unsigned>& row)
+{
+    test::Bytes codes;
+    for (const unsigned v : row) {
+        codes.insert(codes.end(), {1, static_cast<std::uint8_t>(v)});
+    }
+    return codes;
+}
+
+// The example sheet (512 x 544) repeated over 2048 x 4096.
+unsigned example_sheet(int x, int y)
+{
+    static const test::Bytes example = test::read_file(EXAMPLE_SHEET);
+    const std::size_t off_bits = test::le(example, 10, 4);
+    return example.at(off_bits + static_cast<std::size_t>(543 - y % 544) * 512 + static_cast<std::size_t>(x % 512));
+}
+
+test::Bytes logo_of_bits(std::uint16_t bits)
+{
+    test::BmpRecipe recipe =
+        test::logo_picture([](int x, int y) { return pattern(x, y) * 3; }, test::sixteen_colours());
+    if (bits == 4) {
+        return make_bmp(recipe);
+    }
+    recipe.bit_count = bits;
+    test::Bytes bytes = make_bmp(recipe);
+    const std::size_t off_bits = test::le(bytes, 10, 4);
+    const std::size_t stride = test::stride(264, bits);
+    const std::vector<test::Colour> colours = test::sixteen_colours();
+    for (int r = 0; r < 115; ++r) {
+        for (int x = 0; x < 264; ++x) {
+            const test::Colour c = colours.at(pattern(x, 114 - r) * 3);
+            const std::size_t at = off_bits + static_cast<std::size_t>(r) * stride + static_cast<std::size_t>(x) * 3;
+            bytes[at] = c.blue;
+            bytes[at + 1] = c.green;
+            bytes[at + 2] = c.red;
+        }
+    }
+    return bytes;
 }
 
 // Starts `argv` in `cwd`, standard output to /dev/null, and waits for it; the
@@ -107,15 +204,27 @@ double median(std::vector<double> times)
     return times[times.size() / 2];
 }
 
-// `program` is {name, path, argument}; `steps` are minimal_run's.
-void whole_run(benchmark::State& state, const std::vector<std::string>& program, const std::vector<std::string>& steps)
+// One case: the program, its input and the floor's steps for it.
+struct Case {
+    std::string name;
+    std::string program;
+    std::string input;  // the file the program reads, or writes for the two back
+    Maker make;
+    std::vector<std::string> steps;  // minimal_run's
+};
+
+void whole_run(benchmark::State& state, const Case& c)
 {
-    const std::filesystem::path cwd = folder(program[0]);
-    const std::vector<std::string> run{program[1], program[2]};
+    const std::filesystem::path cwd = folder(c.name, c.input, c.make);
+    const std::vector<std::string> run{c.program, c.input};
     std::vector<std::string> floor{MINIMAL_RUN};
-    floor.insert(floor.end(), steps.begin(), steps.end());
+    floor.insert(floor.end(), c.steps.begin(), c.steps.end());
     if (test::run(run[0], {run[1]}, cwd).output != test::message(u8"正常終了\n")) {
         state.SkipWithError("the program does not finish normally on its input");
+        return;
+    }
+    if (test::run(floor[0], {floor.begin() + 1, floor.end()}, cwd).status != 0) {
+        state.SkipWithError("the floor does not finish on the input");
         return;
     }
 
@@ -135,25 +244,79 @@ std::string size(std::size_t bytes)
     return std::to_string(bytes);
 }
 
+const std::vector<std::string> icon_writes{"write", icon::system_icon_file_name, size(icon::system_icon_size),
+                                           "write", icon::boot_icon_file_name,   size(icon::boot_icon_size)};
+
+Case sheet_case(const std::string& name, Maker make)
+{
+    std::vector<std::string> steps{"icon", "sheet.bmp"};
+    steps.insert(steps.end(), icon_writes.begin(), icon_writes.end());
+    return {name, BMP2ICN, "sheet.bmp", make, steps};
+}
+
+Case logo_case(const std::string& name, Maker make)
+{
+    return {
+        name, BMP2LGO, "logo.bmp", make, {"logo", "logo.bmp", "write", logo::logo_file_name, size(logo::logo_size)}};
+}
+
+const Case cases[] = {
+    sheet_case("bmp2icn_plain8", [] { return pattern_sheet(8); }),
+    sheet_case("bmp2icn_plain4", [] { return pattern_sheet(4); }),
+    sheet_case("bmp2icn_plain1", [] { return pattern_sheet(1); }),
+    sheet_case("bmp2icn_rle8_noise_2048x600",
+               [] {
+                   return run_length(
+                       600, 8, [](int x, int y) { return noise(x, y) % 256; }, one_pixel_a_code);
+               }),
+    sheet_case("bmp2icn_rle8_noise_2048x4096",
+               [] {
+                   return run_length(
+                       4096, 8, [](int x, int y) { return noise(x, y) % 256; }, one_pixel_a_code);
+               }),
+    sheet_case("bmp2icn_rle4_noise",
+               [] {
+                   return run_length(
+                       4096, 4, [](int x, int y) { return noise(x, y) % 16; },
+                       [](const std::vector<unsigned>& row) { return test::rle_row(row, 4); });
+               }),
+    sheet_case("bmp2icn_rle8_example_tiled",
+               [] {
+                   return run_length(4096, 8, example_sheet,
+                                     [](const std::vector<unsigned>& row) { return test::rle_row(row, 8); });
+               }),
+    sheet_case("bmp2icn_rle4_example_tiled",
+               [] {
+                   return run_length(4096, 4, example_sheet,
+                                     [](const std::vector<unsigned>& row) { return test::rle_row(row, 4); });
+               }),
+    sheet_case("bmp2icn_rgb16", [] { return pattern_sheet(16); }),
+    sheet_case("bmp2icn_rgb24", [] { return pattern_sheet(24); }),
+    sheet_case("bmp2icn_rgb32", [] { return pattern_sheet(32); }),
+    logo_case("bmp2lgo_plain4", [] { return logo_of_bits(4); }),
+    logo_case("bmp2lgo_rgb24", [] { return logo_of_bits(24); }),
+    {"icn2bmp",
+     ICN2BMP,
+     "drawn.bmp",
+     nullptr,
+     {"file", icon::system_icon_file_name, size(icon::system_icon_size), "file", icon::boot_icon_file_name,
+      size(icon::boot_icon_size), "write", "drawn.bmp", size(icn2bmp::sheet_bmp_size)}},
+    {"lgo2bmp",
+     LGO2BMP,
+     "drawn.bmp",
+     nullptr,
+     {"file", logo::logo_file_name, size(logo::logo_size), "write", "drawn.bmp", size(lgo2bmp::picture_bmp_size)}},
+};
+
+// Every case in turn, round after round, so that a change in the machine's load falls
+// on all of them alike.
+const bool registered = [] {
+    for (const Case& c : cases) {
+        benchmark::RegisterBenchmark(c.name.c_str(), whole_run, c)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
+
 }  // namespace
 
-BENCHMARK_CAPTURE(whole_run, bmp2icn, {"bmp2icn", BMP2ICN, "sheet.bmp"},
-                  {"bmp", "sheet.bmp", size(icon::sheet_rows), "write", icon::system_icon_file_name,
-                   size(icon::system_icon_size), "write", icon::boot_icon_file_name, size(icon::boot_icon_size)})
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(whole_run, bmp2lgo, {"bmp2lgo", BMP2LGO, "logo.bmp"},
-                  {"bmp", "logo.bmp", size(logo::picture_height), "write", logo::logo_file_name, size(logo::logo_size)})
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(whole_run, icn2bmp, {"icn2bmp", ICN2BMP, "drawn.bmp"},
-                  {"file", icon::system_icon_file_name, size(icon::system_icon_size), "file", icon::boot_icon_file_name,
-                   size(icon::boot_icon_size), "write", "drawn.bmp", size(icn2bmp::sheet_bmp_size)})
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(whole_run, lgo2bmp, {"lgo2bmp", LGO2BMP, "drawn.bmp"},
-                  {"file", logo::logo_file_name, size(logo::logo_size), "write", "drawn.bmp",
-                   size(lgo2bmp::picture_bmp_size)})
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -89,10 +89,16 @@ constexpr std::size_t stored_length(int width, int bit_count)
     return stride(width, bit_count) * 8 / static_cast<std::size_t>(bit_count);
 }
 
-// The pictures of colour indices the converters take: 1, 4 or 8 bits a pixel.
+// The pictures of colour indices the converters take: 1, 2, 4 or 8 bits a pixel.
 constexpr bool is_palette_depth(unsigned bit_count)
 {
-    return bit_count == 1 || bit_count == 4 || bit_count == 8;
+    return bit_count == 1 || bit_count == 2 || bit_count == 4 || bit_count == 8;
+}
+
+// Every depth the converters take: colour indices, or true colour of 16, 24 or 32 bits.
+constexpr bool is_supported_depth(unsigned bit_count)
+{
+    return is_palette_depth(bit_count) || bit_count == 16 || bit_count == 24 || bit_count == 32;
 }
 
 // biCompression values, under the format's own names.
@@ -105,24 +111,93 @@ inline constexpr std::uint32_t BI_JPEG = 4;
 inline constexpr std::uint32_t BI_ALPHABITFIELDS = 6;
 }  // namespace compression
 
-// How the rows of a palette picture are stored.
+// How the rows of a picture are stored.
 enum class Coding { plain, rle8, rle4 };
 
-// The coding of a picture of 1, 4 or 8 bits.  Bit fields mean nothing to colour
+// The coding of a picture of a supported depth.  Bit fields mean nothing to colour
 // indices, and some writers set them on plain indexed pictures, so BI_BITFIELDS
-// and BI_ALPHABITFIELDS are plain rows too.  RLE8 goes with 8 bits and RLE4 with
-// 4; everything else (the other RLE, JPEG, PNG, unknown values) is not supported.
+// and BI_ALPHABITFIELDS are plain rows there too; at 16 and 32 bits they say where
+// the channels lie (channel_masks).  RLE8 goes with 8 bits and RLE4 with 4; 24 bits
+// are plain only; everything else (the other RLE, JPEG, PNG, unknown values) is
+// not supported.
 constexpr std::optional<Coding> pixel_coding(unsigned bit_count, std::uint32_t biCompression)
 {
-    assert(is_palette_depth(bit_count));
+    assert(is_supported_depth(bit_count));
     switch (biCompression) {
-    case compression::BI_RGB:
+    case compression::BI_RGB: return Coding::plain;
     case compression::BI_BITFIELDS:
-    case compression::BI_ALPHABITFIELDS: return Coding::plain;
+    case compression::BI_ALPHABITFIELDS: return bit_count != 24 ? std::optional{Coding::plain} : std::nullopt;
     case compression::BI_RLE8: return bit_count == 8 ? std::optional{Coding::rle8} : std::nullopt;
     case compression::BI_RLE4: return bit_count == 4 ? std::optional{Coding::rle4} : std::nullopt;
     default: return std::nullopt;
     }
+}
+
+// Where the red, green and blue fields lie in a true-colour pixel (its bits read
+// as a little-endian number).  Colour indices have none.
+struct Masks {
+    std::uint32_t red = 0;
+    std::uint32_t green = 0;
+    std::uint32_t blue = 0;
+    bool operator==(const Masks&) const = default;
+};
+
+// The masks stand at file offsets 54, 58 and 62, whether they follow a 40-byte
+// information header or lie inside a longer one.  An alpha mask after them is not
+// looked at.
+namespace offset {
+inline constexpr std::size_t red_mask = 40;
+inline constexpr std::size_t green_mask = 44;
+inline constexpr std::size_t blue_mask = 48;
+}  // namespace offset
+
+// Without bit fields: 5-5-5 at 16 bits, a byte each (blue lowest) at 24 and 32.
+constexpr Masks default_masks(unsigned bit_count)
+{
+    return bit_count == 16 ? Masks{0x7C00, 0x03E0, 0x001F} : Masks{0xFF0000, 0x00FF00, 0x0000FF};
+}
+
+// Masks that can be read: each non-zero and one run of contiguous bits, no two
+// sharing a bit, all inside a pixel of `bit_count` bits.
+constexpr bool masks_hold(const Masks& m, unsigned bit_count)
+{
+    const auto one_run = [](std::uint32_t mask) {
+        const std::uint32_t low = mask & (~mask + 1);  // the lowest bit set
+        return mask != 0 && ((mask + low) & mask) == 0;
+    };
+    const std::uint64_t pixel = (std::uint64_t{1} << bit_count) - 1;
+    return one_run(m.red) && one_run(m.green) && one_run(m.blue) && (m.red & m.green) == 0 && (m.red & m.blue) == 0 &&
+           (m.green & m.blue) == 0 && ((m.red | m.green | m.blue) & ~pixel) == 0;
+}
+
+// The channel masks of a true-colour picture whose header area is in `buffer`, every
+// byte past its end zero (so a mask past the header area reads as zero); nothing
+// when the picture's bit fields do not hold.  Stored masks count with bit fields
+// only: without, the defaults hold whatever a long header stores.
+constexpr std::optional<Masks> channel_masks(const RowBuffer& buffer, unsigned bit_count, std::uint32_t biCompression)
+{
+    assert(bit_count == 16 || bit_count == 24 || bit_count == 32);
+    if (biCompression == compression::BI_RGB) {
+        return default_masks(bit_count);
+    }
+    const Masks stored{le32<offset::red_mask>(buffer), le32<offset::green_mask>(buffer),
+                       le32<offset::blue_mask>(buffer)};
+    return masks_hold(stored, bit_count) ? std::optional{stored} : std::nullopt;
+}
+
+// A negative biHeight stores the rows top row first.  The rows of a picture: the
+// height's size either way; -2^31, whose size no 32-bit field holds, has none.
+constexpr bool is_top_down(std::int32_t biHeight)
+{
+    return biHeight < 0;
+}
+
+constexpr std::int32_t row_count(std::int32_t biHeight)
+{
+    if (biHeight == INT32_MIN) {
+        return 0;
+    }
+    return biHeight < 0 ? -biHeight : biHeight;
 }
 
 enum class HeaderResult { ok, file_header_short, not_bmp, header_area_short };

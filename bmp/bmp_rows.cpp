@@ -2,178 +2,425 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
+#include <climits>
+#include <cstring>
 
 namespace bmp {
 
 namespace {
 
-// A byte of a 1-bit row as its 8 pixels, leftmost first.
-constexpr std::array<std::array<unsigned char, 8>, 256> one_bit_pixels = [] {
-    std::array<std::array<unsigned char, 8>, 256> table{};
+// A byte of packed pixels as its 8, 4 or 2 pixels of one index a byte, leftmost
+// first (in the lowest byte of the word on a little-endian machine: stored as bytes).
+template <unsigned Bits>
+constexpr auto spread_table = [] {
+    constexpr unsigned per_byte = 8 / Bits;
+    std::array<std::array<unsigned char, per_byte>, 256> table{};
     for (unsigned byte = 0; byte < 256; ++byte) {
-        for (unsigned i = 0; i < 8; ++i) {
-            table[byte][i] = static_cast<unsigned char>(byte >> (7 - i) & 1U);
+        for (unsigned i = 0; i < per_byte; ++i) {
+            table[byte][i] = static_cast<unsigned char>(byte >> (8 - Bits * (i + 1)) & ((1U << Bits) - 1));
         }
     }
     return table;
 }();
 
-constexpr unsigned char high_nibble(unsigned byte)
+// Spreads `bytes` packed bytes into one index a byte, 8 / Bits of them each.
+template <unsigned Bits>
+void spread(const unsigned char* packed, std::size_t bytes, unsigned char* indices)
 {
-    return static_cast<unsigned char>(byte >> 4 & 15U);
+    constexpr unsigned per_byte = 8 / Bits;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        std::memcpy(indices + per_byte * i, spread_table<Bits>[packed[i]].data(), per_byte);
+    }
 }
 
-constexpr unsigned char low_nibble(unsigned byte)
+// Eight pixels of a run, as the eight bytes of a word in memory: the same index, or
+// at 4 bits two by turns, the first lowest.
+std::uint64_t eight_pixels(unsigned first, unsigned second)
 {
-    return static_cast<unsigned char>(byte & 15U);
+    std::uint64_t pair = first | second << 8;
+    if constexpr (std::endian::native == std::endian::big) {
+        pair = first << 8 | second;
+    }
+    return pair * 0x0001000100010001;
+}
+
+// Four bytes of a 4-bit literal, 8 pixels, as 8 indices a byte, the high nibble first:
+// each byte to a 16-bit lane of its own, then its nibbles to the lane's two bytes.
+void spread_four_bytes(const unsigned char* packed, unsigned char* indices)
+{
+    std::uint32_t bytes;
+    std::memcpy(&bytes, packed, 4);
+    if constexpr (std::endian::native == std::endian::big) {
+        bytes = __builtin_bswap32(bytes);
+    }
+    std::uint64_t lanes = bytes;
+    lanes = (lanes | lanes << 16) & 0x0000FFFF0000FFFF;
+    lanes = (lanes | lanes << 8) & 0x00FF00FF00FF00FF;
+    std::uint64_t pixels = (lanes >> 4 & 0x000F000F000F000F) | (lanes & 0x000F000F000F000F) << 8;
+    if constexpr (std::endian::native == std::endian::big) {
+        pixels = __builtin_bswap64(pixels);
+    }
+    std::memcpy(indices, &pixels, 8);
+}
+
+constexpr std::size_t whole_eights(std::size_t n)
+{
+    return (n + 7) / 8 * 8;
+}
+
+std::uint32_t le_bytes(const unsigned char* at, unsigned count)
+{
+    std::uint32_t value = 0;
+    for (unsigned i = count; i-- > 0;) {
+        value = value << 8 | at[i];
+    }
+    return value;
 }
 
 }  // namespace
 
-RowDecoder::RowDecoder(std::FILE* input, PixelFormat format, std::span<unsigned char> packed)
+RowDecoder::Channel RowDecoder::channel(std::uint32_t mask)
+{
+    if (mask == 0) {
+        return {};  // no such channel: masks_hold keeps it from a decoder
+    }
+    // The mask is one run of bits: its width is that of the run shifted down.
+    const auto shift = static_cast<unsigned>(std::countr_zero(mask));
+    Channel c{mask, shift, static_cast<unsigned>(std::bit_width(mask >> shift)), {}};
+    if (c.bits <= 8) {
+        const std::uint32_t top = std::max((1U << c.bits) - 1, 1U);  // a run of bits has at least one
+        for (std::uint32_t v = 0; v <= top; ++v) {
+            c.scaled[v] = static_cast<std::uint8_t>((v * 255 * 2 + top) / (2 * top));
+        }
+    }
+    return c;
+}
+
+// round(v * 255 / (2^n - 1)), in whole numbers: (2 * 255 * v + top) / (2 * top).
+std::uint32_t RowDecoder::Channel::to_eight_bits(std::uint32_t pixel) const
+{
+    const std::uint32_t v = (pixel & mask) >> shift;
+    if (bits <= 8) {
+        return scaled[v];
+    }
+    const std::uint64_t top = (std::uint64_t{1} << bits) - 1;
+    return static_cast<std::uint32_t>((std::uint64_t{v} * 510 + top) / (2 * top));
+}
+
+RowDecoder::RowDecoder(std::FILE* input, PixelFormat format, std::span<unsigned char> block,
+                       std::optional<std::uintmax_t> pixel_bytes)
     : input_(input),
       format_(format),
-      packed_(packed),
+      block_(block),
+      pixel_bytes_(pixel_bytes),
       stride_(stride(format.width, format.bit_count)),
-      stored_length_(bmp::stored_length(format.width, format.bit_count))
+      stored_length_(bmp::stored_length(format.width, format.bit_count)),
+      columns_(static_cast<std::size_t>(format.columns > 0 ? format.columns : format.width))
 {
-    assert(format.width > 0 && is_palette_depth(static_cast<unsigned>(format.bit_count)));
+    assert(format.width > 0 && is_supported_depth(static_cast<unsigned>(format.bit_count)));
     assert(format.coding != Coding::rle8 || format.bit_count == 8);
     assert(format.coding != Coding::rle4 || format.bit_count == 4);
-    assert(format.coding != Coding::plain || format.bit_count == 8 || packed.size() >= stride_);
+    assert(columns_ <= static_cast<std::size_t>(format.width));
+    assert(block.size() >= block_minimum(format));
+    if (!is_palette_depth(static_cast<unsigned>(format.bit_count))) {
+        assert(masks_hold(format.masks, static_cast<unsigned>(format.bit_count)));
+        channels_ = {channel(format.masks.red), channel(format.masks.green), channel(format.masks.blue)};
+    }
+}
+
+bool RowDecoder::fill(std::size_t bytes)
+{
+    assert(bytes <= block_.size());
+    std::size_t have = end_ - used_;
+    if (have >= bytes) {
+        return true;
+    }
+    std::memmove(block_.data(), block_.data() + used_, have);
+    used_ = 0;
+    // A regular file never keeps a read waiting: take a whole block.  Anything else
+    // is asked for no more than is needed.
+    const std::size_t wanted = pixel_bytes_ ? block_.size() - have : bytes - have;
+    const std::size_t got = std::fread(block_.data() + have, 1, wanted, input_);
+    read_ += got;
+    end_ = have + got;
+    have = end_;
+    return have >= bytes;
 }
 
 RowResult RowDecoder::next_row(std::span<unsigned char> indices)
 {
+    assert(is_palette_depth(static_cast<unsigned>(format_.bit_count)));
     assert(indices.size() >= stored_length_);
-    return format_.coding == Coding::plain ? next_plain_row(indices) : next_encoded_row(indices);
-}
-
-RowResult RowDecoder::next_plain_row(std::span<unsigned char> indices)
-{
-    if (format_.bit_count == 8) {
-        return read_row(input_, indices, stride_) ? RowResult::ok : RowResult::short_read;
+    if (format_.coding != Coding::plain) {
+        return next_encoded_row(indices);
     }
-    if (!read_row(input_, packed_, stride_)) {
+    if (!fill(stride_)) {
+        used_ = end_;
         return RowResult::short_read;
     }
-    // L = 8 * stride pixels of 1 bit, or 2 * stride of 4 bits: within indices.
-    if (format_.bit_count == 4) {
-        for (std::size_t i = 0; i < stride_; ++i) {
-            indices[2 * i] = high_nibble(packed_[i]);
-            indices[2 * i + 1] = low_nibble(packed_[i]);
+    const unsigned char* row = block_.data() + used_;
+    used_ += stride_;
+    // Whole packed bytes up to the last column: within the stored row, L indices.
+    const auto bits = static_cast<std::size_t>(format_.bit_count);
+    const std::size_t bytes = (columns_ * bits + 7) / 8;
+    switch (format_.bit_count) {
+    case 8: std::memcpy(indices.data(), row, columns_); break;
+    case 4: spread<4>(row, bytes, indices.data()); break;
+    case 2: spread<2>(row, bytes, indices.data()); break;
+    default: spread<1>(row, bytes, indices.data()); break;
+    }
+    return RowResult::ok;
+}
+
+RowResult RowDecoder::next_row(std::span<std::uint32_t> colours)
+{
+    assert(!is_palette_depth(static_cast<unsigned>(format_.bit_count)));
+    assert(colours.size() >= columns_);
+    if (!fill(stride_)) {
+        used_ = end_;
+        return RowResult::short_read;
+    }
+    const unsigned char* row = block_.data() + used_;
+    used_ += stride_;
+    std::uint32_t* out = colours.data();
+    const std::size_t n = columns_;
+    const auto bytes = static_cast<unsigned>(format_.bit_count / 8);
+    if (format_.masks == default_masks(24) && bytes >= 3) {
+        // A byte a channel, blue first: the colour is the pixel's low three bytes.
+        for (std::size_t x = 0; x < n; ++x) {
+            const unsigned char* p = row + bytes * x;
+            out[x] = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
         }
-    } else {
-        for (std::size_t i = 0; i < stride_; ++i) {
-            std::copy_n(one_bit_pixels[packed_[i]].begin(), 8, indices.begin() + static_cast<std::ptrdiff_t>(8 * i));
+        return RowResult::ok;
+    }
+    const Channel& red = channels_[0];
+    const Channel& green = channels_[1];
+    const Channel& blue = channels_[2];
+    if (red.bits <= 8 && green.bits <= 8 && blue.bits <= 8) {
+        // Channels of up to 8 bits by their tables, the pixel's size fixed for each loop.
+        const auto convert = [&](auto pixel_at) {
+            for (std::size_t x = 0; x < n; ++x) {
+                const std::uint32_t pixel = pixel_at(x);
+                out[x] = std::uint32_t{red.scaled[(pixel & red.mask) >> red.shift]} << 16 |
+                         std::uint32_t{green.scaled[(pixel & green.mask) >> green.shift]} << 8 |
+                         blue.scaled[(pixel & blue.mask) >> blue.shift];
+            }
+        };
+        if (bytes == 2) {
+            convert([row](std::size_t x) { return std::uint32_t{row[2 * x]} | std::uint32_t{row[2 * x + 1]} << 8; });
+        } else {
+            convert([row](std::size_t x) { return le_bytes(row + 4 * x, 4); });
+        }
+        return RowResult::ok;
+    }
+    for (std::size_t x = 0; x < n; ++x) {
+        const std::uint32_t pixel = le_bytes(row + bytes * x, bytes);
+        out[x] = red.to_eight_bits(pixel) << 16 | green.to_eight_bits(pixel) << 8 | blue.to_eight_bits(pixel);
+    }
+    return RowResult::ok;
+}
+
+RowResult RowDecoder::skip_rows(std::uintmax_t rows, std::uintmax_t rows_after)
+{
+    assert(format_.coding == Coding::plain);
+    const std::uintmax_t held = end_ - used_;
+    if (pixel_bytes_ && read_ + (rows + rows_after) * stride_ > *pixel_bytes_ + held) {
+        return RowResult::short_read;
+    }
+    std::uintmax_t left = rows * stride_;
+    const std::uintmax_t from_block = std::min(left, held);
+    used_ += static_cast<std::size_t>(from_block);
+    left -= from_block;
+    // A seek takes a long, which on some systems is 32 bits: a gibibyte at a time.
+    constexpr std::uintmax_t longest_seek = std::uintmax_t{1} << 30;
+    while (left > 0) {
+        if (pixel_bytes_) {
+            const std::uintmax_t step = std::min(left, longest_seek);
+            if (std::fseek(input_, static_cast<long>(step), SEEK_CUR) != 0) {
+                return RowResult::short_read;
+            }
+            read_ += step;
+            left -= step;
+        } else {
+            const std::size_t step = static_cast<std::size_t>(std::min<std::uintmax_t>(left, block_.size()));
+            if (!fill(step)) {
+                used_ = end_;
+                return RowResult::short_read;
+            }
+            used_ += step;
+            left -= step;
         }
     }
     return RowResult::ok;
+}
+
+void RowDecoder::finish()
+{
+    if (pixel_bytes_ && end_ > used_) {
+        std::fseek(input_, -static_cast<long>(end_ - used_), SEEK_CUR);
+    }
+    used_ = end_ = 0;
 }
 
 RowResult RowDecoder::next_encoded_row(std::span<unsigned char> indices)
 {
-    const int row = next_row_++;
-    const auto width = static_cast<std::size_t>(format_.width);
-    const bool rle4 = format_.coding == Coding::rle4;
-    const auto at = [&](std::size_t x) { return indices.begin() + static_cast<std::ptrdiff_t>(x); };
+    return format_.coding == Coding::rle4 ? decode_codes<true>(indices) : decode_codes<false>(indices);
+}
 
-    // Every pixel no code draws is index 0.  A code draws at x_ up to L, which
-    // indices holds: what lands from the width on is dropped with the scratch.
-    std::fill_n(indices.begin(), width, 0);
-    while (!ended_ && row_ <= row && !(row_ == row && x_ >= width)) {
-        assert(row_ == row || x_ >= width);
-        unsigned first = 0;
-        unsigned second = 0;
-        if (!read_byte(first) || !read_byte(second)) {
-            return RowResult::short_read;
+template <bool Rle4>
+RowResult RowDecoder::decode_codes(std::span<unsigned char> indices)
+{
+    const int row = next_row_++;
+    const std::size_t width = static_cast<std::size_t>(format_.width);
+    const std::size_t length = stored_length_;
+    unsigned char* const out = indices.data();
+    const std::size_t room = indices.size();
+
+    // The loop's state in locals, stored back whenever the loop is left: where the
+    // codes draw, and the unused bytes of the block, p up to e.
+    int at_row = row_;
+    std::size_t x = x_;
+    bool ended = ended_;
+    const unsigned char* const base = block_.data();
+    const unsigned char* const block_end = base + block_.size();
+    const unsigned char* p = base + used_;
+    const unsigned char* e = base + end_;
+    RowResult result = RowResult::ok;
+    // Makes `bytes` unused bytes stand at p; on a regular file it fills the whole
+    // block, so that most codes find theirs with the one test of their length.
+    const auto have = [&](std::size_t bytes) {
+        if (static_cast<std::size_t>(e - p) >= bytes) {
+            return true;
         }
+        used_ = static_cast<std::size_t>(p - base);
+        const bool filled = fill(bytes);
+        p = base + used_;
+        e = base + end_;
+        if (!filled) {
+            p = e;  // all of it used: the code is cut short
+        }
+        return filled;
+    };
+
+    // Every pixel no code draws is index 0.  A code draws at x up to L, which
+    // indices holds: what lands from the width on is dropped with the scratch.
+    // Runs and literals are stored eight pixels at a time where there is room,
+    // so up to 7 bytes from x on may hold what the next code would overwrite:
+    // they are cleared whenever the codes leave x without drawing there.
+    std::memset(out, 0, width);
+    const auto leave = [&] { std::memset(out + x, 0, std::min<std::size_t>(8, room - x)); };
+    while (!ended && at_row <= row && !(at_row == row && x >= width)) {
+        assert(at_row == row || x >= width);
+        if (!have(2)) {
+            result = RowResult::short_read;
+            break;
+        }
+        const unsigned first = p[0];
+        const unsigned second = p[1];
         if (first > 0) {
-            if (x_ + first > stored_length_) {
-                return damage(RowFailure::Code::run, first, 2);
+            p += 2;
+            if (x + first > length) {
+                failure_ = {RowFailure::Code::run, x, first, length, 2};
+                result = RowResult::damaged;
+                break;
             }
-            if (rle4) {
-                for (unsigned i = 0; i < first; ++i) {
-                    *at(x_ + i) = i % 2 == 0 ? high_nibble(second) : low_nibble(second);
+            // A run of one, as some writers code every pixel, in one store.
+            if (first == 1) {
+                out[x] = static_cast<unsigned char>(Rle4 ? second >> 4 : second);
+                ++x;
+                continue;
+            }
+            const unsigned high = Rle4 ? second >> 4 : second;
+            const unsigned low = Rle4 ? second & 15U : second;
+            if (x + whole_eights(first) <= room) {
+                const std::uint64_t pattern = eight_pixels(high, low);
+                for (std::size_t i = 0; i < first; i += 8) {
+                    std::memcpy(out + x + i, &pattern, 8);
                 }
-            } else if (first == 1) {
-                // Some writers code every pixel that differs from the next as a run of
-                // one: a plain store spares a call per pixel.
-                *at(x_) = static_cast<unsigned char>(second);
             } else {
-                std::fill_n(at(x_), first, static_cast<unsigned char>(second));
+                for (std::size_t i = 0; i < first; ++i) {
+                    out[x + i] = static_cast<unsigned char>(i % 2 == 0 ? high : low);
+                }
             }
-            x_ += first;
+            x += first;
             continue;
         }
-        switch (second) {
-        case 0:  // end of line
-            ++row_;
-            x_ = 0;
-            break;
-        case 1:  // end of bitmap
-            ended_ = true;
-            break;
-        case 2: {  // move
-            unsigned dx = 0;
-            unsigned dy = 0;
-            if (!read_byte(dx) || !read_byte(dy)) {
-                return RowResult::short_read;
+        if (second == 0) {  // end of line
+            p += 2;
+            leave();
+            ++at_row;
+            x = 0;
+            continue;
+        }
+        if (second == 1) {  // end of bitmap
+            p += 2;
+            leave();
+            ended = true;
+            continue;
+        }
+        if (second == 2) {  // move
+            if (!have(4)) {
+                result = RowResult::short_read;
+                break;
             }
-            if (x_ + dx > stored_length_) {
-                return damage(RowFailure::Code::move, dx, 4);
+            const unsigned dx = p[2];
+            const unsigned dy = p[3];
+            p += 4;
+            if (x + dx > length) {
+                failure_ = {RowFailure::Code::move, x, dx, length, 4};
+                result = RowResult::damaged;
+                break;
             }
-            x_ += dx;
-            row_ += static_cast<int>(dy);
+            leave();
+            x += dx;
+            at_row += static_cast<int>(dy);
+            continue;
+        }
+        // A literal of `second` indices.
+        const unsigned count = second;
+        if (x + count > length) {
+            p += 2;
+            failure_ = {RowFailure::Code::literal, x, count, length, 2};
+            result = RowResult::damaged;
             break;
         }
-        default: {  // literal of `second` indices
-            const unsigned count = second;
-            if (x_ + count > stored_length_) {
-                return damage(RowFailure::Code::literal, count, 2);
-            }
-            const unsigned bytes = rle4 ? (count + 1) / 2 : count;
-            if (rle4) {
-                for (unsigned i = 0; i < count; i += 2) {
-                    unsigned byte = 0;
-                    if (!read_byte(byte)) {
-                        return RowResult::short_read;
-                    }
-                    *at(x_ + i) = high_nibble(byte);
-                    if (i + 1 < count) {
-                        *at(x_ + i + 1) = low_nibble(byte);
-                    }
-                }
-            } else if (std::fread(indices.data() + x_, 1, count, input_) != count) {
-                return RowResult::short_read;
-            }
-            unsigned padding = 0;
-            if (bytes % 2 != 0 && !read_byte(padding)) {
-                return RowResult::short_read;
-            }
-            x_ += count;
+        const unsigned bytes = Rle4 ? (count + 1) / 2 : count;
+        const std::size_t code_size = 2 + bytes + bytes % 2;
+        if (!have(code_size)) {
+            result = RowResult::short_read;
             break;
         }
+        // Eight pixels at a time where there is room in indices and the block:
+        // the bytes read past the literal are the block's, and what they give is
+        // dropped as above.
+        const unsigned char* literal = p + 2;
+        const bool in_eights = x + whole_eights(count) <= room && literal + whole_eights(count) <= block_end;
+        if (Rle4 && in_eights) {
+            for (std::size_t i = 0; i < count; i += 8) {
+                spread_four_bytes(literal + i / 2, out + x + i);
+            }
+        } else if (Rle4) {
+            spread<4>(literal, count / 2, out + x);
+            if (count % 2 != 0) {
+                out[x + count - 1] = static_cast<unsigned char>(literal[count / 2] >> 4);
+            }
+        } else if (in_eights) {
+            for (std::size_t i = 0; i < count; i += 8) {
+                std::memcpy(out + x + i, literal + i, 8);
+            }
+        } else {
+            std::memcpy(out + x, literal, count);
         }
+        p += code_size;
+        x += count;
     }
-    return RowResult::ok;
-}
-
-RowResult RowDecoder::damage(RowFailure::Code code, unsigned count, unsigned code_bytes)
-{
-    failure_ = {code, x_, count, stored_length_, code_bytes};
-    return RowResult::damaged;
-}
-
-bool RowDecoder::read_byte(unsigned& byte)
-{
-    const int c = std::getc(input_);
-    if (c == EOF) {
-        return false;
-    }
-    byte = static_cast<unsigned>(c);
-    return true;
+    used_ = static_cast<std::size_t>(p - base);
+    row_ = at_row;
+    x_ = x;
+    ended_ = ended;
+    return result;
 }
 
 }  // namespace bmp

@@ -1,15 +1,21 @@
-// The pixel rows of a palette BMP, one row at a time, bottom row first, as one
-// colour index a byte: plain rows of 1, 4 or 8 bits, and run-length encoded ones
-// (RLE8, RLE4).  Both converters read their pictures through this, strictly
-// forward and never a byte twice, so a pipe serves as well as a file.
+// The pixel rows of a BMP, one row at a time in the order they are stored: plain
+// rows of colour indices (1, 2, 4 or 8 bits), run-length encoded ones (RLE8, RLE4),
+// delivered as one colour index a byte; and plain true-colour rows (16, 24 or 32
+// bits), delivered as one colour a 32-bit word, 0xRRGGBB.  Both converters read
+// their pictures through this, strictly forward and never a byte twice, so a pipe
+// serves as well as a file.
 //
-// Plain rows are read whole, padding included, in one read call each.  A plain
-// 8-bit row is read straight into the caller's buffer; a 1- or 4-bit one first
-// into the `packed` buffer, then spread out, the leftmost pixel being in the most
-// significant bits of its byte.
+// The input is read through a block buffer of the decoder's own.  On a regular file
+// (its length known) a refill reads as much as the block holds, and finish() hands
+// back by a seek whatever was read past the last byte used.  On anything else a
+// refill reads only what the next row or code needs, so no byte past them is waited
+// for.  Either way the input ends up standing right after the last byte used.
 //
-// Run-length rows have no fixed length: their codes are read a byte at a time
-// through the stream's own buffer.  A code is a pair of bytes:
+// Plain rows are whole stored rows, padding included, the leftmost pixel in the
+// most significant bits of its byte.  A true-colour pixel is a little-endian number
+// of its bits; each channel's field value v of n bits becomes round(v * 255 / (2^n - 1)).
+//
+// Run-length rows have no fixed length.  A code is a pair of bytes:
 //
 //   first   second   then                    meaning
 //   -----   ------   ----------------------  ---------------------------------------------------
@@ -29,16 +35,19 @@
 // damaged data (a move may land on L itself, and then only the end of the line,
 // a move up or the end of the bitmap can follow).  A pixel that the codes pass
 // over (by an end of line, a move or an end of bitmap) is index 0, as in other
-// readers of the format.
+// readers of the format.  Run-length rows are always stored bottom row first.
 //
 // A row is delivered as soon as all its pixels are known: when a code fills its
 // last pixel (width - 1), or moves on from it to a higher row, or ends the bitmap.
 // So when the caller stops asking after its last row, no byte after the code that
-// completed that row has been read: not even an end of line that may follow.
+// completed that row has been used: not even an end of line that may follow.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 
 #include "bmp/bmp.hpp"
@@ -47,10 +56,26 @@ namespace bmp {
 
 // What the headers say about the rows, once the reader's own tests have passed.
 struct PixelFormat {
-    int width;      // pixels of a row, at least 1
-    int bit_count;  // 1, 4 or 8
-    Coding coding;  // RLE8 only with 8 bits, RLE4 only with 4
+    int width;         // pixels of a row, at least 1
+    int bit_count;     // 1, 2, 4, 8, 16, 24 or 32
+    Coding coding;     // RLE8 only with 8 bits, RLE4 only with 4
+    Masks masks = {};  // true colour: where the channels lie (masks_hold)
+    int columns = 0;   // the leftmost columns the caller uses, the only ones converted; 0: all
 };
+
+// The block a converter reads its rows through: a few reads of the file for the
+// whole of its rows, and room for the longest stored row (8192 bytes) many times.
+inline constexpr std::size_t block_size = 64 * 1024;
+using Block = std::array<unsigned char, block_size>;
+
+// The longest code: a literal of 255 indices, its code and its padding byte.
+inline constexpr std::size_t longest_code = 2 + 255 + 1;
+
+// The least block a decoder of `format` takes: a whole stored row, or the longest code.
+constexpr std::size_t block_minimum(const PixelFormat& format)
+{
+    return std::max(stride(format.width, format.bit_count), longest_code);
+}
 
 enum class RowResult {
     ok,          // the row is complete
@@ -71,30 +96,61 @@ struct RowFailure {
 class RowDecoder {
 public:
     // Reads rows of `format` from `input`, which stands at the first byte of the
-    // pixel data.  `packed` receives plain rows of 1 or 4 bits as they are stored
-    // and must hold stride(width, bit_count) bytes; it is not used otherwise.
-    RowDecoder(std::FILE* input, PixelFormat format, std::span<unsigned char> packed);
+    // pixel data, through `block` (at least block_minimum(format) bytes).
+    // `pixel_bytes` is how many bytes the file holds from there to its end, when it
+    // is a regular file; nothing for a pipe or a stream of unknown length.
+    RowDecoder(std::FILE* input, PixelFormat format, std::span<unsigned char> block,
+               std::optional<std::uintmax_t> pixel_bytes = std::nullopt);
 
-    // Delivers the next row up into indices[0..width), one colour index a byte.
-    // indices must hold a whole stored row, L bytes; the bytes from the width on
-    // are scratch.
+    // Colour indices: delivers the next stored row into indices[0..columns), one
+    // index a byte.  indices must hold a whole stored row, L bytes; the bytes from
+    // the columns on are scratch.
     RowResult next_row(std::span<unsigned char> indices);
 
+    // True colour: delivers the next stored row into colours[0..columns), 0xRRGGBB.
+    RowResult next_row(std::span<std::uint32_t> colours);
+
+    // Passes over `rows` plain stored rows without converting them; `rows_after`
+    // more are to follow.  On a regular file this seeks forward, and a file too short
+    // for all of them is a short read at once, without reading up to its end.
+    RowResult skip_rows(std::uintmax_t rows, std::uintmax_t rows_after);
+
+    // Hands back the bytes read ahead of the last one used: the input then stands
+    // right after it.  Done with the rows, whichever way they ended.
+    void finish();
+
     // Once next_row has given `damaged`: the code that did it.  The code starts
-    // failure().code_bytes before where the input then stands.
+    // failure().code_bytes before where the input stands after finish.
     const RowFailure& failure() const { return failure_; }
 
 private:
-    RowResult damage(RowFailure::Code code, unsigned count, unsigned code_bytes);
-    RowResult next_plain_row(std::span<unsigned char> indices);
+    // Makes at least `bytes` unused bytes stand in the block, reading as the input
+    // allows; false when the input ends (or a read fails) before.
+    bool fill(std::size_t bytes);
     RowResult next_encoded_row(std::span<unsigned char> indices);
-    bool read_byte(unsigned& byte);
+    template <bool Rle4>
+    RowResult decode_codes(std::span<unsigned char> indices);
+
+    struct Channel {
+        std::uint32_t mask;
+        unsigned shift;                        // of the field's lowest bit
+        unsigned bits;                         // n, the field's width
+        std::array<std::uint8_t, 256> scaled;  // v scaled to 8 bits, for n up to 8
+        std::uint32_t to_eight_bits(std::uint32_t pixel) const;
+    };
+    static Channel channel(std::uint32_t mask);
 
     std::FILE* input_;
     PixelFormat format_;
-    std::span<unsigned char> packed_;
+    std::span<unsigned char> block_;
+    std::optional<std::uintmax_t> pixel_bytes_;
+    std::uintmax_t read_ = 0;  // bytes read from the input so far
     std::size_t stride_;
     std::size_t stored_length_;
+    std::size_t columns_;
+    std::size_t used_ = 0;  // block_[used_..end_) holds the bytes read and not yet used
+    std::size_t end_ = 0;
+    std::array<Channel, 3> channels_{};  // red, green, blue
 
     // Where the next run-length code draws: row_ counts from the bottom row, x_
     // from the left edge.  next_row_ is the row next_row delivers; row_ is below

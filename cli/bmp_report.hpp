@@ -21,8 +21,9 @@ struct HeaderMessages {
     const text::Message& file_header_short;
     const text::Message& not_bmp;
     const text::Message& header_area_short;
-    const text::Message& depth_unsupported;  // a bit count other than 1, 4 or 8
+    const text::Message& depth_unsupported;  // a bit count the converters do not take
     const text::Message& compressed;         // a coding that does not go with the bit count
+    const text::Message& damaged;            // masks that do not hold, run-length rows top down
 };
 
 // What the headers say of the stored pixels, once they have passed.
@@ -30,12 +31,16 @@ struct Depth {
     std::uint16_t bit_count;
     bmp::Coding coding;
     std::uint32_t off_bits;  // where the pixel data starts: the header area ends there
+    bmp::Masks masks;        // true colour only
+    bool top_down;
+    std::optional<std::uintmax_t> pixel_bytes;  // from the first row to the end of a regular file
 };
 
 // The tests every reader starts with: the file header, the header area (read into
-// `buffer`, see bmp::read_headers), the bit count and the coding.  Nothing after
-// printing the program's message for the first that fails, and the line about
-// `name` that tells what was found.
+// `buffer`, see bmp::read_headers), the bit count and the coding, with the masks
+// of a true-colour picture and the direction of run-length rows (which only go
+// bottom row first).  Nothing after printing the program's message for the first
+// that fails, and the line about `name` that tells what was found.
 inline std::optional<Depth> read_headers(std::FILE* input, const char* name, std::optional<std::uintmax_t> file_size,
                                          bmp::RowBuffer& buffer, const HeaderMessages& say)
 {
@@ -56,7 +61,7 @@ inline std::optional<Depth> read_headers(std::FILE* input, const char* name, std
         return std::nullopt;
     }
     const std::uint16_t bit_count = bmp::le16<bmp::offset::biBitCount>(buffer);
-    if (!bmp::is_palette_depth(bit_count)) {
+    if (!bmp::is_supported_depth(bit_count)) {
         console::print_message(say.depth_unsupported);
         details::bit_count(name, bit_count);
         return std::nullopt;
@@ -68,7 +73,29 @@ inline std::optional<Depth> read_headers(std::FILE* input, const char* name, std
         details::coding(name, bit_count, compression);
         return std::nullopt;
     }
-    return Depth{bit_count, *coding, facts.off_bits};
+    std::optional<bmp::Masks> masks = bmp::Masks{};
+    if (!bmp::is_palette_depth(bit_count)) {
+        masks = bmp::channel_masks(buffer, bit_count, compression);
+    }
+    if (!masks) {
+        console::print_message(say.damaged);
+        details::masks_damaged(name,
+                               {bmp::le32<bmp::offset::red_mask>(buffer), bmp::le32<bmp::offset::green_mask>(buffer),
+                                bmp::le32<bmp::offset::blue_mask>(buffer)},
+                               bit_count);
+        return std::nullopt;
+    }
+    const bool top_down = bmp::is_top_down(bmp::le32_signed<bmp::offset::biHeight>(buffer));
+    if (top_down && *coding != bmp::Coding::plain) {
+        console::print_message(say.damaged);
+        details::top_down_coded(name, compression);
+        return std::nullopt;
+    }
+    std::optional<std::uintmax_t> pixel_bytes;
+    if (file_size) {
+        pixel_bytes = *file_size - facts.off_bits;  // read_headers has found bfOffBits inside the file
+    }
+    return Depth{bit_count, *coding, facts.off_bits, *masks, top_down, pixel_bytes};
 }
 
 // The program's own texts for the two ways a row can fail.
@@ -92,13 +119,17 @@ inline void report_cut(std::FILE* input, const char* name, int row, const text::
     details::cut(name, position(input), row);
 }
 
-// rows.next_row from `input`, and when it fails, prints the program's message for the
-// reason and the line about `name` that tells where, in picture row `row` (from the
-// top); true when the row is complete.
-inline bool next_row(bmp::RowDecoder& rows, std::FILE* input, const char* name, int row,
-                     std::span<unsigned char> indices, const RowMessages& say)
+// True when a row step of `rows` (next_row, skip_rows) from `input` succeeded; else
+// prints the program's message for the reason and the line about `name` that tells
+// where, in picture row `row` (from the top).  The decoder is finished first, so
+// that the input stands right after the last byte it used.
+inline bool row_ok(bmp::RowDecoder& rows, bmp::RowResult result, std::FILE* input, const char* name, int row,
+                   const RowMessages& say)
 {
-    switch (rows.next_row(indices)) {
+    if (result != bmp::RowResult::ok) {
+        rows.finish();
+    }
+    switch (result) {
     case bmp::RowResult::ok: return true;
     case bmp::RowResult::short_read: report_cut(input, name, row, say.read_failed); break;
     case bmp::RowResult::damaged: {

@@ -65,6 +65,8 @@ const char* compression_name(std::uint32_t compression)
     switch (compression) {
     case bmp::compression::BI_RLE8: return "RLE8";
     case bmp::compression::BI_RLE4: return "RLE4";
+    case bmp::compression::BI_BITFIELDS: return "bit fields";
+    case bmp::compression::BI_ALPHABITFIELDS: return "bit fields with alpha";
     case 4: return "JPEG inside";
     case 5: return "PNG inside";
     default: return nullptr;
@@ -168,20 +170,36 @@ void header_area_short(const char* file, std::uint32_t off_bits, std::optional<s
 
 void bit_count(const char* file, unsigned bits)
 {
-    line(Kind::detail, file, "%u bits a pixel; 1, 4 or 8 bits are taken", bits);
+    line(Kind::detail, file, "%u bits a pixel; 1, 2, 4, 8, 16, 24 or 32 bits are taken", bits);
 }
 
 void coding(const char* file, unsigned bits, std::uint32_t compression)
 {
     const char* name = compression_name(compression);
-    const char* what = "plain rows, RLE8 on 8 bits or RLE4 on 4 bits are taken";
-    if (compression == bmp::compression::BI_RLE8 || compression == bmp::compression::BI_RLE4) {
+    const char* what = "plain rows, bit fields on 16 or 32 bits, RLE8 on 8 bits or RLE4 on 4 bits are taken";
+    if (compression == bmp::compression::BI_RLE8 || compression == bmp::compression::BI_RLE4 ||
+        compression == bmp::compression::BI_BITFIELDS || compression == bmp::compression::BI_ALPHABITFIELDS) {
         line(Kind::detail, file, "%s on a %u-bit picture; %s", name, bits, what);
     } else if (name != nullptr) {
         line(Kind::detail, file, "%s; %s", name, what);
     } else {
         line(Kind::detail, file, "compression %u, unknown; %s", static_cast<unsigned>(compression), what);
     }
+}
+
+void masks_damaged(const char* file, const bmp::Masks& masks, unsigned bits)
+{
+    line(Kind::detail, file,
+         "the bit-field masks (red %08lX, green %08lX, blue %08lX) are not three separate runs of bits inside a "
+         "%u-bit pixel; %s",
+         static_cast<unsigned long>(masks.red), static_cast<unsigned long>(masks.green),
+         static_cast<unsigned long>(masks.blue), bits, save_again);
+}
+
+void top_down_coded(const char* file, std::uint32_t compression)
+{
+    line(Kind::detail, file, "%s rows stored top row first (a negative height), which the format does not allow; %s",
+         compression_name(compression), save_again);
 }
 
 void cut(const char* file, std::optional<std::uintmax_t> end, int row)

@@ -54,9 +54,13 @@ void file_header_short(const char* file, std::uintmax_t got);
 void header_area_short(const char* file, std::uint32_t off_bits, std::optional<std::uintmax_t> size,
                        std::uintmax_t got);
 
-// A bit count other than 1, 4 or 8, and a coding that does not go with the bit count.
+// A bit count the converters do not take, and a coding that does not go with the bit count.
 void bit_count(const char* file, unsigned bits);
 void coding(const char* file, unsigned bits, std::uint32_t compression);
+
+// Bit-field masks that do not hold (bmp::masks_hold), and run-length rows stored top row first.
+void masks_damaged(const char* file, const bmp::Masks& masks, unsigned bits);
+void top_down_coded(const char* file, std::uint32_t compression);
 
 // A row that does not come whole: the file ends (at byte `end`, when it can be told)
 // in row `row` from the top; or its run-length data is damaged as `failure` says.

@@ -1,10 +1,13 @@
 // Writes the fuzzers' seed inputs: valid edge-size pictures and broken ones,
 // small where the reader refuses them before any row, and a picture of every depth
-// and coding the readers take (1, 4 and 8 bits, run-length encoded, bit fields),
-// with run-length ones that move, end early or run past a row.  The seeds are committed;
+// and coding the readers take (1, 2, 4 and 8 bits, run-length encoded, bit fields;
+// true colour of 16, 24 and 32 bits with and without masks; top-down rows), with
+// run-length ones that move, end early or run past a row.  The seeds are committed;
 // run this again only when they are to change:  make_seeds fuzz/seeds
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bmp/bmp_write.hpp"
 #include "icon_layout.hpp"
@@ -15,6 +18,7 @@
 
 namespace {
 
+using bmp::compression::BI_ALPHABITFIELDS;
 using bmp::compression::BI_BITFIELDS;
 using bmp::compression::BI_JPEG;
 using bmp::compression::BI_RGB;
@@ -49,6 +53,37 @@ BmpRecipe changed(const BmpRecipe& recipe, std::uint16_t bit_count, std::uint32_
     r.compression = compression;
     r.palette.reset();
     return r;
+}
+
+// A true-colour picture of the recipe's size, its rows noise; with `masks` (red, green,
+// blue, alpha) stored at file offsets 54 to 69, inside a 108-byte header.
+Bytes true_colour(BmpRecipe recipe, std::uint16_t bit_count, std::uint32_t compression,
+                  const std::vector<std::uint32_t>& masks = {}, bool top_down = false)
+{
+    recipe = changed(recipe, bit_count, compression);
+    if (!masks.empty()) {
+        recipe.info_size = 108;
+    }
+    if (top_down) {
+        recipe.height = -recipe.height;
+    }
+    Bytes bytes = make_bmp(recipe);
+    for (std::size_t i = 0; i < masks.size(); ++i) {
+        test::put_le32(bytes, 54 + 4 * i, masks[i]);
+    }
+    const std::size_t off_bits = test::le(bytes, 10, 4);
+    const Bytes noise = test::random_bytes(bytes.size() - off_bits, bit_count);
+    std::copy(noise.begin(), noise.end(), bytes.begin() + static_cast<long>(off_bits));
+    return bytes;
+}
+
+// The fuzzers take inputs of up to 300000 bytes (icon) and 40000 (logo), as
+// fuzz/CMakeLists.txt sets them: a longer seed is cut there, which still reaches
+// every test and the first rows.
+Bytes cut_for_fuzzer(Bytes bytes, std::size_t limit = 300000)
+{
+    bytes.resize(std::min(bytes.size(), limit));
+    return bytes;
 }
 
 void seed(const std::string& path, const Bytes& bytes)
@@ -93,6 +128,18 @@ int main(int argc, char** argv)
     seed(icon + "one-bit.bmp", make_bmp(changed(deep, 1, BI_RGB)));
     seed(icon + "four-bits.bmp", make_bmp(changed(deep, 4, BI_RGB)));
     seed(icon + "one-bit-bitfields.bmp", make_bmp(changed(deep, 1, BI_BITFIELDS)));
+    seed(icon + "two-bits.bmp", make_bmp(changed(deep, 2, BI_RGB)));
+    seed(icon + "rgb16.bmp", cut_for_fuzzer(true_colour(deep, 16, BI_RGB)));
+    seed(icon + "rgb16-565.bmp", cut_for_fuzzer(true_colour(deep, 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F, 0})));
+    seed(icon + "rgb24.bmp", cut_for_fuzzer(true_colour(deep, 24, BI_RGB)));
+    seed(icon + "rgb24-top-down.bmp", cut_for_fuzzer(true_colour(deep, 24, BI_RGB, {}, true)));
+    seed(icon + "rgb32.bmp", cut_for_fuzzer(true_colour(deep, 32, BI_RGB)));
+    seed(icon + "rgb32-alpha-bitfields.bmp",
+         cut_for_fuzzer(true_colour(deep, 32, BI_ALPHABITFIELDS, {0xFF0000, 0xFF00, 0xFF, 0xFF000000})));
+    seed(icon + "rgb16-masks-overlap.bmp", headers_only(changed(deep, 16, BI_BITFIELDS)));
+    BmpRecipe tall = deep;
+    tall.height = -560;
+    seed(icon + "eight-bits-top-down-tall.bmp", make_bmp(changed(tall, 8, BI_RGB)));
     BmpRecipe padded = changed(sheet, 8, BI_RLE8);
     padded.rle_padding = true;
     seed(icon + "rle8-width513.bmp", make_bmp(padded));
@@ -126,6 +173,22 @@ int main(int argc, char** argv)
     seed(logo + "eight-bits.bmp", make_bmp(changed(picture, 8, BI_RGB)));
     seed(logo + "rle8.bmp", make_bmp(changed(picture, 8, BI_RLE8)));
     seed(logo + "four-bits-bitfields.bmp", make_bmp(changed(picture, 4, BI_BITFIELDS)));
+    seed(logo + "two-bits.bmp", make_bmp(changed(picture, 2, BI_RGB)));
+    BmpRecipe top_down = changed(picture, 4, BI_RGB);
+    top_down.height = -115;
+    seed(logo + "four-bits-top-down.bmp", make_bmp(top_down));
+    // Rows of few colours: bytes of noise, masked to 2 levels a channel.
+    Bytes few = true_colour(picture, 24, BI_RGB);
+    for (std::size_t i = test::le(few, bmp::offset::bfOffBits, 4); i < few.size(); ++i) {
+        few[i] &= 0x80;
+    }
+    seed(logo + "rgb24-eight-colours.bmp", cut_for_fuzzer(few, 40000));
+    seed(logo + "rgb24.bmp", cut_for_fuzzer(true_colour(picture, 24, BI_RGB), 40000));
+    seed(logo + "rgb16-565.bmp",
+         cut_for_fuzzer(true_colour(picture, 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F, 0}), 40000));
+    seed(logo + "rgb32-101010.bmp",
+         cut_for_fuzzer(true_colour(picture, 32, BI_BITFIELDS, {0x3FF00000, 0xFFC00, 0x3FF, 0}), 40000));
+    seed(logo + "rgb32-top-down.bmp", cut_for_fuzzer(true_colour(picture, 32, BI_RGB, {}, true), 40000));
     BmpRecipe high = changed(picture, 8, BI_RGB);
     high.pixel = [](int x, int y) { return x == 9 && y == 100 ? 16U : pattern(x, y); };
     seed(logo + "eight-bits-index-16.bmp", make_bmp(high));

@@ -5,7 +5,8 @@ namespace icon {
 const char* input_path = nullptr;
 std::FILE* input_file = nullptr;
 bmp::RowBuffer row_buffer{};
-std::array<unsigned char, packed_row_size> packed_row{};
+bmp::Block input_block{};
+std::array<std::uint32_t, sheet_columns> colour_row{};
 std::array<unsigned char, system_icon_size> system_icon_image{};
 std::array<unsigned char, boot_icon_size> boot_icon_image{};
 

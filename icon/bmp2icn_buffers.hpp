@@ -6,10 +6,12 @@
 //   row_buffer         2048 bytes          read_icon_sheet reads into it, each time from its first
 //                                          byte: the file header, the header area, then one pixel
 //                                          row at a time, one colour index a byte (the row
-//                                          decoder reads a plain 8-bit row straight in and writes
-//                                          any other); the row packing reads the row
-//   packed_row         1024 bytes          the row decoder reads a plain 1- or 4-bit row into it
-//                                          as stored, then spreads it into row_buffer
+//                                          decoder writes it, or read_icon_sheet from colour_row:
+//                                          0 for black, ink); the row packing reads the row
+//   input_block        64 KiB              the row decoder reads the pixel data through it
+//   colour_row         512 colours         the row decoder writes the used columns of a
+//                                          true-colour row into it; read_icon_sheet turns them
+//                                          into ink and paper in row_buffer
 //   system_icon_image  32768 bytes         the row packing writes it: first the boot strip into
 //                                          its first 1024 bytes, then all of it with the system
 //                                          icons; main writes it to "qel_sys2.icn"
@@ -21,21 +23,20 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "bmp/bmp.hpp"
+#include "bmp/bmp_rows.hpp"
 #include "icon_layout.hpp"
 
 namespace icon {
 
-// The longest plain row that is not read straight into row_buffer: as many pixels
-// as row_buffer holds, at 4 bits.
-inline constexpr std::size_t packed_row_size = bmp::stride(bmp::row_buffer_size, 4);
-
 extern const char* input_path;
 extern std::FILE* input_file;
 extern bmp::RowBuffer row_buffer;
-extern std::array<unsigned char, packed_row_size> packed_row;
+extern bmp::Block input_block;
+extern std::array<std::uint32_t, sheet_columns> colour_row;
 extern std::array<unsigned char, system_icon_size> system_icon_image;
 extern std::array<unsigned char, boot_icon_size> boot_icon_image;
 

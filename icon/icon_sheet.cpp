@@ -19,11 +19,12 @@
 namespace icon {
 
 // A stored row, padding included, of one index a byte fits row_buffer at every
-// depth; a plain row of fewer bits, as stored, fits packed_row.
+// palette depth; the longest stored row fits the decoder's block.
 static_assert(bmp::stored_length(max_width, 1) <= bmp::row_buffer_size);
+static_assert(bmp::stored_length(max_width, 2) <= bmp::row_buffer_size);
 static_assert(bmp::stored_length(max_width, 4) <= bmp::row_buffer_size);
 static_assert(bmp::stored_length(max_width, 8) <= bmp::row_buffer_size);
-static_assert(bmp::stride(max_width, 4) <= packed_row_size && bmp::stride(max_width, 1) <= packed_row_size);
+static_assert(bmp::block_minimum({max_width, 32, bmp::Coding::plain}) <= bmp::block_size);
 
 using console::refuse;
 
@@ -38,7 +39,8 @@ struct SheetFacts {
     std::array<std::array<unsigned char, 3>, 256> colours{};  // red, green, blue
     std::size_t colour_count = 0;
     std::array<std::uint32_t, 256> used{};
-    bool counted = false;  // `used` is counted: only when index 0 is lighter than another index
+    bool counted = false;      // `used` is counted: only when index 0 is lighter than another index
+    bool true_colour = false;  // black is the ink, and no colour table plays a part
 };
 SheetFacts facts;
 
@@ -71,13 +73,6 @@ void count_used(int columns)
     for (int x = 0; x < columns; ++x) {
         ++facts.used[row_buffer[static_cast<std::size_t>(x)]];
     }
-}
-
-// The next row up into row_buffer, picture row `row` from the top, or false after
-// printing why there is none.
-bool next_row(bmp::RowDecoder& rows, std::FILE* sheet, int row)
-{
-    return bmp_report::next_row(rows, sheet, input_path, row, row_buffer, {msg::read_failed, msg::data_damaged});
 }
 
 bool all_bytes(std::span<const unsigned char> image, unsigned char value)
@@ -117,6 +112,96 @@ bool may_be_inverted(unsigned bit_count)
     return false;
 }
 
+// The next stored row into row_buffer, one index a byte, picture row `row` from the
+// top; of a true-colour sheet, 0 where the colour is black (ink) and 1 elsewhere.
+// False after printing why there is none.
+bool next_row(bmp::RowDecoder& rows, std::FILE* sheet, int row, bool true_colour)
+{
+    const bmp_report::RowMessages say{msg::read_failed, msg::data_damaged};
+    if (!true_colour) {
+        return bmp_report::row_ok(rows, rows.next_row(row_buffer), sheet, input_path, row, say);
+    }
+    if (!bmp_report::row_ok(rows, rows.next_row(colour_row), sheet, input_path, row, say)) {
+        return false;
+    }
+    for (std::size_t x = 0; x < colour_row.size(); ++x) {
+        row_buffer[x] = colour_row[x] != 0 ? 1 : 0;
+    }
+    return true;
+}
+
+// The sheet's rows, in the order they are stored, packed into the two images and
+// their indices counted; 0, or 1 after printing why there are none.  Sheet row Y
+// (from the top of the bottom 544) is picture row Y + height - 544.
+int read_rows(bmp::RowDecoder& rows, std::FILE* sheet, const bmp_report::Depth& depth, std::int32_t width,
+              std::int32_t height)
+{
+    const bool true_colour = !bmp::is_palette_depth(depth.bit_count);
+    const int above = height - sheet_rows;
+    const auto system_row = [&](int b, int t) {
+        if (!next_row(rows, sheet, above + b * cell_size + t, true_colour)) {
+            return false;
+        }
+        pack_system_row(b, t);
+        count_used(sheet_columns);
+        return true;
+    };
+    const auto boot_row = [&](int t) {
+        if (!next_row(rows, sheet, above + bands * cell_size + t, true_colour)) {
+            return false;
+        }
+        pack_boot_row(t);
+        count_used(boot_icons * cell_size);
+        return true;
+    };
+    if (!depth.top_down) {
+        // Rows come bottom row first: the boot strip, then band 15 up to band 0,
+        // each from its bottom row (t = 31) up.  Rows above the 544th are never read.
+        for (int t = cell_size - 1; t >= 0; --t) {
+            if (!boot_row(t)) {
+                return 1;
+            }
+        }
+        std::copy_n(system_icon_image.begin(), boot_icon_size, boot_icon_image.begin());
+        for (int b = bands - 1; b >= 0; --b) {
+            for (int t = cell_size - 1; t >= 0; --t) {
+                if (!system_row(b, t)) {
+                    return 1;
+                }
+            }
+        }
+        return 0;
+    }
+    // Rows come top row first: the rows above the bottom 544 are passed over, then
+    // band 0 down to band 15, then the boot strip.  The boot strip is built where the
+    // packing builds it, over the first bytes of the system icons, which wait in
+    // boot_icon_image meanwhile; the two then change places.
+    if (rows.skip_rows(static_cast<std::uintmax_t>(above), sheet_rows) != bmp::RowResult::ok) {
+        // A file too short for the rows it must hold, told at once: the row it ends in.
+        rows.finish();
+        console::print_message(msg::read_failed);
+        const std::size_t stride = bmp::stride(width, depth.bit_count);
+        const std::optional<std::uintmax_t> end = input::regular_file_size(sheet);
+        details::cut(input_path, end, end ? static_cast<int>((*end - depth.off_bits) / stride) : above);
+        return 1;
+    }
+    for (int b = 0; b < bands; ++b) {
+        for (int t = 0; t < cell_size; ++t) {
+            if (!system_row(b, t)) {
+                return 1;
+            }
+        }
+    }
+    std::copy_n(system_icon_image.begin(), boot_icon_size, boot_icon_image.begin());
+    for (int t = 0; t < cell_size; ++t) {
+        if (!boot_row(t)) {
+            return 1;
+        }
+    }
+    std::swap_ranges(boot_icon_image.begin(), boot_icon_image.end(), system_icon_image.begin());
+    return 0;
+}
+
 }  // namespace
 
 int read_icon_sheet(std::FILE* sheet)
@@ -126,61 +211,37 @@ int read_icon_sheet(std::FILE* sheet)
     row_buffer.fill(0);
     facts = {};
 
-    const std::optional<bmp_report::Depth> depth = bmp_report::read_headers(
-        sheet, input_path, input::regular_file_size(sheet), row_buffer,
-        {msg::file_header_short, msg::not_bmp, msg::header_area_short, msg::not_256_colours, msg::compressed});
+    const std::optional<bmp_report::Depth> depth =
+        bmp_report::read_headers(sheet, input_path, input::regular_file_size(sheet), row_buffer,
+                                 {msg::file_header_short, msg::not_bmp, msg::header_area_short, msg::not_256_colours,
+                                  msg::compressed, msg::data_damaged});
     if (!depth) {
         return 1;
     }
-    // Signed, so that a top-down sheet (negative height) is too short.
     const std::int32_t width = bmp::le32_signed<bmp::offset::biWidth>(row_buffer);
-    const std::int32_t height = bmp::le32_signed<bmp::offset::biHeight>(row_buffer);
+    const std::int32_t height = bmp::row_count(bmp::le32_signed<bmp::offset::biHeight>(row_buffer));
     if (width < min_width || height < sheet_rows || width > max_width) {
         console::print_message(width < min_width     ? msg::too_narrow
                                : height < sheet_rows ? msg::too_short
                                                      : msg::too_wide);
-        if (height < 0) {
-            diagnostics::line(diagnostics::Kind::detail, input_path,
-                              "%ld x %ld pixels, stored top row first; an icon sheet is 512 to 2048 pixels wide and "
-                              "at least 544 high, stored bottom row first",
-                              static_cast<long>(width), -static_cast<long>(height));
-        } else {
-            diagnostics::line(diagnostics::Kind::detail, input_path,
-                              "%ld x %ld pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high",
-                              static_cast<long>(width), static_cast<long>(height));
-        }
+        diagnostics::line(diagnostics::Kind::detail, input_path,
+                          "%ld x %ld pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high",
+                          static_cast<long>(width), static_cast<long>(height));
         return 1;
     }
     facts.width = width;
     facts.height = height;
-    keep_colours(depth->off_bits - static_cast<std::uint32_t>(bmp::file_header_size));
-    facts.counted = may_be_inverted(depth->bit_count);
-
-    // Rows come bottom row first: the boot strip, then band 15 up to band 0,
-    // each from its bottom row (t = 31) up.  Rows above the 544th are never read.
-    // A plain 8-bit row is read straight into row_buffer in one call.
-    bmp::RowDecoder rows(sheet, {width, depth->bit_count, depth->coding}, packed_row);
-    // Sheet row Y (from the top of the bottom 544) is picture row Y + height - 544.
-    const int above = height - sheet_rows;
-    for (int t = cell_size - 1; t >= 0; --t) {
-        if (!next_row(rows, sheet, above + bands * cell_size + t)) {
-            return 1;
-        }
-        pack_boot_row(t);
-        count_used(boot_icons * cell_size);
+    facts.true_colour = !bmp::is_palette_depth(depth->bit_count);
+    if (!facts.true_colour) {
+        keep_colours(depth->off_bits - static_cast<std::uint32_t>(bmp::file_header_size));
+        facts.counted = may_be_inverted(depth->bit_count);
     }
-    std::copy_n(system_icon_image.begin(), boot_icon_size, boot_icon_image.begin());
 
-    for (int b = bands - 1; b >= 0; --b) {
-        for (int t = cell_size - 1; t >= 0; --t) {
-            if (!next_row(rows, sheet, above + b * cell_size + t)) {
-                return 1;
-            }
-            pack_system_row(b, t);
-            count_used(sheet_columns);
-        }
-    }
-    return 0;
+    bmp::RowDecoder rows(sheet, {width, depth->bit_count, depth->coding, depth->masks, sheet_columns}, input_block,
+                         depth->pixel_bytes);
+    const int result = read_rows(rows, sheet, *depth, width, height);
+    rows.finish();  // the input then stands right after the last byte used, whatever the result
+    return result;
 }
 
 void tell_about_sheet()
@@ -188,7 +249,13 @@ void tell_about_sheet()
     using diagnostics::Kind;
     const bool blank = all_bytes(system_icon_image, 0) && all_bytes(boot_icon_image, 0);
     const bool solid = all_bytes(system_icon_image, 0xFF) && all_bytes(boot_icon_image, 0xFF);
-    if (blank) {
+    if (facts.true_colour && (blank || solid)) {
+        diagnostics::line(Kind::warning, input_path,
+                          blank ? "no pixel of the icons is black (#000000), the ink; the files are blank: draw the "
+                                  "icons in black"
+                                : "every pixel of the icons is black (#000000), the ink; the files are solid: draw "
+                                  "the background in another colour");
+    } else if (blank) {
         diagnostics::line(Kind::warning, input_path,
                           "no pixel of the icons is ink: colour index 0 (%s), the ink, is not used; the files are "
                           "blank: draw with index 0, or put the ink colour first in the colour map",

@@ -8,13 +8,16 @@
 //                                     it copies into logo_image), then one pixel row at a time as
 //                                     132 bytes of two pixels each (a plain 4-bit row is read
 //                                     straight in; any other read_logo_picture packs from
-//                                     pixel_row); pack_plane_bytes reads the row.  The row decoder
-//                                     also reads a plain 1-bit row into it as stored, before
-//                                     spreading it into pixel_row
-//   pixel_row     288 bytes           the row decoder writes each row of a picture that is not
-//                                     plain 4-bit into it, one colour index a byte (a plain 8-bit
-//                                     row is read straight in); read_logo_picture tests the
-//                                     indices and packs them into row_buffer
+//                                     pixel_row or colour_numbers); pack_plane_bytes reads the row
+//   input_block   64 KiB              the row decoder reads the pixel data through it
+//   pixel_row     288 bytes           the row decoder writes each row of a colour-index picture
+//                                     that is not plain 4-bit into it, one index a byte;
+//                                     read_logo_picture tests the indices and packs them into
+//                                     row_buffer
+//   colour_row    264 colours         the row decoder writes each true-colour row into it
+//   colour_numbers 264 x 115 bytes    read_logo_picture numbers each true-colour pixel in it by
+//                                     the order its colour was first read, then, once all rows
+//                                     are in, by the order it first appears from the top left
 //   logo_image    15360 bytes         main fills it with 0xFF; read_logo_picture stores the size
 //                                     fields and the colour table, pack_plane_bytes the planes;
 //                                     main writes it to "qel_sys4.lgo"
@@ -24,9 +27,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "bmp/bmp.hpp"
+#include "bmp/bmp_rows.hpp"
 #include "logo_layout.hpp"
 
 namespace logo {
@@ -38,7 +43,10 @@ inline constexpr std::size_t pixel_row_size = bmp::stored_length(picture_width, 
 extern const char* input_path;
 extern std::FILE* input_file;
 extern bmp::RowBuffer row_buffer;
+extern bmp::Block input_block;
 extern std::array<unsigned char, pixel_row_size> pixel_row;
+extern std::array<std::uint32_t, picture_width> colour_row;
+extern std::array<std::array<unsigned char, picture_width>, picture_height> colour_numbers;
 extern std::array<unsigned char, logo_size> logo_image;
 
 }  // namespace logo

@@ -1,7 +1,9 @@
 #include "logo_picture.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 #include "bmp/bmp.hpp"
@@ -17,11 +19,12 @@
 namespace logo {
 
 static_assert(max_bi_size + 4 * palette_entries == bmp::row_buffer_size);
-// A stored row of one index a byte fits pixel_row at every depth; a plain 1-bit
-// row, as stored, fits row_buffer.
+// A stored row of one index a byte fits pixel_row at every palette depth; the
+// longest stored row fits the decoder's block.
+static_assert(bmp::stored_length(picture_width, 2) <= pixel_row_size);
 static_assert(bmp::stored_length(picture_width, 4) <= pixel_row_size);
 static_assert(bmp::stored_length(picture_width, 8) <= pixel_row_size);
-static_assert(bmp::stride(picture_width, 1) <= bmp::row_buffer_size);
+static_assert(bmp::block_minimum({picture_width, 32, bmp::Coding::plain}) <= bmp::block_size);
 static_assert(bmp::stride(picture_width, picture_bit_count) == pixel_row_bytes);
 
 using console::refuse;
@@ -44,28 +47,159 @@ bool pack_two_a_byte()
     return seen <= max_index;
 }
 
+// What to do about too many colours, naming the picture.
+std::array<char, 4096> fewer_colours;
+const char* fewer_colours_text()
+{
+    const char* const named = input_path != nullptr ? input_path : "PICTURE.bmp";
+    std::snprintf(fewer_colours.data(), fewer_colours.size(),
+                  "reduce the picture to 16 colours (GIMP: Image > Mode > Indexed, maximum number of colours 16; "
+                  "ImageMagick: magick %s -colors 16 BMP3:%s)",
+                  named, named);
+    return fewer_colours.data();
+}
+
 // The line for a row that holds an index above 15: its leftmost such pixel, in
 // picture row `row`, and the way to fewer colours.
 void tell_too_many_colours(int row)
 {
-    const char* const named = input_path != nullptr ? input_path : "PICTURE.bmp";
     std::size_t x = 0;
     while (x + 1 < static_cast<std::size_t>(picture_width) && pixel_row[x] <= max_index) {
         ++x;
     }
     diagnostics::line(diagnostics::Kind::detail, input_path,
-                      "pixel (%u, %d) has colour index %u; a logo uses indices 0 to 15: reduce the picture to 16 "
-                      "colours (GIMP: Image > Mode > Indexed, maximum number of colours 16; ImageMagick: magick "
-                      "%s -colors 16 BMP3:%s)",
-                      static_cast<unsigned>(x), row, static_cast<unsigned>(pixel_row[x]), named, named);
+                      "pixel (%u, %d) has colour index %u; a logo uses indices 0 to 15: %s", static_cast<unsigned>(x),
+                      row, static_cast<unsigned>(pixel_row[x]), fewer_colours_text());
 }
 
-// The line for a picture that is not 264 x 115, stored bottom row first.
+// The line for a true-colour row that holds a 17th colour: the pixel where it was
+// read, in picture row `row`.
+void tell_seventeenth_colour(std::size_t x, int row)
+{
+    const details::ColourText colour = details::colour_text(colour_row[x] >> 16, colour_row[x] >> 8, colour_row[x]);
+    diagnostics::line(diagnostics::Kind::detail, input_path,
+                      "pixel (%u, %d) has the colour %s, a 17th; a logo holds at most 16 colours: %s",
+                      static_cast<unsigned>(x), row, colour.data(), fewer_colours_text());
+}
+
+// The line for a picture that is not 264 x 115.
 void tell_size(std::int32_t width, std::int32_t height)
 {
-    diagnostics::line(diagnostics::Kind::detail, input_path, "%ld x %ld pixels%s; a logo is exactly 264 x 115%s",
-                      static_cast<long>(width), static_cast<long>(height < 0 ? -static_cast<long>(height) : height),
-                      height < 0 ? ", stored top row first" : "", height < 0 ? ", stored bottom row first" : "");
+    diagnostics::line(diagnostics::Kind::detail, input_path, "%ld x %ld pixels; a logo is exactly 264 x 115",
+                      static_cast<long>(width), static_cast<long>(height));
+}
+
+// The colours of a true-colour picture, in the order they were first read.
+struct Colours {
+    std::array<std::uint32_t, palette_entries> seen{};
+    unsigned count = 0;
+};
+
+// Numbers the colours of colour_row in colour_numbers row r by the order they were
+// first read; false at a 17th colour, whose column is then `at`.
+bool number_by_reading(Colours& colours, int r, std::size_t& at)
+{
+    std::array<unsigned char, picture_width>& numbers = colour_numbers[static_cast<std::size_t>(r)];
+    std::uint32_t last = 0;
+    unsigned last_number = palette_entries;  // none yet
+    for (std::size_t x = 0; x < colour_row.size(); ++x) {
+        const std::uint32_t c = colour_row[x];
+        if (c != last || last_number == palette_entries) {
+            unsigned n = 0;
+            while (n < colours.count && colours.seen[n] != c) {
+                ++n;
+            }
+            if (n == colours.count) {
+                if (colours.count == palette_entries) {
+                    at = x;
+                    return false;
+                }
+                colours.seen[colours.count++] = c;
+            }
+            last = c;
+            last_number = n;
+        }
+        numbers[x] = static_cast<unsigned char>(last_number);
+    }
+    return true;
+}
+
+// Once every row is in: the colours numbered by the order they first appear from
+// the top-left pixel, row by row, into lgPalette (black past the last one) and the
+// planes.
+void pack_true_colour(const Colours& colours)
+{
+    std::array<unsigned char, palette_entries> number{};
+    std::array<bool, palette_entries> numbered{};
+    unsigned next = 0;
+    for (const auto& row : colour_numbers) {
+        for (const unsigned char read : row) {
+            if (!numbered[read]) {
+                numbered[read] = true;
+                number[read] = static_cast<unsigned char>(next++);
+            }
+        }
+    }
+    std::array<std::uint32_t, palette_entries> palette{};
+    for (unsigned read = 0; read < colours.count; ++read) {
+        palette[number[read]] = colours.seen[read];
+    }
+    // The logo's entry is blue, red, green.
+    for (std::size_t i = 0; i < palette_entries; ++i) {
+        const std::uint32_t c = palette[i];
+        logo_image[offset::lgPalette + 3 * i] = static_cast<unsigned char>(c & 0xFF);
+        logo_image[offset::lgPalette + 3 * i + 1] = static_cast<unsigned char>(c >> 16 & 0xFF);
+        logo_image[offset::lgPalette + 3 * i + 2] = static_cast<unsigned char>(c >> 8 & 0xFF);
+    }
+    for (int r = 0; r < picture_height; ++r) {
+        const std::array<unsigned char, picture_width>& row = colour_numbers[static_cast<std::size_t>(r)];
+        for (std::size_t k = 0; k < pixel_row_bytes; ++k) {
+            row_buffer[k] = static_cast<unsigned char>(number[row[2 * k]] << 4 | number[row[2 * k + 1]]);
+        }
+        pack_plane_row(r);
+    }
+}
+
+// The picture's rows, in the order they are stored, into logo_image: its planes and,
+// of true colour, its palette; 0, or 1 after printing why there are none.
+int read_rows(std::FILE* picture, bmp::RowDecoder& rows, const bmp_report::Depth& depth)
+{
+    const bool true_colour = !bmp::is_palette_depth(depth.bit_count);
+    const bool plain_four_bits = depth.bit_count == picture_bit_count && depth.coding == bmp::Coding::plain;
+    const bmp_report::RowMessages say{msg::read_failed, msg::data_damaged};
+    Colours colours;
+    for (int i = 0; i < picture_height; ++i) {
+        const int r = depth.top_down ? i : picture_height - 1 - i;
+        if (plain_four_bits) {
+            if (!bmp::read_row(picture, row_buffer, pixel_row_bytes)) {
+                bmp_report::report_cut(picture, input_path, r, msg::read_failed);
+                return 1;
+            }
+        } else if (true_colour) {
+            if (!bmp_report::row_ok(rows, rows.next_row(colour_row), picture, input_path, r, say)) {
+                return 1;
+            }
+            std::size_t at = 0;
+            if (!number_by_reading(colours, r, at)) {
+                tell_seventeenth_colour(at, r);
+                return refuse(msg::too_many_colours);
+            }
+            continue;
+        } else {
+            if (!bmp_report::row_ok(rows, rows.next_row(pixel_row), picture, input_path, r, say)) {
+                return 1;
+            }
+            if (!pack_two_a_byte()) {
+                tell_too_many_colours(r);
+                return refuse(msg::too_many_colours);
+            }
+        }
+        pack_plane_row(r);
+    }
+    if (true_colour) {
+        pack_true_colour(colours);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -75,21 +209,22 @@ int read_logo_picture(std::FILE* picture)
     // Colour-table bytes past the end of the header area must read as zero, as in a fresh run.
     row_buffer.fill(0);
 
-    const std::optional<bmp_report::Depth> depth = bmp_report::read_headers(
-        picture, input_path, input::regular_file_size(picture), row_buffer,
-        {msg::file_header_short, msg::not_bmp, msg::header_area_short, msg::not_16_colours, msg::compressed});
+    const std::optional<bmp_report::Depth> depth =
+        bmp_report::read_headers(picture, input_path, input::regular_file_size(picture), row_buffer,
+                                 {msg::file_header_short, msg::not_bmp, msg::header_area_short, msg::not_16_colours,
+                                  msg::compressed, msg::data_damaged});
     if (!depth) {
         return 1;
     }
     const std::int32_t width = bmp::le32_signed<bmp::offset::biWidth>(row_buffer);
-    // Only a positive height stores the rows bottom row first.
-    const std::int32_t height = bmp::le32_signed<bmp::offset::biHeight>(row_buffer);
+    const std::int32_t height = bmp::row_count(bmp::le32_signed<bmp::offset::biHeight>(row_buffer));
     if (width != picture_width || height != picture_height) {
         tell_size(width, height);
         return refuse(width != picture_width ? msg::width_wrong : msg::height_wrong);
     }
+    const bool true_colour = !bmp::is_palette_depth(depth->bit_count);
     const std::uint32_t colour_table = bmp::le32<bmp::offset::biSize>(row_buffer);
-    if (colour_table > max_bi_size) {
+    if (!true_colour && colour_table > max_bi_size) {
         diagnostics::line(diagnostics::Kind::detail, input_path,
                           "an information header of %lu bytes; a logo's colour table must start within %u bytes",
                           static_cast<unsigned long>(colour_table), max_bi_size);
@@ -103,36 +238,25 @@ int read_logo_picture(std::FILE* picture)
 
     // Always 16 entries, whatever biClrUsed says; an entry cut off by bfOffBits
     // reads as zeros.  BMP order is blue, green, red; the logo's blue, red, green.
-    for (std::size_t i = 0; i < palette_entries; ++i) {
-        for (std::size_t j = 0; j < 3; ++j) {
-            logo_image[offset::lgPalette + 3 * i + j] =
-                row_buffer[colour_table + 4 * i + palette_entry_from_rgbquad[j]];
+    if (!true_colour) {
+        for (std::size_t i = 0; i < palette_entries; ++i) {
+            for (std::size_t j = 0; j < 3; ++j) {
+                logo_image[offset::lgPalette + 3 * i + j] =
+                    row_buffer[colour_table + 4 * i + palette_entry_from_rgbquad[j]];
+            }
         }
     }
 
-    // The first row in the file is the bottom row of the picture.  A plain 4-bit
-    // row is read straight into row_buffer in one call; any other is decoded into
-    // pixel_row, and the first row with an index above 15 refuses the picture.
-    const bool plain_four_bits = depth->bit_count == picture_bit_count && depth->coding == bmp::Coding::plain;
-    bmp::RowDecoder rows(picture, {picture_width, depth->bit_count, depth->coding}, row_buffer);
-    for (int r = picture_height - 1; r >= 0; --r) {
-        if (plain_four_bits) {
-            if (!bmp::read_row(picture, row_buffer, pixel_row_bytes)) {
-                bmp_report::report_cut(picture, input_path, r, msg::read_failed);
-                return 1;
-            }
-        } else {
-            if (!bmp_report::next_row(rows, picture, input_path, r, pixel_row, {msg::read_failed, msg::data_damaged})) {
-                return 1;
-            }
-            if (!pack_two_a_byte()) {
-                tell_too_many_colours(r);
-                return refuse(msg::too_many_colours);
-            }
-        }
-        pack_plane_row(r);
-    }
-    return 0;
+    // Rows come bottom row first, or top row first when the height is negative.
+    // A plain 4-bit row is read straight into row_buffer in one call; a row of
+    // other indices is decoded into pixel_row, and the first row with an index
+    // above 15 refuses the picture; a true-colour row is numbered into
+    // colour_numbers, and the first row with a 17th colour refuses it.
+    bmp::RowDecoder rows(picture, {picture_width, depth->bit_count, depth->coding, depth->masks}, input_block,
+                         depth->pixel_bytes);
+    const int result = read_rows(picture, rows, *depth);
+    rows.finish();  // the input then stands right after the last byte used, whatever the result
+    return result;
 }
 
 }  // namespace logo

@@ -159,7 +159,7 @@ const std::function<void(const fs::path&)> nothing = [](const fs::path&) {};
 std::vector<Case> refusals()
 {
     const std::string save_again = "save it again as a plain (uncompressed) BMP";
-    const std::string taken = "plain rows, RLE8 on 8 bits or RLE4 on 4 bits are taken";
+    const std::string taken = "plain rows, bit fields on 16 or 32 bits, RLE8 on 8 bits or RLE4 on 4 bits are taken";
     std::vector<Case> cases{
         {"NoArgument", "bmp2icn", nothing, {}, {name_a_bmp}, "bmp2icn: usage: bmp2icn SHEET.bmp; bmp2icn --help tells more"},
         {"NoArgumentLgo2bmp", "lgo2bmp", nothing, {}, {name_a_bmp}, "lgo2bmp: usage: lgo2bmp OUT.bmp; lgo2bmp --help tells more"},
@@ -212,12 +212,36 @@ std::vector<Case> refusals()
          {header_2, cannot_convert},
          "bmp2lgo: logo.bmp: the pixel data is said to start at offset 10, inside the 14-byte file header; " +
              save_again},
-        {"TrueColour", "bmp2icn", put("sheet.bmp", sheet([](test::BmpRecipe& r) { r.bit_count = 24; })), {"sheet.bmp"},
-         {u8"256色BMP以外には対応していません\n", cannot_convert},
-         "bmp2icn: sheet.bmp: 24 bits a pixel; 1, 4 or 8 bits are taken"},
-        {"SixteenBitLogo", "bmp2lgo", put("logo.bmp", logo([](test::BmpRecipe& r) { r.bit_count = 16; })),
-         {"logo.bmp"}, {u8"16色BMP以外には対応していません\n", cannot_convert},
-         "bmp2lgo: logo.bmp: 16 bits a pixel; 1, 4 or 8 bits are taken"},
+        {"SixtyFourBits", "bmp2icn", put("sheet.bmp", sheet([](test::BmpRecipe& r) { r.bit_count = 64; })),
+         {"sheet.bmp"}, {u8"256色BMP以外には対応していません\n", cannot_convert},
+         "bmp2icn: sheet.bmp: 64 bits a pixel; 1, 2, 4, 8, 16, 24 or 32 bits are taken"},
+        {"ThreeBitLogo", "bmp2lgo", put("logo.bmp", logo([](test::BmpRecipe& r) { r.bit_count = 3; })), {"logo.bmp"},
+         {u8"16色BMP以外には対応していません\n", cannot_convert},
+         "bmp2lgo: logo.bmp: 3 bits a pixel; 1, 2, 4, 8, 16, 24 or 32 bits are taken"},
+        {"BitFieldsOn24Bits", "bmp2icn",
+         put("sheet.bmp", sheet([](test::BmpRecipe& r) {
+                 r.bit_count = 24;
+                 r.compression = 3;
+             })),
+         {"sheet.bmp"}, {compressed, cannot_convert}, "bmp2icn: sheet.bmp: bit fields on a 24-bit picture; " + taken},
+        {"MasksOfNoBits", "bmp2lgo",
+         put("logo.bmp", with_le32(with_le32(with_le32(logo([](test::BmpRecipe& r) {
+                                                           r.bit_count = 16;
+                                                           r.compression = 3;
+                                                       }),
+                                                       54, 0),
+                                             58, 0x03E0),
+                                   62, 0x001F)),
+         {"logo.bmp"}, {damaged, cannot_convert},
+         "bmp2lgo: logo.bmp: the bit-field masks (red 00000000, green 000003E0, blue 0000001F) are not three separate "
+         "runs of bits inside a 16-bit pixel; " +
+             save_again},
+        {"TopDownRunLength", "bmp2icn",
+         put("sheet.bmp", with_le32(sheet([](test::BmpRecipe& r) { r.compression = 1; }), 22,
+                                    static_cast<std::uint32_t>(-544))),
+         {"sheet.bmp"}, {damaged, cannot_convert},
+         "bmp2icn: sheet.bmp: RLE8 rows stored top row first (a negative height), which the format does not allow; " +
+             save_again},
         {"Jpeg", "bmp2icn", put("sheet.bmp", sheet([](test::BmpRecipe& r) { r.compression = 4; })), {"sheet.bmp"},
          {compressed, cannot_convert}, "bmp2icn: sheet.bmp: JPEG inside; " + taken},
         {"Rle8OnFourBits", "bmp2lgo", put("logo.bmp", logo([](test::BmpRecipe& r) { r.compression = 1; })),
@@ -233,10 +257,9 @@ std::vector<Case> refusals()
         {"Width2049", "bmp2icn", put("sheet.bmp", sheet([](test::BmpRecipe& r) { r.width = 2049; })), {"sheet.bmp"},
          {u8"BMPの水平サイズが大きすぎます\n", cannot_convert},
          "bmp2icn: sheet.bmp: 2049 x 544 pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high"},
-        {"TopDownSheet", "bmp2icn", put("sheet.bmp", with_le32(sheet(), 22, static_cast<std::uint32_t>(-544))),
+        {"TopDownSheetTooShort", "bmp2icn", put("sheet.bmp", with_le32(sheet(), 22, static_cast<std::uint32_t>(-543))),
          {"sheet.bmp"}, {u8"BMPの垂直サイズが足りません\n", cannot_convert},
-         "bmp2icn: sheet.bmp: 512 x 544 pixels, stored top row first; an icon sheet is 512 to 2048 pixels wide and at "
-         "least 544 high, stored bottom row first"},
+         "bmp2icn: sheet.bmp: 512 x 543 pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high"},
         {"LogoWidth263", "bmp2lgo", put("logo.bmp", logo([](test::BmpRecipe& r) { r.width = 263; })), {"logo.bmp"},
          {u8"BMPの水平サイズが不正です\n", cannot_convert},
          "bmp2lgo: logo.bmp: 263 x 115 pixels; a logo is exactly 264 x 115"},

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"Width100Height100", [] { return make_bmp(sheet(100, 100)); }, narrow},
         Refusal{"WidthNegative", [] { return with_field(18, 0xFFFFFE00); }, narrow},
         Refusal{"Height543", [] { return make_bmp(sheet(512, 543)); }, short_sheet},
-        Refusal{"TopDown", [] { return make_bmp(sheet(512, -544)); }, short_sheet},
+        Refusal{"TopDown543", [] { return make_bmp(sheet(512, -543)); }, short_sheet},
         Refusal{"TooWideAndTooShort", [] { return make_bmp(sheet(3000, 100)); }, short_sheet},
         Refusal{"Width2049", [] { return make_bmp(sheet(2049)); }, wide},
         Refusal{"WidthHuge", [] { return with_field(18, 0x7FFFFFFF); }, wide},

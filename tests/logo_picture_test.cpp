@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"WrongWidthAndHeight", [] { return saved_as(4, 0, 100, 100); }, width},
         Refusal{"Height114", [] { return saved_as(4, 0, 264, 114); }, height},
         Refusal{"Height116", [] { return saved_as(4, 0, 264, 116); }, height},
-        Refusal{"TopDown", [] { return saved_as(4, 0, 264, -115); }, height},
+        Refusal{"TopDown114", [] { return saved_as(4, 0, 264, -114); }, height},
         Refusal{"ColourTableOutsideBuffer", [] { return with_field(14, 1985); }, not_bmp},
         Refusal{"ColourTableFarOutside", [] { return with_field(14, 0xFFFFFFF0); }, not_bmp},
         Refusal{"EndsInFirstRow", [] { return cut(make_bmp(random_logo()), off_bits + 100); }, row_short},

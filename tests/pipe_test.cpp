@@ -105,7 +105,7 @@ const Case cases[] = {
     {"Bmp2lgoRunLength4", &bmp2lgo, [] { return make_bmp(logo_with([](auto& r) { r.compression = 2; })); }, {finished}},
     {"Bmp2lgoRefused",
      &bmp2lgo,
-     [] { return make_bmp(logo_with([](auto& r) { r.bit_count = 24; })); },
+     [] { return make_bmp(logo_with([](auto& r) { r.bit_count = 64; })); },
      {u8"16色BMP以外には対応していません\n", cannot_convert}},
     {"Bmp2lgoTooManyColours",
      &bmp2lgo,

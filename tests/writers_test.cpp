@@ -1,8 +1,10 @@
-// Pictures saved by real writers of BMP files: ImageMagick, GraphicsMagick, netpbm
-// and Pillow, each the way its users save, from pictures of 2, 16 and 40 colours.
-// The writers choose the depth and the coding themselves (1, 4 or 8 bits, RLE8);
-// each file's own colour table tells which index every pixel got, and both
-// programs' files are checked against the per-pixel layout.
+// Pictures saved by real writers of BMP files: ImageMagick, GraphicsMagick, netpbm,
+// Pillow and ffmpeg, each the way its users save, from pictures of 2, 16, 40 and 300
+// colours.  The writers choose the depth and the coding themselves (1, 4 or 8 bits,
+// RLE8; 16, 24 or 32 bits true colour); a colour-index file's own colour table tells
+// which index every pixel got, a true-colour file's pixels their colour, and both
+// programs' files are checked against the per-pixel layout.  Then the round trip:
+// the pictures icn2bmp and lgo2bmp draw, saved in true colour, convert back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bmp_model.hpp"
 #include "cases.hpp"
 #include "file_layouts.hpp"
 
@@ -98,8 +101,67 @@ std::function<unsigned(int, int)> indices_in(const Bytes& file, const Source& so
     };
 }
 
-// A writer's recipe: a shell command, with the writer's path as $1, that turns
-// source.ppm into picture.bmp in the current directory.
+// The colour a true-colour file stores at (x, y), y from the top: each channel's field
+// by the file's masks (at file offsets 54, 58, 62 with bit fields, else the defaults)
+// scaled to 8 bits as round(v x 255 / (2^n - 1)).
+Rgb stored_colour(const Bytes& file, int x, int y)
+{
+    const auto bits = static_cast<unsigned>(test::le(file, 28, 2));
+    const auto height = static_cast<std::int32_t>(test::le(file, 22, 4));
+    const auto width = static_cast<long>(test::le(file, 18, 4));
+    std::vector<std::uint32_t> masks{0xFF0000, 0xFF00, 0xFF};
+    if (test::le(file, 30, 4) == 3 || test::le(file, 30, 4) == 6) {
+        masks = {test::le(file, 54, 4), test::le(file, 58, 4), test::le(file, 62, 4)};
+    } else if (bits == 16) {
+        masks = {0x7C00, 0x03E0, 0x001F};
+    }
+    const long row = height < 0 ? y : height - 1 - y;
+    const std::size_t at = test::le(file, 10, 4) +
+                           static_cast<std::size_t>(row) * test::stride(width, static_cast<int>(bits)) +
+                           static_cast<std::size_t>(x) * bits / 8;
+    const std::uint32_t pixel = test::le(file, at, static_cast<int>(bits / 8));
+    std::uint8_t c[3];
+    for (int i = 0; i < 3; ++i) {
+        unsigned shift = 0;
+        while ((masks[static_cast<std::size_t>(i)] >> shift & 1U) == 0) {
+            ++shift;
+        }
+        const std::uint64_t top = masks[static_cast<std::size_t>(i)] >> shift;
+        const std::uint64_t v = (pixel & masks[static_cast<std::size_t>(i)]) >> shift;
+        c[i] = static_cast<std::uint8_t>((v * 510 + top) / (2 * top));
+    }
+    return {c[0], c[1], c[2]};
+}
+
+// A true-colour logo's file: the source's colours numbered by first appearance from
+// the top left, each entry the colour the file stores there, black past the last.
+Bytes expected_true_colour_logo(const Bytes& file, const Source& source)
+{
+    std::vector<Rgb> seen;
+    std::vector<test::Colour> palette;
+    std::vector<unsigned> number(static_cast<std::size_t>(source.width * source.height));
+    for (int y = 0; y < source.height; ++y) {
+        for (int x = 0; x < source.width; ++x) {
+            const Rgb c = source.colour(x, y);
+            std::size_t n = 0;
+            while (n < seen.size() && !(seen[n] == c)) {
+                ++n;
+            }
+            if (n == seen.size()) {
+                seen.push_back(c);
+                const Rgb stored = stored_colour(file, x, y);
+                palette.push_back({stored.b, stored.g, stored.r, 0});
+            }
+            number[static_cast<std::size_t>(y * source.width + x)] = static_cast<unsigned>(n);
+        }
+    }
+    return test::expected_logo(
+        [number, &source](int x, int y) { return number[static_cast<std::size_t>(y * source.width + x)]; }, palette);
+}
+
+// A writer's recipe: a shell command, with the writer's path as $1 and the source's
+// background colour (its second) as $2, that turns source.ppm into picture.bmp in
+// the current directory.
 struct Writer {
     std::string name;
     std::string tool;  // empty when the writer is not installed
@@ -119,6 +181,21 @@ const Writer writers[] = {
      R"("$1" -c 'from PIL import Image; Image.open("source.ppm").convert("P", palette=Image.Palette.ADAPTIVE, colors=256).save("picture.bmp")')"},
     {"PillowOneBit", PILLOW_PYTHON,
      R"("$1" -c 'from PIL import Image; Image.open("source.ppm").convert("1", dither=Image.Dither.NONE).save("picture.bmp")')"},
+    // True colour: what the writers save when not told to make a palette.
+    {"ImageMagickTrueColour", IMAGEMAGICK_CONVERT, R"("$1" source.ppm picture.bmp)"},
+    {"ImageMagickTransparent", IMAGEMAGICK_CONVERT, R"("$1" source.ppm -transparent "$2" picture.bmp)"},
+    {"GraphicsMagickTrueColour", GRAPHICSMAGICK_GM, R"("$1" convert source.ppm picture.bmp)"},
+    {"GraphicsMagickTransparent", GRAPHICSMAGICK_GM, R"("$1" convert source.ppm -transparent "$2" picture.bmp)"},
+    {"PillowRgb", PILLOW_PYTHON, R"("$1" -c 'from PIL import Image; Image.open("source.ppm").save("picture.bmp")')"},
+    {"PillowRgba", PILLOW_PYTHON,
+     R"("$1" -c 'from PIL import Image; Image.open("source.ppm").convert("RGBA").save("picture.bmp")')"},
+    {"FfmpegBgr24", FFMPEG, R"("$1" -loglevel error -i source.ppm -pix_fmt bgr24 picture.bmp)"},
+    {"FfmpegBgra", FFMPEG, R"("$1" -loglevel error -i source.ppm -pix_fmt bgra picture.bmp)"},
+    // Fewer bits a channel: without these flags the scaler dithers, and black is no longer black.
+    {"FfmpegRgb565", FFMPEG,
+     R"("$1" -loglevel error -i source.ppm -sws_flags neighbor+full_chroma_int+accurate_rnd -sws_dither none -pix_fmt rgb565 picture.bmp)"},
+    {"FfmpegRgb555", FFMPEG,
+     R"("$1" -loglevel error -i source.ppm -sws_flags neighbor+full_chroma_int+accurate_rnd -sws_dither none -pix_fmt rgb555 picture.bmp)"},
 };
 
 // What each writer makes of each source: the depth and biCompression it chose.
@@ -167,6 +244,19 @@ std::vector<Case> cases()
         {"Pillow", 16, 8, 0},
         {"Pillow", 40, 8, 0},
         {"PillowOneBit", 2, 1, 0},
+        {"ImageMagickTrueColour", 2, 24, 0},
+        {"ImageMagickTrueColour", 16, 24, 0},
+        {"ImageMagickTransparent", 2, 32, 3},
+        {"ImageMagickTransparent", 16, 32, 3},
+        {"GraphicsMagickTrueColour", 16, 24, 0},
+        {"GraphicsMagickTransparent", 16, 32, 3},
+        {"PillowRgb", 16, 24, 0},
+        {"PillowRgba", 16, 32, 0},
+        {"Netpbm", 300, 24, 0},
+        {"FfmpegBgr24", 16, 24, 0},
+        {"FfmpegBgra", 16, 32, 0},
+        {"FfmpegRgb565", 16, 16, 3},
+        {"FfmpegRgb555", 16, 16, 0},
     };
     std::vector<Case> all;
     for (const Chosen& c : chosen) {
@@ -176,7 +266,7 @@ std::vector<Case> cases()
             }
             const std::string colours_name = "Colours" + std::to_string(c.count);
             all.push_back({w.name + "Sheet" + colours_name, w, false, c.count, c.bit_count, c.compression});
-            if (c.count <= 16) {
+            if (c.count <= 16 && (c.bit_count <= 8 || c.count > 2)) {
                 all.push_back({w.name + "Logo" + colours_name, w, true, c.count, c.bit_count, c.compression});
             }
         }
@@ -192,16 +282,35 @@ TEST_P(Written, ConvertsExactly)
     const Source source = c.logo ? Source{264, 115, c.count, logo_index} : Source{512, 544, c.count, sheet_index};
     test::TempDir dir;
     test::write_file(dir / "source.ppm", ppm(source));
-    const test::RunResult made = test::run("/bin/sh", {"-c", c.writer.command, "sh", c.writer.tool}, dir.path());
+    const Rgb background = colours(c.count).at(1);
+    const std::string background_name = "rgb(" + std::to_string(background.r) + "," + std::to_string(background.g) +
+                                        "," + std::to_string(background.b) + ")";
+    const test::RunResult made =
+        test::run("/bin/sh", {"-c", c.writer.command, "sh", c.writer.tool, background_name}, dir.path());
     ASSERT_EQ(made.status, 0) << made.output;
     const Bytes file = test::read_file(dir / "picture.bmp");
     ASSERT_EQ(test::le(file, 28, 2), c.bit_count);
     ASSERT_EQ(test::le(file, 30, 4), c.compression);
-    const std::function<unsigned(int, int)> index = indices_in(file, source);
 
     const test::RunResult r = test::run(c.logo ? BMP2LGO : BMP2ICN, {"picture.bmp"}, dir.path());
 
     EXPECT_EQ(r.output, test::message(u8"正常終了\n"));
+    if (c.bit_count > 8) {
+        // Black, the source's first colour, is the ink.
+        if (c.logo) {
+            EXPECT_EQ(test::read_file(dir / "qel_sys4.lgo"), expected_true_colour_logo(file, source));
+        } else {
+            const test::IconFiles want = test::expected_icon_files(
+                [&source](int x, int y) {
+                    return source.colour(x, y) == Rgb{0, 0, 0} ? 0U : 1U;
+                },
+                544);
+            EXPECT_EQ(test::read_file(dir / "qel_sys2.icn"), want.system_icon);
+            EXPECT_EQ(test::read_file(dir / "qel_sys5.ic2"), want.boot_icon);
+        }
+        return;
+    }
+    const std::function<unsigned(int, int)> index = indices_in(file, source);
     if (c.logo) {
         std::vector<test::Colour> table = colour_table(file);
         table.resize(16, {0, 0, 0, 0});
@@ -214,5 +323,68 @@ TEST_P(Written, ConvertsExactly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, Written, testing::ValuesIn(cases()), test::case_name);
+
+// The pictures icn2bmp and lgo2bmp draw, saved by ImageMagick in true colour, convert
+// back to the same host files; the logo's colours may be numbered otherwise (in the
+// order they first appear), so the pictures the two logo files draw are compared.
+class RoundTrip : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::string(IMAGEMAGICK_CONVERT).empty()) {
+            GTEST_SKIP() << "ImageMagick is not installed";
+        }
+    }
+
+    // drawn.bmp saved as 24-bit true.bmp.
+    void save_true_colour()
+    {
+        const test::RunResult made =
+            test::run("/bin/sh", {"-c", R"("$1" drawn.bmp -type TrueColor BMP3:true.bmp)", "sh", IMAGEMAGICK_CONVERT},
+                      dir.path());
+        ASSERT_EQ(made.status, 0) << made.output;
+        ASSERT_EQ(test::le(test::read_file(dir / "true.bmp"), 28, 2), 24U);
+    }
+
+    test::TempDir dir;
+    const std::string finished = test::message(u8"正常終了\n");
+};
+
+TEST_F(RoundTrip, IconFilesComeBackFromTrueColour)
+{
+    const Bytes system_icon = test::random_bytes(32768, 11);
+    const Bytes boot_icon = test::random_bytes(1024, 12);
+    test::write_file(dir / "qel_sys2.icn", system_icon);
+    test::write_file(dir / "qel_sys5.ic2", boot_icon);
+    ASSERT_EQ(test::run(ICN2BMP, {"drawn.bmp"}, dir.path()).output, finished);
+    save_true_colour();
+    fs::remove(dir / "qel_sys2.icn");
+    fs::remove(dir / "qel_sys5.ic2");
+
+    ASSERT_EQ(test::run(BMP2ICN, {"true.bmp"}, dir.path()).output, finished);
+    EXPECT_EQ(test::read_file(dir / "qel_sys2.icn"), system_icon);
+    EXPECT_EQ(test::read_file(dir / "qel_sys5.ic2"), boot_icon);
+}
+
+TEST_F(RoundTrip, LogoComesBackFromTrueColourAsTheSamePicture)
+{
+    test::write_file(dir / "qel_sys4.lgo", test::random_logo(13));
+    ASSERT_EQ(test::run(LGO2BMP, {"drawn.bmp"}, dir.path()).output, finished);
+    const Bytes before = test::read_file(dir / "drawn.bmp");
+    save_true_colour();
+
+    ASSERT_EQ(test::run(BMP2LGO, {"true.bmp"}, dir.path()).output, finished);
+    ASSERT_EQ(test::run(LGO2BMP, {"again.bmp"}, dir.path()).output, finished);
+    const std::optional<test::Picture> first = test::read_picture(before);
+    const std::optional<test::Picture> second = test::read_picture(test::read_file(dir / "again.bmp"));
+    ASSERT_TRUE(first && second);
+    for (int y = 0; y < 115; ++y) {
+        for (int x = 0; x < 264; ++x) {
+            const test::Colour a = first->colour_table.at(first->at(x, y));
+            const test::Colour b = second->colour_table.at(second->at(x, y));
+            ASSERT_TRUE(a.red == b.red && a.green == b.green && a.blue == b.blue) << x << ", " << y;
+        }
+    }
+}
 
 }  // namespace
