@@ -55,7 +55,7 @@ License: Expat${_text}
 
 # The package's changelog (changelog.gz, as the package is made here from its own
 # source) names the release and its date, both from CHANGELOG.md's heading
-# for this version ("## 1.0 - 2026-12-22"); what changed is told there.
+# for this version (such as "## 1.1 - 2026-12-25"); what changed is told there.
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "startup graphics converters authors <authors@startup-graphics.example.org>")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md _release REGEX "^## ${PROJECT_VERSION} - ")

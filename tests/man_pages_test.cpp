@@ -104,6 +104,17 @@ TEST_P(ManualPage, ListsNoOtherMessage)
     EXPECT_EQ(entries, GetParam().vocabulary.size());
 }
 
+// The page's title line names the version the programs print, project(VERSION).
+TEST_P(ManualPage, NamesTheProjectsVersion)
+{
+    const test::Bytes bytes = test::read_file(source(GetParam()));
+    const std::string page(bytes.begin(), bytes.end());
+    const std::size_t title = page.find("\n.TH ");
+    ASSERT_NE(title, std::string::npos);
+    const std::string line = page.substr(title + 1, page.find('\n', title + 1) - title - 1);
+    EXPECT_NE(line.find("\"startup-graphics " PROJECT_VERSION "\""), std::string::npos) << line;
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, ManualPage, testing::ValuesIn(pages), test::case_name);
 
 }  // namespace
