@@ -509,4 +509,32 @@ TEST(TopDown, RowsAboveAreSeekedOver)
     }
 }
 
+// What standard error says of true colour: the pixel of a logo's 17th colour, in the
+// order the rows are read (bottom row first), and a sheet with no black at all.
+TEST(Details, NameTheSeventeenthColourAndASheetWithoutBlack)
+{
+    test::TempDir dir;
+    Picture many{264, 115, {}, [](int x, int y) { return y == 114 && x < 17 ? static_cast<unsigned>(x) : 0U; }};
+    for (std::uint8_t i = 0; i < 17; ++i) {
+        many.colours.push_back({static_cast<std::uint8_t>(i * 10), static_cast<std::uint8_t>(i * 10), 1});
+    }
+    test::write_file(dir / "logo.bmp", save(many, {"", 24}));
+    test::RunResult r = test::run(BMP2LGO, {"logo.bmp"}, dir.path());
+    EXPECT_EQ(r.output, test::message(too_many) + test::message(u8"変換できませんでした\n"));
+    EXPECT_EQ(r.errors,
+              "bmp2lgo: logo.bmp: pixel (16, 114) has the colour #A0A001, a 17th; a logo holds at most 16 colours: "
+              "reduce the picture to 16 colours (GIMP: Image > Mode > Indexed, maximum number of colours 16; "
+              "ImageMagick: magick logo.bmp -colors 16 BMP3:logo.bmp)" +
+                  std::string(test::line_end));
+
+    const Picture white{512, 544, {{255, 255, 255}}, [](int, int) { return 0U; }};
+    test::write_file(dir / "sheet.bmp", save(white, {"", 32}));
+    r = test::run(BMP2ICN, {"sheet.bmp"}, dir.path());
+    EXPECT_EQ(r.output, test::message(u8"正常終了\n"));
+    EXPECT_EQ(r.errors,
+              "bmp2icn: sheet.bmp: warning: no pixel of the icons is black (#000000), the ink; the files are blank: "
+              "draw the icons in black" +
+                  std::string(test::line_end));
+}
+
 }  // namespace
