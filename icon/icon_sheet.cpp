@@ -26,8 +26,6 @@ static_assert(bmp::stored_length(max_width, 4) <= bmp::row_buffer_size);
 static_assert(bmp::stored_length(max_width, 8) <= bmp::row_buffer_size);
 static_assert(bmp::block_minimum({max_width, 32, bmp::Coding::plain}) <= bmp::block_size);
 
-using console::refuse;
-
 namespace {
 
 // What the sheet's lines of standard error tell after a conversion: its size, its
