@@ -14,28 +14,30 @@
 #include "cases.hpp"
 #include "file_layouts.hpp"
 #include "support.hpp"
+#include "texts.hpp"
 
 namespace {
+
+using texts::cannot_convert;
+using texts::compressed;
+using texts::create_failed;
+using texts::damaged;
+using texts::finished;
+using texts::header_1;
+using texts::header_2;
+using texts::name_a_bmp_output;
+using texts::not_bmp;
+using texts::open_failed;
+using texts::read_failed;
+using texts::same_file;
+using texts::system_open_failed;
+using texts::write_failed;
 
 namespace fs = std::filesystem;
 using test::Bytes;
 using Texts = std::vector<std::u8string>;
 
 const std::u8string name_a_bmp = u8"BMPファイルを指定してください\n";
-const std::u8string finished = u8"正常終了\n";
-const std::u8string cannot_convert = u8"変換できませんでした\n";
-const std::u8string open_failed = u8"読み込みファイルのオープンに失敗しました\n";
-const std::u8string system_open_failed = u8"読み込みファイルのオープンに失敗しました(システムアイコン)\n";
-const std::u8string create_failed = u8"書き込みファイルのオープンに失敗しました\n";
-const std::u8string write_failed = u8"書き込みに失敗しました\n";
-const std::u8string same_file = u8"出力ファイルが入力ファイルと同じです\n";
-const std::u8string name_a_bmp_output = u8"出力先にはBMPファイルを指定してください\n";
-const std::u8string header_1 = u8"ヘッダ読み込み失敗(1)\n";
-const std::u8string header_2 = u8"ヘッダ読み込み失敗(2)\n";
-const std::u8string not_bmp = u8"BMPファイルではありません\n";
-const std::u8string compressed = u8"圧縮BMPには対応していません\n";
-const std::u8string read_failed = u8"読み込み失敗\n";
-const std::u8string damaged = u8"BMPのデータが壊れています\n";
 
 std::string said(const Texts& texts)
 {

@@ -12,8 +12,13 @@
 #include "cases.hpp"
 #include "file_layouts.hpp"
 #include "support.hpp"
+#include "texts.hpp"
 
 namespace {
+
+using texts::cannot_convert;
+using texts::finished;
+using texts::header_2;
 
 namespace fs = std::filesystem;
 using test::Bytes;
@@ -59,9 +64,6 @@ const Way ways[] = {
 
 const Program bmp2icn{BMP2ICN, {test::system_icon_file.name, test::boot_icon_file.name}};
 const Program bmp2lgo{BMP2LGO, {test::logo_file.name}};
-const std::u8string finished = u8"正常終了\n";
-const std::u8string cannot_convert = u8"変換できませんでした\n";
-const std::u8string header_2 = u8"ヘッダ読み込み失敗(2)\n";
 
 test::BmpRecipe sheet_with(const std::function<void(test::BmpRecipe&)>& change)
 {

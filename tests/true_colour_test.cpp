@@ -16,8 +16,16 @@
 #include "cases.hpp"
 #include "file_layouts.hpp"
 #include "support.hpp"
+#include "texts.hpp"
 
 namespace {
+
+using texts::compressed;
+using texts::damaged;
+using texts::height_wrong;
+using texts::read_failed;
+using texts::too_many;
+using texts::too_short;
 
 namespace fs = std::filesystem;
 using test::Bytes;
@@ -333,13 +341,6 @@ struct Refused {
     Bytes (*file)();
     std::u8string message;
 };
-
-const std::u8string damaged = u8"BMPのデータが壊れています\n";
-const std::u8string read_failed = u8"読み込み失敗\n";
-const std::u8string compressed = u8"圧縮BMPには対応していません\n";
-const std::u8string too_short = u8"BMPの垂直サイズが足りません\n";
-const std::u8string height_wrong = u8"BMPの垂直サイズが不正です\n";
-const std::u8string too_many = u8"16色を超える色が使われています\n";
 
 Bytes sheet_with_masks(std::uint16_t bits, std::vector<std::uint32_t> masks)
 {

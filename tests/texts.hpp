@@ -1,0 +1,27 @@
+// The messages the end-to-end tests expect, spelled here once as the user reads them,
+// apart from the programs' tables (each test turns them into the bytes it expects).
+#pragma once
+
+#include <string>
+
+namespace texts {
+
+inline const std::u8string finished = u8"正常終了\n";
+inline const std::u8string cannot_convert = u8"変換できませんでした\n";
+inline const std::u8string open_failed = u8"読み込みファイルのオープンに失敗しました\n";
+inline const std::u8string system_open_failed = u8"読み込みファイルのオープンに失敗しました(システムアイコン)\n";
+inline const std::u8string create_failed = u8"書き込みファイルのオープンに失敗しました\n";
+inline const std::u8string write_failed = u8"書き込みに失敗しました\n";
+inline const std::u8string same_file = u8"出力ファイルが入力ファイルと同じです\n";
+inline const std::u8string name_a_bmp_output = u8"出力先にはBMPファイルを指定してください\n";
+inline const std::u8string header_1 = u8"ヘッダ読み込み失敗(1)\n";
+inline const std::u8string header_2 = u8"ヘッダ読み込み失敗(2)\n";
+inline const std::u8string not_bmp = u8"BMPファイルではありません\n";
+inline const std::u8string compressed = u8"圧縮BMPには対応していません\n";
+inline const std::u8string read_failed = u8"読み込み失敗\n";
+inline const std::u8string damaged = u8"BMPのデータが壊れています\n";
+inline const std::u8string too_short = u8"BMPの垂直サイズが足りません\n";
+inline const std::u8string height_wrong = u8"BMPの垂直サイズが不正です\n";
+inline const std::u8string too_many = u8"16色を超える色が使われています\n";
+
+}  // namespace texts
