@@ -385,8 +385,10 @@ TEST_F(OutputSafety, FilesAndFolderAreFlushedAroundTheRename)
         GTEST_SKIP() << "no strace to watch the calls";
     }
     test::write_file(dir / "sheet.bmp", sheet());
+    // A leak check cannot run under a tracer: a sanitizer build would end on it.
     const test::RunResult r =
-        run(STRACE, {"-e", "trace=fdatasync,fsync,renameat,renameat2,rename", "-o", "trace.txt", BMP2ICN, "sheet.bmp"});
+        run(STRACE, {"-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=fdatasync,fsync,renameat,renameat2,rename", "-o",
+                     "trace.txt", BMP2ICN, "sheet.bmp"});
     ASSERT_EQ(r.output, finished);
     const Bytes trace_bytes = test::read_file(dir / "trace.txt");
     const std::string trace(trace_bytes.begin(), trace_bytes.end());
