@@ -367,13 +367,14 @@ describe("the converters' page", () => {
   const refusals = [
     ["a sheet cut short", "cut.bmp", sheet.subarray(0, 100000), "読み込み失敗", [512, 544]],
     ["a sheet 512 rows high", "low.bmp", withField(sheet, 22, 512, 4), "BMPの垂直サイズが足りません", [512, 512]],
-    ["a 24-bit picture", "photo.bmp", withField(sheet, 28, 24, 2), "256色BMP以外には対応していません", [512, 544]],
+    // No browser draws 64 bits a pixel.
+    ["a 64-bit picture", "deep.bmp", withField(sheet, 28, 64, 2), "256色BMP以外には対応していません", null],
     ["a logo 266 pixels wide", "wide-logo.bmp", withField(logo, 18, 266, 4), "BMPの水平サイズが不正です", [266, 115]],
     // Smaller than the sheet both ways is a logo picture, whatever its depth; a picture
     // as wide or as high as the sheet is a sheet.
     ["an 8-bit logo 266 pixels wide", "wide-8-bit-logo.bmp", withField(withField(logo, 28, 8, 2), 18, 266, 4), "BMPの水平サイズが不正です", [266, 115]],
     ["a 4-bit sheet 500 pixels wide", "narrow-4-bit-sheet.bmp", withField(withField(sheet, 28, 4, 2), 18, 500, 4), "BMPの水平サイズが足りません", [500, 544]],
-    ["a logo-sized true-colour picture", "photo-logo.bmp", withField(logo, 28, 24, 2), "16色BMP以外には対応していません", [264, 115]],
+    ["a logo-sized 64-bit picture", "deep-colour-logo.bmp", withField(logo, 28, 64, 2), "16色BMP以外には対応していません", null],
     // The logo's 4-bit rows read as 8 bits: pairs of pixels make indices above 15.
     ["a logo-sized picture of more than 16 colours", "deep-logo.bmp", withField(logo, 28, 8, 2), "16色を超える色が使われています", [264, 115]],
     ["a PNG named .bmp", "saved-as-png.bmp", png(512, 544), "BMPファイルではありません", [512, 544]],
