@@ -165,8 +165,8 @@ test::Bytes logo_of_bits(std::uint16_t bits)
     return bytes;
 }
 
-// Starts `argv` in `cwd`, standard output to /dev/null, and waits for it; the
-// benchmark stops when it does not end with status 0.
+// Starts `argv` in `cwd`, standard output and standard error to /dev/null, and
+// waits for it; the benchmark stops when it does not end with status 0.
 Clock::duration time_run(benchmark::State& state, const std::vector<std::string>& argv,
                          const std::filesystem::path& cwd)
 {
@@ -180,6 +180,7 @@ Clock::duration time_run(benchmark::State& state, const std::vector<std::string>
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 
     const Clock::time_point begin = Clock::now();
