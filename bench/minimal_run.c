@@ -100,12 +100,14 @@ static int decode_row(FILE* input, const unsigned char** at, const unsigned char
             p += 2;
         }
         for (;;) {
+            /* The longest code whole in the block (near the file's end, what is left). */
             if (*end - p < 260) {
                 *at = p;
-                if (!refill(input, at, end, 2)) {
+                refill(input, at, end, 260);
+                p = *at;
+                if (*end - p < 2) {
                     return 0;
                 }
-                p = *at;
             }
             const unsigned n = p[0];
             const unsigned v = p[1];
