@@ -11,7 +11,7 @@
  *   logo PATH          the same for 115 rows of 264 pixels, true colour numbered in
  *                      the order read, packed into four bit planes
  *   file PATH SIZE     SIZE bytes of a file, in one read
- *   write NAME SIZE    SIZE bytes to a new temporary file, flushed to the device, closed,
+ *   write NAME SIZE    SIZE bytes (the first "BM") to a new temporary file, flushed to the device, closed,
  *                      renamed over NAME, and the folder flushed after it
  *
  * The input is read through a 16 KiB stream buffer, as the converters read theirs,
@@ -100,12 +100,14 @@ static int decode_row(FILE* input, const unsigned char** at, const unsigned char
             p += 2;
         }
         for (;;) {
+            /* The longest code whole in the block (near the file's end, what is left). */
             if (*end - p < 260) {
                 *at = p;
-                if (!refill(input, at, end, 2)) {
+                refill(input, at, end, 260);
+                p = *at;
+                if (*end - p < 2) {
                     return 0;
                 }
-                p = *at;
             }
             const unsigned n = p[0];
             const unsigned v = p[1];
@@ -285,7 +287,8 @@ static int write_safely(const char* name, unsigned long size)
     if (size > sizeof data || snprintf(temporary, sizeof temporary, ".%s.XXXXXX", name) >= (int)sizeof temporary) {
         return 1;
     }
-    memset(data, 0x5A, size); /* bytes held in memory, as a converter holds its image */
+    memset(data, 0x5A, size);                /* bytes held in memory, as a converter holds its image */
+    memcpy(data, "BM", size < 2 ? size : 2); /* a drawn BMP's signature: the next run writes over it */
     const int file = mkstemp(temporary);
     if (file < 0) {
         return 1;

@@ -151,7 +151,9 @@ bool RowDecoder::fill(std::size_t bytes)
 
 RowResult RowDecoder::next_row(std::span<unsigned char> indices)
 {
-    assert(is_palette_depth(static_cast<unsigned>(format_.bit_count)));
+    if (!is_palette_depth(static_cast<unsigned>(format_.bit_count))) {
+        return next_black_or_not_row(indices);
+    }
     assert(indices.size() >= stored_length_);
     if (format_.coding != Coding::plain) {
         return next_encoded_row(indices);
@@ -218,6 +220,45 @@ RowResult RowDecoder::next_row(std::span<std::uint32_t> colours)
     for (std::size_t x = 0; x < n; ++x) {
         const std::uint32_t pixel = le_bytes(row + bytes * x, bytes);
         out[x] = red.to_eight_bits(pixel) << 16 | green.to_eight_bits(pixel) << 8 | blue.to_eight_bits(pixel);
+    }
+    return RowResult::ok;
+}
+
+RowResult RowDecoder::next_black_or_not_row(std::span<unsigned char> inks)
+{
+    assert(format_.black_or_not);
+    assert(inks.size() >= columns_);
+    if (!fill(stride_)) {
+        used_ = end_;
+        return RowResult::short_read;
+    }
+    const unsigned char* row = block_.data() + used_;
+    used_ += stride_;
+    unsigned char* out = inks.data();
+    const std::size_t n = columns_;
+    const auto bytes = static_cast<unsigned>(format_.bit_count / 8);
+    const Channel& red = channels_[0];
+    const Channel& green = channels_[1];
+    const Channel& blue = channels_[2];
+    if (red.bits <= 8 && green.bits <= 8 && blue.bits <= 8) {
+        // round(v * 255 / (2^n - 1)) is 0 only for v = 0 while n <= 8.
+        const std::uint32_t fields = red.mask | green.mask | blue.mask;
+        if (bytes == 2) {
+            for (std::size_t x = 0; x < n; ++x) {
+                const std::uint32_t pixel = std::uint32_t{row[2 * x]} | std::uint32_t{row[2 * x + 1]} << 8;
+                out[x] = (pixel & fields) != 0 ? 1 : 0;
+            }
+        } else {
+            for (std::size_t x = 0; x < n; ++x) {
+                out[x] = (le_bytes(row + bytes * x, bytes) & fields) != 0 ? 1 : 0;
+            }
+        }
+        return RowResult::ok;
+    }
+    // A wider field scales to 0 below half a step of 8 bits.
+    for (std::size_t x = 0; x < n; ++x) {
+        const std::uint32_t pixel = le_bytes(row + bytes * x, bytes);
+        out[x] = (red.to_eight_bits(pixel) | green.to_eight_bits(pixel) | blue.to_eight_bits(pixel)) != 0 ? 1 : 0;
     }
     return RowResult::ok;
 }

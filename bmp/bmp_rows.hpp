@@ -61,6 +61,10 @@ struct PixelFormat {
     Coding coding;     // RLE8 only with 8 bits, RLE4 only with 4
     Masks masks = {};  // true colour: where the channels lie (masks_hold)
     int columns = 0;   // the leftmost columns the caller uses, the only ones converted; 0: all
+    // True colour where only black matters (the icon sheet's ink): rows are delivered
+    // by next_row(indices), 0 where next_row(colours) would give 0x000000 and 1 elsewhere.
+    // With channels of up to 8 bits that is a test of the pixel's fields for zero.
+    bool black_or_not = false;
 };
 
 // The block a converter reads its rows through: a few reads of the file for the
@@ -104,7 +108,8 @@ public:
 
     // Colour indices: delivers the next stored row into indices[0..columns), one
     // index a byte.  indices must hold a whole stored row, L bytes; the bytes from
-    // the columns on are scratch.
+    // the columns on are scratch.  True colour, black_or_not: 0 or 1 a byte into
+    // indices[0..columns).
     RowResult next_row(std::span<unsigned char> indices);
 
     // True colour: delivers the next stored row into colours[0..columns), 0xRRGGBB.
@@ -128,6 +133,7 @@ private:
     // allows; false when the input ends (or a read fails) before.
     bool fill(std::size_t bytes);
     RowResult next_encoded_row(std::span<unsigned char> indices);
+    RowResult next_black_or_not_row(std::span<unsigned char> inks);
     template <bool Rle4>
     RowResult decode_codes(std::span<unsigned char> indices);
 

@@ -5,13 +5,10 @@
 //                                          strictly forward
 //   row_buffer         2048 bytes          read_icon_sheet reads into it, each time from its first
 //                                          byte: the file header, the header area, then one pixel
-//                                          row at a time, one colour index a byte (the row
-//                                          decoder writes it, or read_icon_sheet from colour_row:
-//                                          0 for black, ink); the row packing reads the row
+//                                          row at a time, one colour index a byte, or of true
+//                                          colour 0 for black (ink) and 1 elsewhere (the row
+//                                          decoder writes it); the row packing reads the row
 //   input_block        64 KiB              the row decoder reads the pixel data through it
-//   colour_row         512 colours         the row decoder writes the used columns of a
-//                                          true-colour row into it; read_icon_sheet turns them
-//                                          into ink and paper in row_buffer
 //   system_icon_image  32768 bytes         the row packing writes it: first the boot strip into
 //                                          its first 1024 bytes, then all of it with the system
 //                                          icons; main writes it to "qel_sys2.icn"
@@ -36,7 +33,6 @@ extern const char* input_path;
 extern std::FILE* input_file;
 extern bmp::RowBuffer row_buffer;
 extern bmp::Block input_block;
-extern std::array<std::uint32_t, sheet_columns> colour_row;
 extern std::array<unsigned char, system_icon_size> system_icon_image;
 extern std::array<unsigned char, boot_icon_size> boot_icon_image;
 

@@ -113,19 +113,10 @@ bool may_be_inverted(unsigned bit_count)
 // The next stored row into row_buffer, one index a byte, picture row `row` from the
 // top; of a true-colour sheet, 0 where the colour is black (ink) and 1 elsewhere.
 // False after printing why there is none.
-bool next_row(bmp::RowDecoder& rows, std::FILE* sheet, int row, bool true_colour)
+bool next_row(bmp::RowDecoder& rows, std::FILE* sheet, int row)
 {
     const bmp_report::RowMessages say{msg::read_failed, msg::data_damaged};
-    if (!true_colour) {
-        return bmp_report::row_ok(rows, rows.next_row(row_buffer), sheet, input_path, row, say);
-    }
-    if (!bmp_report::row_ok(rows, rows.next_row(colour_row), sheet, input_path, row, say)) {
-        return false;
-    }
-    for (std::size_t x = 0; x < colour_row.size(); ++x) {
-        row_buffer[x] = colour_row[x] != 0 ? 1 : 0;
-    }
-    return true;
+    return bmp_report::row_ok(rows, rows.next_row(row_buffer), sheet, input_path, row, say);
 }
 
 // The sheet's rows, in the order they are stored, packed into the two images and
@@ -134,10 +125,9 @@ bool next_row(bmp::RowDecoder& rows, std::FILE* sheet, int row, bool true_colour
 int read_rows(bmp::RowDecoder& rows, std::FILE* sheet, const bmp_report::Depth& depth, std::int32_t width,
               std::int32_t height)
 {
-    const bool true_colour = !bmp::is_palette_depth(depth.bit_count);
     const int above = height - sheet_rows;
     const auto system_row = [&](int b, int t) {
-        if (!next_row(rows, sheet, above + b * cell_size + t, true_colour)) {
+        if (!next_row(rows, sheet, above + b * cell_size + t)) {
             return false;
         }
         pack_system_row(b, t);
@@ -145,7 +135,7 @@ int read_rows(bmp::RowDecoder& rows, std::FILE* sheet, const bmp_report::Depth& 
         return true;
     };
     const auto boot_row = [&](int t) {
-        if (!next_row(rows, sheet, above + bands * cell_size + t, true_colour)) {
+        if (!next_row(rows, sheet, above + bands * cell_size + t)) {
             return false;
         }
         pack_boot_row(t);
@@ -235,8 +225,9 @@ int read_icon_sheet(std::FILE* sheet)
         facts.counted = may_be_inverted(depth->bit_count);
     }
 
-    bmp::RowDecoder rows(sheet, {width, depth->bit_count, depth->coding, depth->masks, sheet_columns}, input_block,
-                         depth->pixel_bytes);
+    bmp::RowDecoder rows(sheet,
+                         {width, depth->bit_count, depth->coding, depth->masks, sheet_columns, facts.true_colour},
+                         input_block, depth->pixel_bytes);
     const int result = read_rows(rows, sheet, *depth, width, height);
     rows.finish();  // the input then stands right after the last byte used, whatever the result
     return result;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -277,5 +280,75 @@ const Stream streams[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Streams, Decoded, testing::ValuesIn(streams), test::case_name);
+
+// True colour black or not: 0 exactly where every channel's field v of n bits gives
+// round(v * 255 / (2^n - 1)) = 0, worked out here in floating point, and 1 elsewhere;
+// and 0 exactly where the colours delivered of the same row are 0x000000.
+struct Inks {
+    std::string name;
+    int bit_count;
+    bmp::Masks masks;
+    std::vector<std::uint32_t> pixels;
+};
+
+bool scales_to_black(std::uint32_t pixel, const bmp::Masks& m)
+{
+    for (const std::uint32_t mask : {m.red, m.green, m.blue}) {
+        if (mask == 0) {
+            continue;
+        }
+        const auto shift = static_cast<unsigned>(std::countr_zero(mask));
+        const double top = static_cast<double>(mask >> shift);
+        if (std::lround(static_cast<double>((pixel & mask) >> shift) * 255.0 / top) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class BlackOrNot : public testing::TestWithParam<Inks> {};
+
+TEST_P(BlackOrNot, IsZeroExactlyForBlack)
+{
+    const Inks& c = GetParam();
+    const int width = static_cast<int>(c.pixels.size());
+    const auto bytes = static_cast<unsigned>(c.bit_count / 8);
+    Bytes row(test::stride(width, static_cast<std::uint16_t>(c.bit_count)), 0);
+    for (std::size_t x = 0; x < c.pixels.size(); ++x) {
+        for (unsigned i = 0; i < bytes; ++i) {
+            row[x * bytes + i] = static_cast<std::uint8_t>(c.pixels[x] >> (8 * i));
+        }
+    }
+    std::array<unsigned char, 2048> block{};
+    std::array<unsigned char, 2048> inks{};
+    std::array<std::uint32_t, 2048> colours{};
+    test::MemoryFile for_inks(row);
+    test::MemoryFile for_colours(row);
+    bmp::RowDecoder black_or_not(for_inks.get(), {width, c.bit_count, Coding::plain, c.masks, 0, true}, block);
+    ASSERT_EQ(black_or_not.next_row(inks), RowResult::ok);
+    std::array<unsigned char, 2048> block2{};
+    bmp::RowDecoder coloured(for_colours.get(), {width, c.bit_count, Coding::plain, c.masks}, block2);
+    ASSERT_EQ(coloured.next_row(colours), RowResult::ok);
+    for (std::size_t x = 0; x < c.pixels.size(); ++x) {
+        const unsigned want = scales_to_black(c.pixels[x], c.masks) ? 0 : 1;
+        EXPECT_EQ(inks[x], want) << "pixel " << x << " = " << c.pixels[x];
+        EXPECT_EQ(colours[x] == 0, want == 0) << "pixel " << x << " = " << c.pixels[x];
+    }
+}
+
+const std::vector<Inks> inks_cases = {
+    {"FiveFiveFive", 16, {0x7C00, 0x03E0, 0x001F}, {0x0000, 0x8000, 0x0001, 0x0020, 0x0400, 0x7FFF, 0xFFFF, 0x8001}},
+    {"FiveSixFive", 16, {0xF800, 0x07E0, 0x001F}, {0x0000, 0x0001, 0x0020, 0x0800, 0xFFFF}},
+    {"TwentyFour", 24, {0xFF0000, 0x00FF00, 0x0000FF}, {0, 1, 0x100, 0x10000, 0xFFFFFF}},
+    {"ThirtyTwoAlphaAside", 32, {0xFF0000, 0x00FF00, 0x0000FF}, {0xFF000000, 0, 0xFF000001, 0x00800000}},
+    {"TwoChannels", 16, {0x7C00, 0x03E0, 0}, {0x001F, 0x0000, 0x0020}},
+    // Fields of 10 bits: v = 1 and 2 scale to 0, v = 3 to 1.
+    {"TenBitFields",
+     32,
+     {0x3FF00000, 0x000FFC00, 0x000003FF},
+     {0, 1, 2, 3, 2 << 10, 3 << 10, 2 << 20 | 2 << 10 | 2, 3 << 20, 0xC0000000}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Masks, BlackOrNot, testing::ValuesIn(inks_cases), test::case_name);
 
 }  // namespace
