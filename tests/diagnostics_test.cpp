@@ -18,20 +18,7 @@
 
 namespace {
 
-using texts::cannot_convert;
-using texts::compressed;
-using texts::create_failed;
-using texts::damaged;
-using texts::finished;
-using texts::header_1;
-using texts::header_2;
-using texts::name_a_bmp_output;
-using texts::not_bmp;
-using texts::open_failed;
-using texts::read_failed;
-using texts::same_file;
-using texts::system_open_failed;
-using texts::write_failed;
+using namespace texts;  // the expected messages by name
 
 namespace fs = std::filesystem;
 using test::Bytes;

@@ -16,9 +16,7 @@
 
 namespace {
 
-using texts::cannot_convert;
-using texts::finished;
-using texts::header_2;
+using namespace texts;  // the expected messages by name
 
 namespace fs = std::filesystem;
 using test::Bytes;

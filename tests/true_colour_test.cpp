@@ -20,12 +20,7 @@
 
 namespace {
 
-using texts::compressed;
-using texts::damaged;
-using texts::height_wrong;
-using texts::read_failed;
-using texts::too_many;
-using texts::too_short;
+using namespace texts;  // the expected messages by name
 
 namespace fs = std::filesystem;
 using test::Bytes;
