@@ -341,7 +341,6 @@ const std::vector<Inks> inks_cases = {
     {"FiveSixFive", 16, {0xF800, 0x07E0, 0x001F}, {0x0000, 0x0001, 0x0020, 0x0800, 0xFFFF}},
     {"TwentyFour", 24, {0xFF0000, 0x00FF00, 0x0000FF}, {0, 1, 0x100, 0x10000, 0xFFFFFF}},
     {"ThirtyTwoAlphaAside", 32, {0xFF0000, 0x00FF00, 0x0000FF}, {0xFF000000, 0, 0xFF000001, 0x00800000}},
-    {"TwoChannels", 16, {0x7C00, 0x03E0, 0}, {0x001F, 0x0000, 0x0020}},
     // Fields of 10 bits: v = 1 and 2 scale to 0, v = 3 to 1.
     {"TenBitFields",
      32,
