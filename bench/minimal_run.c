@@ -36,15 +36,25 @@ static unsigned long le(const unsigned char* at, int bytes)
     return value;
 }
 
-static int read_bmp(const char* path, long rows)
+/* The file opened and read up to its pixel data, its header area in `row`; NULL when it fails. */
+static FILE* open_headers(const char* path)
 {
     FILE* input = fopen(path, "rb");
     if (input == NULL || setvbuf(input, stream_buffer, _IOFBF, sizeof stream_buffer) != 0 ||
         fread(row, 1, 14, input) != 14) {
-        return 1;
+        return NULL;
     }
     const unsigned long header_area = le(row + 10, 4) - 14;
     if (header_area > sizeof row || fread(row, 1, header_area, input) != header_area) {
+        return NULL;
+    }
+    return input;
+}
+
+static int read_bmp(const char* path, long rows)
+{
+    FILE* input = open_headers(path);
+    if (input == NULL) {
         return 1;
     }
     const unsigned long stride = (le(row + 4, 4) * le(row + 14, 2) + 31) / 32 * 4;
@@ -190,13 +200,8 @@ static int decode_row(FILE* input, const unsigned char** at, const unsigned char
  * colour 0 (the first `columns` of each row); 4, the logo's four planes. */
 static int decode(const char* path, long rows, size_t columns, int planes)
 {
-    FILE* input = fopen(path, "rb");
-    if (input == NULL || setvbuf(input, stream_buffer, _IOFBF, sizeof stream_buffer) != 0 ||
-        fread(row, 1, 14, input) != 14) {
-        return 1;
-    }
-    const unsigned long header_area = le(row + 10, 4) - 14;
-    if (header_area > sizeof row || fread(row, 1, header_area, input) != header_area) {
+    FILE* input = open_headers(path);
+    if (input == NULL) {
         return 1;
     }
     const size_t width = le(row + 4, 4);

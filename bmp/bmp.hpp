@@ -222,9 +222,14 @@ inline HeaderResult read_headers(std::FILE* input, RowBuffer& buffer, std::optio
 {
     HeaderFacts ignored;
     HeaderFacts& told = facts != nullptr ? *facts : ignored;
-    std::uintmax_t& read = told.read;
-    read = std::fread(buffer.data(), 1, file_header_size, input);
-    if (read != file_header_size) {
+    told = {};
+    // Reads `bytes` bytes to `to`, counting what arrives; false when fewer come.
+    const auto read_into = [&](unsigned char* to, std::size_t bytes) {
+        const std::size_t got = std::fread(to, 1, bytes, input);
+        told.read += got;
+        return got == bytes;
+    };
+    if (!read_into(buffer.data(), file_header_size)) {
         return HeaderResult::file_header_short;
     }
     if (buffer[0] != 'B' || buffer[1] != 'M') {
@@ -240,18 +245,14 @@ inline HeaderResult read_headers(std::FILE* input, RowBuffer& buffer, std::optio
     }
     std::size_t left = off_bits - file_header_size;
     const std::size_t kept = std::min(left, buffer.size());
-    const std::size_t kept_read = std::fread(buffer.data(), 1, kept, input);
-    read += kept_read;
-    if (kept_read != kept) {
+    if (!read_into(buffer.data(), kept)) {
         return HeaderResult::header_area_short;
     }
     left -= kept;
     std::array<unsigned char, 1024> dropped;
     while (left > 0) {
         const std::size_t part = std::min(left, dropped.size());
-        const std::size_t part_read = std::fread(dropped.data(), 1, part, input);
-        read += part_read;
-        if (part_read != part) {
+        if (!read_into(dropped.data(), part)) {
             return HeaderResult::header_area_short;
         }
         left -= part;
