@@ -60,6 +60,9 @@ test::BmpRecipe sheet_recipe()
 {
     test::BmpRecipe recipe;
     recipe.pixel = sheet_pixel;
+    // Black ink at index 0 and white elsewhere: no colour looks like the ink.
+    recipe.palette = std::vector<test::Colour>(256, {255, 255, 255, 0});
+    recipe.palette->front() = {0, 0, 0, 0};
     return recipe;
 }
 
@@ -290,8 +293,8 @@ std::vector<Case> refusals()
              })),
          {"logo.bmp"}, {u8"16色を超える色が使われています\n", cannot_convert},
          "bmp2lgo: logo.bmp: pixel (3, 110) has colour index 23; a logo uses indices 0 to 15: reduce the picture to 16 "
-         "colours (GIMP: Image > Mode > Indexed, maximum number of colours 16; ImageMagick: magick logo.bmp -colors 16 "
-         "BMP3:logo.bmp)"},
+         "colours (GIMP: Image > Mode > Indexed, maximum number of colours 16; ImageMagick: convert logo.bmp -dither None "
+         "-colors 16 BMP3:logo.bmp)"},
         {"OutputIsADirectory", "icn2bmp",
          [](const fs::path& d) {
              put_icon_files(d);

@@ -133,9 +133,31 @@ Rgb stored_colour(const Bytes& file, int x, int y)
     return {c[0], c[1], c[2]};
 }
 
+// Whether the writer made the source's background (its second colour) transparent.
+bool makes_transparent(const std::string& writer)
+{
+    return writer.find("Transparent") != std::string::npos;
+}
+
+// The colour a pixel shows on paper: the file's, or white where the writer made it
+// transparent.
+Rgb shown_colour(const Bytes& file, const Source& source, bool transparent, int x, int y)
+{
+    if (transparent && source.index(x, y, source.count) == 1) {
+        return {255, 255, 255};
+    }
+    return stored_colour(file, x, y);
+}
+
+// Ink where 299 R + 587 G + 114 B is below 128 000.
+bool is_dark(const Rgb& c)
+{
+    return 299 * c.r + 587 * c.g + 114 * c.b < 128000;
+}
+
 // A true-colour logo's file: the source's colours numbered by first appearance from
-// the top left, each entry the colour the file stores there, black past the last.
-Bytes expected_true_colour_logo(const Bytes& file, const Source& source)
+// the top left, each entry the colour the file shows there, black past the last.
+Bytes expected_true_colour_logo(const Bytes& file, const Source& source, bool transparent)
 {
     std::vector<Rgb> seen;
     std::vector<test::Colour> palette;
@@ -149,7 +171,7 @@ Bytes expected_true_colour_logo(const Bytes& file, const Source& source)
             }
             if (n == seen.size()) {
                 seen.push_back(c);
-                const Rgb stored = stored_colour(file, x, y);
+                const Rgb stored = shown_colour(file, source, transparent, x, y);
                 palette.push_back({stored.b, stored.g, stored.r, 0});
             }
             number[static_cast<std::size_t>(y * source.width + x)] = static_cast<unsigned>(n);
@@ -296,15 +318,13 @@ TEST_P(Written, ConvertsExactly)
 
     EXPECT_EQ(r.output, test::message(u8"正常終了\n"));
     if (c.bit_count > 8) {
-        // Black, the source's first colour, is the ink.
+        // Colours darker than mid-grey are the ink.
+        const bool transparent = makes_transparent(c.writer.name);
         if (c.logo) {
-            EXPECT_EQ(test::read_file(dir / "qel_sys4.lgo"), expected_true_colour_logo(file, source));
+            EXPECT_EQ(test::read_file(dir / "qel_sys4.lgo"), expected_true_colour_logo(file, source, transparent));
         } else {
             const test::IconFiles want = test::expected_icon_files(
-                [&source](int x, int y) {
-                    return source.colour(x, y) == Rgb{0, 0, 0} ? 0U : 1U;
-                },
-                544);
+                [&](int x, int y) { return is_dark(shown_colour(file, source, transparent, x, y)) ? 0U : 1U; }, 544);
             EXPECT_EQ(test::read_file(dir / "qel_sys2.icn"), want.system_icon);
             EXPECT_EQ(test::read_file(dir / "qel_sys5.ic2"), want.boot_icon);
         }
