@@ -391,13 +391,13 @@ void tell_about_sheet()
         }
     }
     if (facts.by_brightness && facts.greys > 0) {
-        diagnostics::line(
-            Kind::note, input_path,
-            "%llu of %llu pixels neither black nor white became ink by brightness (luma below %u), "
-            "the first at (%u, %d), %s; --threshold N moves the line",
-            static_cast<unsigned long long>(facts.grey_inks), static_cast<unsigned long long>(facts.greys),
-            facts.threshold, static_cast<unsigned>(facts.grey_x), facts.grey_y,
-            details::colour_text(facts.grey_colour >> 16, facts.grey_colour >> 8, facts.grey_colour).data());
+        const std::uint32_t c = facts.grey_colour;
+        diagnostics::line(Kind::note, input_path,
+                          "%llu pixels were neither black nor white (the first (%u, %d), %s); %llu of them became ink, "
+                          "darker than luma %u; --threshold N (1 to 255) moves the line",
+                          static_cast<unsigned long long>(facts.greys), static_cast<unsigned>(facts.grey_x),
+                          facts.grey_y, details::colour_text(c >> 16, c >> 8, c).data(),
+                          static_cast<unsigned long long>(facts.grey_inks), facts.threshold);
     }
     if (facts.width > sheet_columns || facts.height > sheet_rows) {
         diagnostics::line(Kind::note, input_path,

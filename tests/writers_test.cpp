@@ -407,4 +407,68 @@ TEST_F(RoundTrip, LogoComesBackFromTrueColourAsTheSamePicture)
     }
 }
 
+// Anti-aliased drawing as ImageMagick saves it: in true colour, in an adaptive palette
+// read by brightness with --threshold, with a transparent background, and after a
+// JPEG.  ImageMagick writes the picture's own pixels beside it (source.rgba, 8 bits
+// of red, green, blue and alpha each); the ink is where, laid on white as
+// (c a + 255 (255 - a) + 127) / 255, 299 R + 587 G + 114 B is below 128 000.
+struct Drawn {
+    std::string name;
+    std::string command;  // $1 the writer; the background colour before the shapes
+    std::vector<std::string> options;
+};
+
+const std::string shapes = R"(-fill '#111111' -stroke black -strokewidth 3 -draw "circle 100,300 160,340" )"
+                           R"(-fill none -stroke '#606060' -draw "line 10,10 500,90" -stroke '#202020' )"
+                           R"(-draw "ellipse 300,450 120,40 0,360")";
+
+const Drawn drawn[] = {
+    {"TrueColour",
+     R"("$1" -size 512x544 xc:white )" + shapes + R"( -type TrueColor -depth 8 -write RGBA:source.rgba BMP3:picture.bmp)",
+     {}},
+    {"AdaptivePalette",
+     R"("$1" -size 512x544 xc:white )" + shapes +
+         R"( -colors 40 -type Palette -depth 8 -write RGBA:source.rgba BMP3:picture.bmp)",
+     {"--threshold", "128"}},
+    {"Transparent",
+     R"("$1" -size 512x544 xc:none )" + shapes + R"( -type TrueColorAlpha -depth 8 -write RGBA:source.rgba picture.bmp)",
+     {}},
+    {"FromJpeg",
+     R"("$1" -size 512x544 xc:white )" + shapes +
+         R"( -quality 60 picture.jpg && "$1" picture.jpg -depth 8 -write RGBA:source.rgba BMP3:picture.bmp)",
+     {}},
+};
+
+class AntiAliased : public testing::TestWithParam<Drawn> {};
+
+TEST_P(AntiAliased, IsInkByBrightness)
+{
+    const Drawn& d = GetParam();
+    if (std::string(IMAGEMAGICK_CONVERT).empty()) {
+        GTEST_SKIP() << "ImageMagick is not installed";
+    }
+    test::TempDir dir;
+    const test::RunResult made = test::run("/bin/sh", {"-c", d.command, "sh", IMAGEMAGICK_CONVERT}, dir.path());
+    ASSERT_EQ(made.status, 0) << made.output << made.errors;
+    const Bytes rgba = test::read_file(dir / "source.rgba");
+    ASSERT_EQ(rgba.size(), 512U * 544U * 4U);
+    std::vector<std::string> args = d.options;
+    args.push_back("picture.bmp");
+    const test::RunResult r = test::run(BMP2ICN, args, dir.path());
+    EXPECT_EQ(r.output, test::message(u8"正常終了\n"));
+    const auto laid = [](unsigned c, unsigned a) { return (c * a + 255 * (255 - a) + 127) / 255; };
+    const test::IconFiles want = test::expected_icon_files(
+        [&](int x, int y) {
+            const std::uint8_t* p = &rgba[static_cast<std::size_t>(y * 512 + x) * 4];
+            const unsigned luma = 299 * laid(p[0], p[3]) + 587 * laid(p[1], p[3]) + 114 * laid(p[2], p[3]);
+            return luma < 128000 ? 0U : 1U;
+        },
+        544);
+    EXPECT_EQ(test::read_file(dir / "qel_sys2.icn"), want.system_icon);
+    EXPECT_EQ(test::read_file(dir / "qel_sys5.ic2"), want.boot_icon);
+    EXPECT_NE(r.errors.find("note: "), std::string::npos) << r.errors;  // what brightness decided
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageMagick, AntiAliased, testing::ValuesIn(drawn), test::case_name);
+
 }  // namespace
