@@ -424,14 +424,16 @@ const std::string shapes = R"(-fill '#111111' -stroke black -strokewidth 3 -draw
 
 const Drawn drawn[] = {
     {"TrueColour",
-     R"("$1" -size 512x544 xc:white )" + shapes + R"( -type TrueColor -depth 8 -write RGBA:source.rgba BMP3:picture.bmp)",
+     R"("$1" -size 512x544 xc:white )" + shapes +
+         R"( -type TrueColor -depth 8 -write RGBA:source.rgba BMP3:picture.bmp)",
      {}},
     {"AdaptivePalette",
      R"("$1" -size 512x544 xc:white )" + shapes +
          R"( -colors 40 -type Palette -depth 8 -write RGBA:source.rgba BMP3:picture.bmp)",
      {"--threshold", "128"}},
     {"Transparent",
-     R"("$1" -size 512x544 xc:none )" + shapes + R"( -type TrueColorAlpha -depth 8 -write RGBA:source.rgba picture.bmp)",
+     R"("$1" -size 512x544 xc:none )" + shapes +
+         R"( -type TrueColorAlpha -depth 8 -write RGBA:source.rgba picture.bmp)",
      {}},
     {"FromJpeg",
      R"("$1" -size 512x544 xc:white )" + shapes +
@@ -470,5 +472,41 @@ TEST_P(AntiAliased, IsInkByBrightness)
 }
 
 INSTANTIATE_TEST_SUITE_P(ImageMagick, AntiAliased, testing::ValuesIn(drawn), test::case_name);
+
+// A logo of too many colours: the detail names the first pixel from the top-left
+// whose colour is none of the 16 before it, and its ImageMagick command, run as
+// printed, makes a picture that converts.
+TEST(TooManyColours, FixAsPrintedConverts)
+{
+    if (std::string(IMAGEMAGICK_CONVERT).empty()) {
+        GTEST_SKIP() << "ImageMagick is not installed";
+    }
+    test::TempDir dir;
+    // A smooth gradient (hundreds of colours) with a transparent corner, bottom row first.
+    const test::RunResult made = test::run(
+        "/bin/sh",
+        {"-c",
+         R"("$1" -size 264x115 gradient:'#203040-#F0C080' -alpha set -region 20x10 -alpha transparent picture.bmp)",
+         "sh", IMAGEMAGICK_CONVERT},
+        dir.path());
+    ASSERT_EQ(made.status, 0) << made.errors;
+    test::RunResult r = test::run(BMP2LGO, {"picture.bmp"}, dir.path());
+    EXPECT_EQ(r.output,
+              test::message(u8"16色を超える色が使われています\n") + test::message(u8"変換できませんでした\n"));
+    // The gradient runs top to bottom: each row one colour, the top 10 rows white at the
+    // left, so the 17th colour from the top-left is met at the left of row 15.
+    EXPECT_NE(r.errors.find("pixel (0, 15) has the colour"), std::string::npos) << r.errors;
+    const std::string marker = "ImageMagick: ";
+    const std::size_t at = r.errors.find(marker);
+    ASSERT_NE(at, std::string::npos) << r.errors;
+    std::string command = r.errors.substr(at + marker.size());
+    command = command.substr(0, command.find(')'));
+    ASSERT_EQ(command.rfind("convert ", 0), 0U) << command;
+    const test::RunResult fixed =
+        test::run("/bin/sh", {"-c", "\"$1\" " + command.substr(8), "sh", IMAGEMAGICK_CONVERT}, dir.path());
+    ASSERT_EQ(fixed.status, 0) << command << fixed.errors;
+    r = test::run(BMP2LGO, {"picture.bmp"}, dir.path());
+    EXPECT_EQ(r.output, test::message(u8"正常終了\n")) << command;
+}
 
 }  // namespace
