@@ -189,7 +189,7 @@ RowResult RowDecoder::next_row(std::span<unsigned char> indices)
     return RowResult::ok;
 }
 
-template <unsigned Bytes, bool OnWhite, class Put>
+template <unsigned Bytes, bool OnWhite, bool ByteChannels, class Put>
 std::uint32_t RowDecoder::convert(const unsigned char* row, Put put)
 {
     const std::size_t n = columns_;
@@ -200,36 +200,37 @@ std::uint32_t RowDecoder::convert(const unsigned char* row, Put put)
     std::uint32_t alphas = 0;
     for (std::size_t x = 0; x < n; ++x) {
         const unsigned char* p = row + Bytes * x;
-        std::uint32_t pixel = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8;
-        if constexpr (Bytes >= 3) {
-            pixel |= std::uint32_t{p[2]} << 16;
-        }
-        if constexpr (Bytes == 4) {
-            pixel |= std::uint32_t{p[3]} << 24;
-        }
-        alphas |= pixel & alpha.mask;
         std::uint32_t r, g, b;
-        if (bytes_) {
+        std::uint32_t pixel = 0;
+        if constexpr (ByteChannels) {
+            // Blue, green, red a byte each, then (at 32 bits) the alpha byte or nothing.
             r = p[2];
             g = p[1];
             b = p[0];
-        } else if (small_fields_) {
-            r = red.scaled[(pixel & red.mask) >> red.shift];
-            g = green.scaled[(pixel & green.mask) >> green.shift];
-            b = blue.scaled[(pixel & blue.mask) >> blue.shift];
+            if constexpr (Bytes == 4) {
+                pixel = std::uint32_t{p[3]} << 24;
+            }
         } else {
-            r = red.to_eight_bits(pixel);
-            g = green.to_eight_bits(pixel);
-            b = blue.to_eight_bits(pixel);
+            pixel = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8;
+            if constexpr (Bytes == 4) {
+                pixel |= std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+            }
+            if (small_fields_) {
+                r = red.scaled[(pixel & red.mask) >> red.shift];
+                g = green.scaled[(pixel & green.mask) >> green.shift];
+                b = blue.scaled[(pixel & blue.mask) >> blue.shift];
+            } else {
+                r = red.to_eight_bits(pixel);
+                g = green.to_eight_bits(pixel);
+                b = blue.to_eight_bits(pixel);
+            }
         }
+        alphas |= pixel & alpha.mask;
         if constexpr (OnWhite) {
             const std::uint32_t a = alpha.to_eight_bits(pixel);
             if (a != 255) {
                 ++transparent_;
-                r = channel_on_white(r, a);
-                g = channel_on_white(g, a);
-                b = channel_on_white(b, a);
-                put(x, r, g, b, false);
+                put(x, channel_on_white(r, a), channel_on_white(g, a), channel_on_white(b, a), false);
                 continue;
             }
         }
@@ -241,10 +242,16 @@ std::uint32_t RowDecoder::convert(const unsigned char* row, Put put)
 template <class Put>
 std::uint32_t RowDecoder::convert_row(const unsigned char* row, bool on_white, Put put)
 {
+    // A byte a channel where the masks are the usual ones and the alpha, if any, is the fourth byte.
+    const bool byte_alpha = channels_[3].mask == 0 || channels_[3].mask == 0xFF000000;
     switch (format_.bit_count) {
-    case 16: return on_white ? convert<2, true>(row, put) : convert<2, false>(row, put);
-    case 24: return convert<3, false>(row, put);
-    default: return on_white ? convert<4, true>(row, put) : convert<4, false>(row, put);
+    case 16: return on_white ? convert<2, true, false>(row, put) : convert<2, false, false>(row, put);
+    case 24: return convert<3, false, true>(row, put);
+    default:
+        if (bytes_ && byte_alpha) {
+            return on_white ? convert<4, true, true>(row, put) : convert<4, false, true>(row, put);
+        }
+        return on_white ? convert<4, true, false>(row, put) : convert<4, false, false>(row, put);
     }
 }
 

@@ -153,8 +153,9 @@ private:
     RowResult next_encoded_row(std::span<unsigned char> indices);
     RowResult next_ink_row(std::span<unsigned char> inks);
     // The row's true-colour pixels, of `Bytes` bytes each, to `put`: opaque, or laid on
-    // white when OnWhite; the alpha bits ORed together.
-    template <unsigned Bytes, bool OnWhite, class Put>
+    // white when OnWhite; ByteChannels: blue, green, red a byte each, first.  Returns
+    // the alpha bits ORed together.
+    template <unsigned Bytes, bool OnWhite, bool ByteChannels, class Put>
     std::uint32_t convert(const unsigned char* row, Put put);
     template <class Put>
     std::uint32_t convert_row(const unsigned char* row, bool on_white, Put put);

@@ -242,10 +242,12 @@ int read_rows(std::FILE* picture, bmp::RowDecoder& rows, const bmp_report::Depth
                 return 1;
             }
         } else if (true_colour) {
-            if (!bmp_report::row_ok(rows, rows.next_row(colour_row), picture, input_path, r, say)) {
-                if (too_many) {
-                    break;  // the 17th is known among the rows read
-                }
+            const bmp::RowResult got = rows.next_row(colour_row);
+            if (got != bmp::RowResult::ok && too_many) {
+                rows.finish();
+                break;  // a 17th colour is known among the rows read: that refusal comes first
+            }
+            if (!bmp_report::row_ok(rows, got, picture, input_path, r, say)) {
                 return 1;
             }
             if (rows.transparency_began()) {

@@ -203,6 +203,10 @@ const Form forms[] = {
     {"FourBits", 4},
     {"FourBitsTopDown", 4, 0, true},
     {"FourBitsRle4", 4, 2},
+    // Bit fields on colour indices: the masks lie before the table where the pixels
+    // begin late enough for both, else the table follows the header at once.
+    {"FourBitsMasksBeforeTheTable", 4, 3, false, {0xF800, 0x07E0, 0x001F}},
+    {"FourBitsBitFieldsWithoutMasks", 4, 3},
     {"EightBits", 8},
     {"EightBitsTopDown", 8, 0, true},
     {"EightBitsRle8", 8, 1},
@@ -521,6 +525,58 @@ TEST(Details, NameTheSeventeenthColourAndASheetWithoutBlack)
               "bmp2icn: sheet.bmp: warning: no pixel of the icons is dark enough to be ink (luma below 128); the files "
               "are blank: draw the icons in black" +
                   std::string(test::line_end));
+}
+
+// A logo with a transparent sky (alpha 0 over black, as editors store it) is laid on
+// white: the sky is white, and a note counts its pixels.
+TEST(Transparency, SkyOfALogoIsWhite)
+{
+    const int sky = 40;
+    Picture p = logo(8);
+    Bytes b = save(p, {"", 32});
+    const std::size_t off_bits = test::le(b, 10, 4);
+    for (int r = 0; r < 115; ++r) {
+        const int y = 114 - r;
+        for (int x = 0; x < 264; ++x) {
+            const std::size_t at = off_bits + static_cast<std::size_t>(r * 264 + x) * 4;
+            if (y < sky) {
+                put32(b, at, 0);  // transparent black
+            } else {
+                b[at + 3] = 255;
+            }
+        }
+    }
+    test::TempDir dir;
+    test::write_file(dir / "logo.bmp", b);
+    const test::RunResult r = test::run(BMP2LGO, {"logo.bmp"}, dir.path());
+    ASSERT_EQ(r.output, test::message(u8"正常終了\n"));
+    EXPECT_EQ(r.errors,
+              "bmp2lgo: logo.bmp: note: 10560 pixels are transparent or partly so; they were laid on white "
+              "paper" +
+                  std::string(test::line_end));
+    // White first (the sky from the top-left), then the colours below in their order.
+    std::vector<Rgb> shown{{255, 255, 255}};
+    std::vector<unsigned> number(264 * 115);
+    for (int y = 0; y < 115; ++y) {
+        for (int x = 0; x < 264; ++x) {
+            const Rgb c = y < sky ? Rgb{255, 255, 255} : p.at(x, y);
+            std::size_t n = 0;
+            while (n < shown.size() && !(shown[n] == c)) {
+                ++n;
+            }
+            if (n == shown.size()) {
+                shown.push_back(c);
+            }
+            number[static_cast<std::size_t>(y * 264 + x)] = static_cast<unsigned>(n);
+        }
+    }
+    std::vector<test::Colour> table;
+    for (const Rgb& c : shown) {
+        table.push_back({c.b, c.g, c.r, 0});
+    }
+    table.resize(16, {0, 0, 0, 0});
+    EXPECT_EQ(test::read_file(dir / "qel_sys4.lgo"),
+              test::expected_logo([&](int x, int y) { return number[static_cast<std::size_t>(y * 264 + x)]; }, table));
 }
 
 }  // namespace
