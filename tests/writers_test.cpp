@@ -407,14 +407,15 @@ TEST_F(RoundTrip, LogoComesBackFromTrueColourAsTheSamePicture)
     }
 }
 
-// Anti-aliased drawing as ImageMagick saves it: in true colour, in an adaptive palette
-// read by brightness with --threshold, with a transparent background, and after a
-// JPEG.  ImageMagick writes the picture's own pixels beside it (source.rgba, 8 bits
-// of red, green, blue and alpha each); the ink is where, laid on white as
+// Anti-aliased drawing as ImageMagick and Pillow save it: in true colour, in an
+// adaptive palette read by brightness with --threshold, with a transparent background,
+// and after a JPEG.  The writer writes the picture's own pixels beside it (source.rgba,
+// 8 bits of red, green, blue and alpha each); the ink is where, laid on white as
 // (c a + 255 (255 - a) + 127) / 255, 299 R + 587 G + 114 B is below 128 000.
 struct Drawn {
     std::string name;
-    std::string command;  // $1 the writer; the background colour before the shapes
+    std::string tool;     // empty when the writer is not installed
+    std::string command;  // $1 the writer
     std::vector<std::string> options;
 };
 
@@ -422,20 +423,53 @@ const std::string shapes = R"(-fill '#111111' -stroke black -strokewidth 3 -draw
                            R"(-fill none -stroke '#606060' -draw "line 10,10 500,90" -stroke '#202020' )"
                            R"(-draw "ellipse 300,450 120,40 0,360")";
 
+// Pillow: shapes and text drawn at twice the size and scaled down, which smooths their
+// edges; `{}` is how the picture is turned into the one saved.
+std::string pillow(const std::string& background, const std::string& turn)
+{
+    return R"("$1" -c 'from PIL import Image, ImageDraw
+big = Image.new("RGBA", (1024, 1088), )" +
+           background + R"()
+d = ImageDraw.Draw(big)
+d.ellipse((100, 400, 400, 700), fill="#111111")
+d.line((20, 20, 1000, 200), fill="#404040", width=9)
+d.text((600, 600), "Ink 123", fill="black")
+picture = big.resize((512, 544), Image.LANCZOS))" +
+           turn + R"(
+open("source.rgba", "wb").write(picture.convert("RGBA").tobytes())
+picture.save("picture.bmp")')";
+}
+
 const Drawn drawn[] = {
+    {"PillowTrueColour", PILLOW_PYTHON, pillow(R"("white")", R"(.convert("RGB"))"), {}},
+    {"PillowAdaptivePalette",
+     PILLOW_PYTHON,
+     pillow(R"("white")", R"(.convert("RGB").convert("P", palette=Image.Palette.ADAPTIVE, colors=32))"),
+     {"--threshold", "128"}},
+    {"PillowTransparent", PILLOW_PYTHON, pillow("(255, 255, 255, 0)", ""), {}},
+    {"PillowFromJpeg",
+     PILLOW_PYTHON,
+     pillow(R"("white")", R"(.convert("RGB")
+picture.save("picture.jpg", quality=60)
+picture = Image.open("picture.jpg"))"),
+     {}},
     {"TrueColour",
+     IMAGEMAGICK_CONVERT,
      R"("$1" -size 512x544 xc:white )" + shapes +
          R"( -type TrueColor -depth 8 -write RGBA:source.rgba BMP3:picture.bmp)",
      {}},
     {"AdaptivePalette",
+     IMAGEMAGICK_CONVERT,
      R"("$1" -size 512x544 xc:white )" + shapes +
          R"( -colors 40 -type Palette -depth 8 -write RGBA:source.rgba BMP3:picture.bmp)",
      {"--threshold", "128"}},
     {"Transparent",
+     IMAGEMAGICK_CONVERT,
      R"("$1" -size 512x544 xc:none )" + shapes +
          R"( -type TrueColorAlpha -depth 8 -write RGBA:source.rgba picture.bmp)",
      {}},
     {"FromJpeg",
+     IMAGEMAGICK_CONVERT,
      R"("$1" -size 512x544 xc:white )" + shapes +
          R"( -quality 60 picture.jpg && "$1" picture.jpg -depth 8 -write RGBA:source.rgba BMP3:picture.bmp)",
      {}},
@@ -446,11 +480,11 @@ class AntiAliased : public testing::TestWithParam<Drawn> {};
 TEST_P(AntiAliased, IsInkByBrightness)
 {
     const Drawn& d = GetParam();
-    if (std::string(IMAGEMAGICK_CONVERT).empty()) {
-        GTEST_SKIP() << "ImageMagick is not installed";
+    if (d.tool.empty()) {
+        GTEST_SKIP() << "the writer is not installed";
     }
     test::TempDir dir;
-    const test::RunResult made = test::run("/bin/sh", {"-c", d.command, "sh", IMAGEMAGICK_CONVERT}, dir.path());
+    const test::RunResult made = test::run("/bin/sh", {"-c", d.command, "sh", d.tool}, dir.path());
     ASSERT_EQ(made.status, 0) << made.output << made.errors;
     const Bytes rgba = test::read_file(dir / "source.rgba");
     ASSERT_EQ(rgba.size(), 512U * 544U * 4U);
@@ -471,7 +505,7 @@ TEST_P(AntiAliased, IsInkByBrightness)
     EXPECT_NE(r.errors.find("note: "), std::string::npos) << r.errors;  // what brightness decided
 }
 
-INSTANTIATE_TEST_SUITE_P(ImageMagick, AntiAliased, testing::ValuesIn(drawn), test::case_name);
+INSTANTIATE_TEST_SUITE_P(Writers, AntiAliased, testing::ValuesIn(drawn), test::case_name);
 
 // A logo of too many colours: the detail names the first pixel from the top-left
 // whose colour is none of the 16 before it, and its ImageMagick command, run as
