@@ -113,7 +113,7 @@ public:
 
     // Colour indices: delivers the next stored row into indices[0..columns), one
     // index a byte.  indices must hold a whole stored row, L bytes; the bytes from
-    // the columns on are scratch.  True colour, black_or_not: 0 or 1 a byte into
+    // the columns on are scratch.  True colour with an ink_limit: 0 (ink) or 1 a byte into
     // indices[0..columns).
     RowResult next_row(std::span<unsigned char> indices);
 

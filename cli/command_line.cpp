@@ -29,7 +29,9 @@ void print_help(const Usage& usage)
     print_text(options_synopsis);
     print_text(usage.help);
     print_text(options_list);
-    print_text(usage.options);
+    if (!usage.options.empty()) {
+        print_text(usage.options);
+    }
     print_help_ending(usage);
 }
 

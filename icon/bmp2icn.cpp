@@ -1,4 +1,4 @@
-// bmp2icn SHEET.bmp: converts an icon sheet of 1, 4 or 8 bits a pixel into the system-icon file
+// bmp2icn [--threshold N] SHEET.bmp: converts an icon sheet into the system-icon file
 // "qel_sys2.icn" and the boot-icon file "qel_sys5.ic2" in the current directory.
 // Every outcome is told by messages alone; the exit status is always 0.
 #include <array>

@@ -5,9 +5,9 @@
 //                                          strictly forward
 //   row_buffer         2048 bytes          read_icon_sheet reads into it, each time from its first
 //                                          byte: the file header, the header area, then one pixel
-//                                          row at a time, one colour index a byte, or of true
-//                                          colour 0 for black (ink) and 1 elsewhere (the row
-//                                          decoder writes it); the row packing reads the row
+//                                          row at a time, one colour index a byte, or read by
+//                                          brightness 0 for ink and 1 elsewhere (the row decoder
+//                                          or read_icon_sheet writes it); the row packing reads it
 //   input_block        64 KiB              the row decoder reads the pixel data through it
 //   system_icon_image  32768 bytes         the row packing writes it: first the boot strip into
 //                                          its first 1024 bytes, then all of it with the system

@@ -1,6 +1,6 @@
-// Reading and testing an icon sheet: a palette BMP of 1, 4 or 8 bits a pixel, plain
-// or run-length encoded, 512 to 2048 pixels wide and at least 544 rows high, read
-// strictly forward from its first byte.
+// Reading and testing an icon sheet: a BMP of colour indices (1, 2, 4 or 8 bits a pixel,
+// plain or run-length encoded) or of true colour (16, 24 or 32 bits), 512 to 2048 pixels
+// wide and at least 544 rows high, read strictly forward from its first byte.
 #pragma once
 
 #include <cstdio>

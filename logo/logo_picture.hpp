@@ -1,6 +1,6 @@
-// Reading and testing a logo picture: a palette BMP of 1, 4 or 8 bits a pixel, plain
-// or run-length encoded, of exactly 264 x 115 pixels in at most 16 colours, stored
-// bottom row first, read strictly forward from its first byte.
+// Reading and testing a logo picture: a BMP of colour indices (1, 2, 4 or 8 bits a pixel,
+// plain or run-length encoded) or of true colour (16, 24 or 32 bits), of exactly 264 x 115
+// pixels in at most 16 colours, read strictly forward from its first byte.
 #pragma once
 
 #include <cstdio>
