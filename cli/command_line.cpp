@@ -14,17 +14,33 @@ constexpr std::string_view options_list =
     "  -h, --help     print this help and do nothing else\n"
     "  -V, --version  print the version and do nothing else\n";
 
-void print_help(const Usage& usage)
+// What the help of a program that writes a picture says of -f.
+constexpr std::string_view force_synopsis = "[-f | --force] ";
+constexpr std::string_view force_option =
+    "  -f, --force    replace an existing picture (a BMP or a PNG) of that name\n";
+
+bool asks_to_force(std::string_view argument)
+{
+    return argument == "-f" || argument == "--force";
+}
+
+void print_help(const Usage& usage, bool picture)
 {
     using console::print_text;
     print_text("Usage: ");
     print_text(usage.program);
     print_text(" ");
+    if (picture) {
+        print_text(force_synopsis);
+    }
     print_text(usage.argument);
     print_text("\n       ");
     print_text(usage.program);
     print_text(options_synopsis);
     print_text(usage.help);
+    if (picture) {
+        print_text(force_option);
+    }
     print_text(options_list);
     print_help_ending(usage);
 }
@@ -46,13 +62,16 @@ bool asks_for_help_or_version(int argc, char** argv)
     return argc >= 2 && (asks_for_help(argv[1]) || asks_for_version(argv[1]));
 }
 
-const char* file_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument)
+namespace {
+
+// The file of either kind of program; `force` is null for one that takes no -f.
+const char* argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument, bool* force)
 {
     diagnostics::start(usage.program);
     if (argc >= 2) {
         const std::string_view first = argv[1];
         if (asks_for_help(first)) {
-            print_help(usage);
+            print_help(usage, force != nullptr);
             return nullptr;
         }
         if (asks_for_version(first)) {
@@ -61,13 +80,35 @@ const char* file_argument(int argc, char** argv, const Usage& usage, const text:
             return nullptr;
         }
     }
-    const int file = argc >= 2 && std::string_view(argv[1]) == "--" ? 2 : 1;
+    int file = 1;
+    if (force != nullptr) {
+        *force = false;
+        for (; file < argc && asks_to_force(argv[file]); ++file) {
+            *force = true;
+        }
+    }
+    if (argc > file && std::string_view(argv[file]) == "--") {
+        ++file;
+    }
     if (argc <= file) {
         console::print_message(no_argument);
         details::usage(usage);
         return nullptr;
     }
     return argv[file];
+}
+
+}  // namespace
+
+const char* file_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument)
+{
+    return argument(argc, argv, usage, no_argument, nullptr);
+}
+
+const char* picture_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument,
+                             bool& force)
+{
+    return argument(argc, argv, usage, no_argument, &force);
 }
 
 }  // namespace command_line

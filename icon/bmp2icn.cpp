@@ -10,6 +10,7 @@
 #include "cli/command_line.hpp"
 #include "cli/console.hpp"
 #include "cli/details.hpp"
+#include "files/host_files.hpp"
 #include "files/input.hpp"
 #include "files/output.hpp"
 #include "files/platform.hpp"
@@ -50,6 +51,9 @@ int main(int argc, char** argv)
     // 4. Read, test and pack the whole sheet before any output is opened, so a
     //    refused sheet leaves existing output files as they were.
     if (read_icon_sheet() != 0) {
+        if (const char* drawer = host_files::drawn_by(input_path); drawer != nullptr) {
+            details::host_file_given(input_path, drawer);
+        }
         print_message(msg::cannot_convert);
         input::close(input_file);
         return 0;

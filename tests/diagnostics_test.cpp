@@ -508,10 +508,12 @@ TEST(Warning, NoneForANormalLogoOrDrawing)
     }
 }
 
-// The reverse programs write only over a BMP, an empty file or nothing.
+// The reverse programs write over nothing but a new file, an empty one or, with
+// --force, a picture: a drawing of the user's is never lost to a slip of the argument.
 struct Destination {
     std::string name;
     std::string program;
+    bool force;
     std::function<std::string(const fs::path& dir)> arrange;  // gives the argument
     std::string error;                                        // after "PROGRAM: ARGUMENT: "; empty: written
 };
@@ -523,40 +525,79 @@ void PrintTo(const Destination& d, std::ostream* os)
 
 const std::string host_name = "has the name of a host file; name a BMP file to write, such as picture.bmp";
 
+// An earlier drawing: a small BMP as the tests' writer makes it.
+Bytes drawing()
+{
+    test::BmpRecipe recipe;
+    recipe.width = 16;
+    recipe.height = 8;
+    recipe.pixel = [](int x, int y) { return static_cast<unsigned>(x ^ y); };
+    return make_bmp(recipe);
+}
+
+// A PNG of one grey pixel, its chunks' CRCs as zlib gives them.
+const Bytes png_picture = [] {
+    const std::string_view bytes{
+        "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01\x08\x00\x00"
+        "\x00\x00\x3A\x7E\x9B\x55\x00\x00\x00\x0A\x49\x44\x41\x54\x78\x9C\x63\x60\x00\x00\x00\x02\x00\x01\x48\xAF\xA4"
+        "\x71\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82",
+        67};
+    return Bytes(bytes.begin(), bytes.end());
+}();
+
+// `name` in the run's folder holding `bytes`, given as the argument.
+std::function<std::string(const fs::path&)> existing(const std::string& name, const Bytes& bytes)
+{
+    return [name, bytes](const fs::path& d) {
+        test::write_file(d / name, bytes);
+        return name;
+    };
+}
+
+const std::string sheet_exists = "exists already; bmp2icn mine.bmp converts it into host files, --force replaces it "
+                                 "with the picture";
+const std::string logo_exists = "exists already; bmp2lgo mine.bmp converts it into host files, --force replaces it "
+                                "with the picture";
+
 const std::vector<Destination> destinations{
-    {"HostFileRelative", "icn2bmp",
+    {"HostFileRelative", "icn2bmp", true,
      [](const fs::path& d) {
          fs::create_directory(d / "a");
          test::write_file(d / "a" / "qel_sys2.icn", Bytes(32768, 0x5A));
          return std::string("a/qel_sys2.icn");
      },
      host_name},
-    {"HostFileAbsolute", "lgo2bmp", [](const fs::path& d) { return (d / "qel_sys5.ic2").string(); }, host_name},
-    {"HostFileOtherCase", "lgo2bmp", [](const fs::path&) { return std::string("Qel_Sys2.ICN"); }, host_name},
-    {"NotBmp", "icn2bmp",
-     [](const fs::path& d) {
-         test::write_file(d / "notes.bmp", Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
-         return std::string("notes.bmp");
-     },
+    {"HostFileAbsolute", "lgo2bmp", true, [](const fs::path& d) { return (d / "qel_sys5.ic2").string(); }, host_name},
+    {"HostFileOtherCase", "lgo2bmp", false, [](const fs::path&) { return std::string("Qel_Sys2.ICN"); }, host_name},
+    {"BmpKept", "icn2bmp", false, existing("mine.bmp", drawing()), sheet_exists},
+    {"BmpKeptByLgo2bmp", "lgo2bmp", false, existing("mine.bmp", drawing()), logo_exists},
+    {"BmpForced", "icn2bmp", true, existing("mine.bmp", drawing()), ""},
+    {"PngKept", "lgo2bmp", false, existing("mine.bmp", png_picture), logo_exists},
+    {"PngForced", "lgo2bmp", true, existing("mine.bmp", png_picture), ""},
+    {"EmptyReplaced", "icn2bmp", false, existing("out.bmp", {}), ""},
+    {"EmptyForced", "lgo2bmp", true, existing("out.bmp", {}), ""},
+    {"MissingWritten", "icn2bmp", false, [](const fs::path&) { return std::string("new.bmp"); }, ""},
+    {"MissingForced", "lgo2bmp", true, [](const fs::path&) { return std::string("new.bmp"); }, ""},
+    {"NotBmp", "icn2bmp", true, existing("notes.bmp", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}),
      "an existing file of 6 bytes that is no BMP (it starts with 68 65 6C 6C 6F 0A); name a BMP file to write"},
-    {"Png", "lgo2bmp",
-     [](const fs::path& d) {
-         test::write_file(d / "logo.png", starting_with("\x89PNG\r\n\x1A\n"));
-         return std::string("logo.png");
-     },
+    {"NotBmpUnforced", "lgo2bmp", false, existing("notes.bmp", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}),
+     "an existing file of 6 bytes that is no BMP (it starts with 68 65 6C 6C 6F 0A); name a BMP file to write"},
+    {"TextStartingWithBM", "icn2bmp", true, existing("notes.txt", Bytes{'B', 'M', 'I', ':', ' ', '2', '2', '.', '1'}),
+     "an existing file of 9 bytes that is no BMP (it starts with 42 4D 49 3A 20 32 32 2E); name a BMP file to write"},
+    {"PixelsPastTheEnd", "lgo2bmp", true, existing("cut.bmp", [] {
+         Bytes b = drawing();
+         b.resize(60);  // the headers say the pixels start at 1078
+         return b;
+     }()),
+     "an existing file of 60 bytes that is no BMP (it starts with 42 4D B6 04 00 00 00 00); name a BMP file to write"},
+    {"HeaderSizeNoWriterUses", "icn2bmp", true, existing("odd.bmp", [] {
+         Bytes b = drawing();
+         b[14] = 41;
+         return b;
+     }()),
+     "an existing file of 1206 bytes that is no BMP (it starts with 42 4D B6 04 00 00 00 00); name a BMP file to write"},
+    {"PngSignatureAlone", "lgo2bmp", true, existing("logo.png", starting_with("\x89PNG\r\n\x1A\n")),
      "an existing file of 14 bytes that is no BMP (it is a PNG picture); name a BMP file to write"},
-    {"EmptyReplaced", "icn2bmp",
-     [](const fs::path& d) {
-         test::write_file(d / "out.bmp", {});
-         return std::string("out.bmp");
-     },
-     ""},
-    {"BmpReplaced", "lgo2bmp",
-     [](const fs::path& d) {
-         test::write_file(d / "out.bmp", Bytes{'B', 'M', 1, 2, 3});
-         return std::string("out.bmp");
-     },
-     ""},
 };
 
 class BmpOnly : public testing::TestWithParam<Destination> {};
@@ -571,11 +612,16 @@ TEST_P(BmpOnly, WritesOverNothingElse)
     const fs::path target = fs::path(argument).is_absolute() ? fs::path(argument) : dir / argument;
     const bool existed = fs::exists(target);
     const Bytes before = existed ? test::read_file(target) : Bytes{};
-    const test::RunResult r = test::run(path_of(d.program), {argument}, dir.path());
+    std::vector<std::string> args{argument};
+    if (d.force) {
+        args.insert(args.begin(), "--force");
+    }
+    const test::RunResult r = test::run(path_of(d.program), args, dir.path());
     if (d.error.empty()) {
         EXPECT_EQ(r.output, said({finished}));
         EXPECT_EQ(r.errors, "");
-        EXPECT_GT(test::read_file(target).size(), 2U);
+        EXPECT_GT(test::read_file(target).size(), 1000U);
+        EXPECT_EQ(test::read_file(target)[0], 'B');
         return;
     }
     EXPECT_EQ(r.output, said({name_a_bmp_output, cannot_convert}));

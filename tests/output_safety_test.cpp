@@ -358,7 +358,7 @@ TEST_F(OutputSafety, LongestNameTheSystemTakesIsWritten)
     const std::string name = std::string(251, 'n') + ".bmp";  // 255 bytes, the most a name has
     EXPECT_EQ(run(ICN2BMP, {name}).output, finished);
     EXPECT_TRUE(fs::is_regular_file(dir / name));
-    EXPECT_EQ(run(ICN2BMP, {name}).output, finished);  // and replaced
+    EXPECT_EQ(run(ICN2BMP, {"--force", name}).output, finished);  // and replaced
     EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
 }
 
