@@ -383,7 +383,7 @@ Status find_target(std::size_t slot_index, const char* name, Kind& kind, Purpose
     }
     // A file the user may not write is left as it is, as an editor leaves it.
     if (purpose == Purpose::write &&
-        faccessat(slot.folder, slot.name.data(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+        faccessat(slot.folder, slot.name.data(), W_OK, AT_EACCESS) != 0) {
         return open_failure(errno);
     }
     return {};
