@@ -9,7 +9,9 @@
 // (/proc/self/fd/N), never by its name.  The pair's lock is an flock on the folder.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -107,13 +109,53 @@ void let_signals_through(const sigset_t& old)
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
-// Opens again, from itself, what the O_PATH descriptor `path_descriptor` was opened
-// on: the very file that was looked at, whatever its name leads to by now.
-int reopen(int path_descriptor, int flags)
+// Whether /proc/self/fd reopens a descriptor's own file: a kernel's process file
+// system, not the browser's file system in memory, which has the folder but not that.
+// Asked once a run (a static of a function would bring in the C++ runtime's guard).
+int procfs = -1;
+bool descriptors_reopen()
 {
-    std::array<char, 32> self{};
-    std::snprintf(self.data(), self.size(), "/proc/self/fd/%d", path_descriptor);
-    return open(self.data(), flags | O_CLOEXEC);
+    if (procfs < 0) {
+        struct statfs info {};
+        procfs = statfs("/proc/self/fd", &info) == 0 && info.f_type == PROC_SUPER_MAGIC ? 1 : 0;
+    }
+    return procfs == 1;
+}
+
+// Opens again, from itself, what the O_PATH descriptor `target` was opened on: the
+// very file that was looked at, whatever its name in `folder` leads to by now.
+// Without /proc (the browser's file system, where no other user plants anything) it
+// is opened by its name, not followed, and only if it is still the file looked at.
+int reopen(int target, int folder, const char* name, int flags)
+{
+    if (descriptors_reopen()) {
+        std::array<char, 32> self{};
+        std::snprintf(self.data(), self.size(), "/proc/self/fd/%d", target);
+        return open(self.data(), flags | O_CLOEXEC);
+    }
+    const int file = openat(folder, name, flags | O_NOFOLLOW | O_CLOEXEC);
+    struct stat looked {};
+    struct stat opened {};
+    if (file >= 0 && (fstat(target, &looked) != 0 || fstat(file, &opened) != 0 || looked.st_dev != opened.st_dev ||
+                      looked.st_ino != opened.st_ino)) {
+        close(file);
+        errno = ENOENT;
+        return -1;
+    }
+    return file;
+}
+
+// Opens the entry `name` of `folder` without following it: a folder for reading where
+// it can be (so that it can be locked and flushed), anything else, or a folder that
+// cannot be read, as an O_PATH descriptor to look at.  `readable` says which.
+int open_entry(int folder, const char* name, bool& readable)
+{
+    int entry = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    readable = entry >= 0;
+    if (entry < 0 && errno != ENOENT) {
+        entry = openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    }
+    return entry;
 }
 
 // Whoever is not the user nor the owner of the folder `in`.
@@ -231,9 +273,10 @@ namespace {
 // Walks the path in `pending` from the folder `from` (an O_PATH descriptor, taken
 // over) to its last part, following links: the slot gets the last part's folder and
 // name, and its target when there is one.  0, or the reason it cannot be walked.
-int walk(Slot& slot, int from)
+int walk(Slot& slot, int from, bool from_readable)
 {
     int at_folder = from;
+    bool at_readable = from_readable;
     std::size_t at = 0;
     for (int links = 0;;) {
         const Part part = next_part(at);
@@ -261,7 +304,8 @@ int walk(Slot& slot, int from)
                 return 0;
             }
         }
-        const int entry = openat(at_folder, slot.name.data(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        bool readable = false;
+        const int entry = open_entry(at_folder, slot.name.data(), readable);
         struct stat info {};
         if (entry < 0 || fstat(entry, &info) != 0) {
             const int error = errno;
@@ -270,6 +314,7 @@ int walk(Slot& slot, int from)
             }
             if (error == ENOENT && part.last) {
                 slot.folder = at_folder;  // a new file, to be made here
+                slot.folder_readable = at_readable;
                 return 0;
             }
             close(at_folder);
@@ -298,7 +343,7 @@ int walk(Slot& slot, int from)
             // A link's contents count from the link's own folder, or from the root.
             if (pending[0] == '/') {
                 close(at_folder);
-                at_folder = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                at_folder = open_entry(AT_FDCWD, "/", at_readable);
                 if (at_folder < 0) {
                     return errno;
                 }
@@ -312,26 +357,15 @@ int walk(Slot& slot, int from)
                 return ENOTDIR;
             }
             at_folder = entry;
+            at_readable = readable;
             continue;
         }
         slot.folder = at_folder;
+        slot.folder_readable = at_readable;
         slot.target = entry;
         slot.info = info;
         slot.exists = true;
         return 0;
-    }
-}
-
-// The slot's folder opened for reading where it can be, so that it can be locked
-// and flushed; else it stays as the walk opened it, only to name files in it (a
-// folder that can be written but not read).
-void open_folder_for_reading(Slot& slot)
-{
-    const int readable = reopen(slot.folder, O_RDONLY | O_DIRECTORY);
-    slot.folder_readable = readable >= 0;
-    if (readable >= 0) {
-        close(slot.folder);
-        slot.folder = readable;
     }
 }
 
@@ -356,18 +390,18 @@ Status find_target(std::size_t slot_index, const char* name, Kind& kind, Purpose
         return open_failure(ENAMETOOLONG);
     }
     std::memcpy(pending.data(), name, length + 1);
-    const int from = open(name[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    bool readable = false;
+    const int from = open_entry(AT_FDCWD, name[0] == '/' ? "/" : ".", readable);
     if (from < 0) {
         return open_failure(errno);
     }
-    if (const int error = walk(slot, from); error != 0) {
+    if (const int error = walk(slot, from, readable); error != 0) {
         return open_failure(error);
     }
     if (slot.descriptor >= 0) {
         kind = Kind::in_place;
         return {};
     }
-    open_folder_for_reading(slot);
     if (!slot.exists) {
         return {};
     }
@@ -414,7 +448,7 @@ int read_start(std::size_t slot_index, std::span<unsigned char> into, std::size_
     if (!slot.exists || !S_ISREG(slot.info.st_mode)) {
         return EINVAL;
     }
-    const int file = reopen(slot.target, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    const int file = reopen(slot.target, slot.folder, slot.name.data(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (file < 0) {
         return errno;
     }
@@ -441,7 +475,7 @@ std::FILE* open_to_read(std::size_t slot_index)
         errno = ENOENT;
         return nullptr;
     }
-    const int file = reopen(slot.target, O_RDONLY | O_NOCTTY);
+    const int file = reopen(slot.target, slot.folder, slot.name.data(), O_RDONLY | O_NOCTTY);
     if (file < 0) {
         return nullptr;
     }
@@ -494,7 +528,7 @@ Status write_in_place(std::size_t slot_index, std::span<const unsigned char> byt
     if (slot.descriptor >= 0) {
         return write_all(slot.descriptor, bytes);
     }
-    const int file = reopen(slot.target, O_WRONLY | O_NOCTTY);
+    const int file = reopen(slot.target, slot.folder, slot.name.data(), O_WRONLY | O_NOCTTY);
     if (file < 0) {
         return open_failure(errno);
     }
