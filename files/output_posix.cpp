@@ -9,7 +9,6 @@
 // (/proc/self/fd/N), never by its name.  The pair's lock is an flock on the folder.
 #include <fcntl.h>
 #include <sys/file.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -113,11 +112,12 @@ void let_signals_through(const sigset_t& old)
 // system, not the browser's file system in memory, which has the folder but not that.
 // Asked once a run (a static of a function would bring in the C++ runtime's guard).
 int procfs = -1;
+constexpr long proc_super_magic = 0x9FA0;  // the kernel's name for its process file system
 bool descriptors_reopen()
 {
     if (procfs < 0) {
         struct statfs info {};
-        procfs = statfs("/proc/self/fd", &info) == 0 && info.f_type == PROC_SUPER_MAGIC ? 1 : 0;
+        procfs = statfs("/proc/self/fd", &info) == 0 && static_cast<long>(info.f_type) == proc_super_magic ? 1 : 0;
     }
     return procfs == 1;
 }
