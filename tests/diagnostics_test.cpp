@@ -142,6 +142,16 @@ bool runs_as_root()
 
 const std::function<void(const fs::path&)> nothing = [](const fs::path&) {};
 
+// A 24-bit BMP of 2 x 2 pixels with the 12-byte core header, field by field: the file
+// header (42 bytes, pixels at 26), then bcSize 12, width 2 and height 2 in 16 bits
+// each, 1 plane, 24 bits, and two rows of 6 bytes padded to 8.
+Bytes core_header_bmp()
+{
+    Bytes b{'B', 'M', 42, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0, 12, 0, 0, 0, 2, 0, 2, 0, 1, 0, 24, 0};
+    b.resize(42, 0x80);
+    return b;
+}
+
 // A sheet of 8 bits has its 256-entry colour table from offset 54: bfOffBits 1078 and
 // 512 bytes a row, 279606 bytes in all.  A logo of 4 bits has 16 entries: bfOffBits
 // 118 and 132 bytes a row, 15298 bytes in all.
@@ -204,6 +214,14 @@ std::vector<Case> refusals()
         {"SixtyFourBits", "bmp2icn", put("sheet.bmp", sheet([](test::BmpRecipe& r) { r.bit_count = 64; })),
          {"sheet.bmp"}, {u8"256色BMP以外には対応していません\n", cannot_convert},
          "bmp2icn: sheet.bmp: 64 bits a pixel; 1, 2, 4, 8, 16, 24 or 32 bits are taken"},
+        {"CoreHeaderSheet", "bmp2icn", put("sheet.bmp", core_header_bmp()), {"sheet.bmp"},
+         {u8"256色BMP以外には対応していません\n", cannot_convert},
+         "bmp2icn: sheet.bmp: has the 12-byte core header, which is not read; " + save_again +
+             " with the 40-byte header"},
+        {"CoreHeaderLogo", "bmp2lgo", put("logo.bmp", core_header_bmp()), {"logo.bmp"},
+         {u8"16色BMP以外には対応していません\n", cannot_convert},
+         "bmp2lgo: logo.bmp: has the 12-byte core header, which is not read; " + save_again +
+             " with the 40-byte header"},
         {"ThreeBitLogo", "bmp2lgo", put("logo.bmp", logo([](test::BmpRecipe& r) { r.bit_count = 3; })), {"logo.bmp"},
          {u8"16色BMP以外には対応していません\n", cannot_convert},
          "bmp2lgo: logo.bmp: 3 bits a pixel; 1, 2, 4, 8, 16, 24 or 32 bits are taken"},
@@ -365,6 +383,73 @@ TEST_P(Refusal, SaysWhatWasFoundOnStandardError)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, Refusal, testing::ValuesIn(refusals()), test::case_name);
+
+// A host file given to a converter is refused as before, and the line after the
+// refusal's names the program that draws it.
+struct HostFileGiven {
+    std::string name;
+    std::string program;
+    std::string argument;
+    Bytes bytes;
+    std::string first_line;  // the refusal's
+    std::string drawer;
+};
+
+void PrintTo(const HostFileGiven& h, std::ostream* os)
+{
+    *os << h.name;
+}
+
+const Bytes logo_file_bytes = [] {
+    Bytes b(15360, 0xFF);
+    b[0] = 0x08;
+    b[1] = 0x01;
+    b[2] = 0x73;
+    b[3] = 0x00;
+    return b;
+}();
+
+const std::vector<HostFileGiven> host_files_given{
+    {"SystemIcons", "bmp2icn", "card/qel_sys2.icn", Bytes(32768, 0), "starts with 00 00 00 00 00 00 00 00",
+     "icn2bmp"},
+    {"BootIconsInAnotherFolderAndCase", "bmp2icn", "card/QEL_SYS5.IC2", Bytes(1024, 0x11),
+     "starts with 11 11 11 11 11 11 11 11", "icn2bmp"},
+    {"LogoByName", "bmp2lgo", "card/qel_sys4.lgo", logo_file_bytes, "starts with 08 01 73 00 FF FF FF FF", "lgo2bmp"},
+    {"LogoByItsHeader", "bmp2lgo", "backup.lgo", logo_file_bytes, "starts with 08 01 73 00 FF FF FF FF", "lgo2bmp"},
+    {"LogoToTheIconConverter", "bmp2icn", "qel_sys4.lgo", logo_file_bytes, "starts with 08 01 73 00 FF FF FF FF",
+     "lgo2bmp"},
+};
+
+class HostFileGivenToAConverter : public testing::TestWithParam<HostFileGiven> {};
+
+TEST_P(HostFileGivenToAConverter, NamesTheProgramThatDrawsIt)
+{
+    const HostFileGiven& h = GetParam();
+    const test::TempDir dir;
+    fs::create_directory(dir / "card");
+    test::write_file(dir / h.argument, h.bytes);
+    const test::RunResult r = test::run(path_of(h.program), {h.argument}, dir.path());
+    EXPECT_EQ(r.output, said({not_bmp, cannot_convert}));
+    const std::string file = h.program + ": " + h.argument + ": ";
+    EXPECT_EQ(r.errors, lines({file + h.first_line + ", not with \"BM\" (42 4D); save it as BMP",
+                               file + "is a host file, no picture; " + h.drawer +
+                                   " OUT.bmp, run in its folder, draws it as a picture"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Converters, HostFileGivenToAConverter, testing::ValuesIn(host_files_given),
+                         test::case_name);
+
+// In the host files' own folder the file given is an output too: that refusal comes
+// first, and the same line follows it.
+TEST(HostFileGivenToAConverter, InItsOwnFolderIsTheOutputToo)
+{
+    const test::TempDir dir;
+    test::write_file(dir / "qel_sys4.lgo", logo_file_bytes);
+    const test::RunResult r = test::run(BMP2LGO, {"qel_sys4.lgo"}, dir.path());
+    EXPECT_EQ(r.output, said({same_file, cannot_convert}));
+    EXPECT_EQ(r.errors, lines({"bmp2lgo: qel_sys4.lgo: is a host file, no picture; lgo2bmp OUT.bmp, run in its "
+                               "folder, draws it as a picture"}));
+}
 
 // A sheet the user may not read, run as another user where the tests run as root.
 TEST(Refusal, PermissionDenied)
