@@ -105,8 +105,7 @@ const char* file_argument(int argc, char** argv, const Usage& usage, const text:
     return argument(argc, argv, usage, no_argument, nullptr);
 }
 
-const char* picture_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument,
-                             bool& force)
+const char* picture_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument, bool& force)
 {
     return argument(argc, argv, usage, no_argument, &force);
 }

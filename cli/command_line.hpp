@@ -32,8 +32,7 @@ const char* file_argument(int argc, char** argv, const Usage& usage, const text:
 // The picture a program that draws host files writes, as file_argument gives a file,
 // after the option "-f" or "--force" where given (before it, or before "--"), which
 // sets `force`: an existing picture may be replaced.  The help names the option.
-const char* picture_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument,
-                             bool& force);
+const char* picture_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument, bool& force);
 
 // Whether file_argument prints the help or the version for these arguments: a run
 // that does nothing else.

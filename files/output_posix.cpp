@@ -45,10 +45,10 @@ struct Slot {
     bool renamed = false;          // the new file took the target's name: the folder waits to be flushed
     Name name{};                   // the target's name in it
     bool exists = false;
-    struct stat info {};  // the target's, when it exists
-    int target = -1;      // an O_PATH descriptor of the target, when it exists
+    struct stat info {};      // the target's, when it exists
+    int target = -1;          // an O_PATH descriptor of the target, when it exists
     bool host_named = false;  // a name on the way is a host file's
-    int descriptor = -1;  // in place: one of the run's own descriptors, written and kept open
+    int descriptor = -1;      // in place: one of the run's own descriptors, written and kept open
     Name temporary{};
     int file = -1;  // the temporary file while it is written
     // Set while the temporary file is there, for the signal handler to remove it.
@@ -323,11 +323,11 @@ int walk(Slot& slot, int from, bool from_readable)
         if (S_ISLNK(info.st_mode)) {
             const bool refused = planted(at_folder, info);
             const ssize_t read = refused ? 0 : readlinkat(entry, "", link_text.data(), link_text.size() - 1);
-            const int error = refused ? EACCES
-                              : read < 0 ? errno
+            const int error = refused                                                               ? EACCES
+                              : read < 0                                                            ? errno
                               : read == 0 || static_cast<std::size_t>(read) >= link_text.size() - 1 ? ENAMETOOLONG
-                              : ++links > max_links ? ELOOP
-                                                    : 0;
+                              : ++links > max_links                                                 ? ELOOP
+                                                                                                    : 0;
             close(entry);
             const std::size_t length = error == 0 ? static_cast<std::size_t>(read) % link_text.size() : 0;
             link_text[length] = '\0';
@@ -416,8 +416,7 @@ Status find_target(std::size_t slot_index, const char* name, Kind& kind, Purpose
         return {};
     }
     // A file the user may not write is left as it is, as an editor leaves it.
-    if (purpose == Purpose::write &&
-        faccessat(slot.folder, slot.name.data(), W_OK, AT_EACCESS) != 0) {
+    if (purpose == Purpose::write && faccessat(slot.folder, slot.name.data(), W_OK, AT_EACCESS) != 0) {
         return open_failure(errno);
     }
     return {};

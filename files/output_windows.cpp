@@ -41,7 +41,7 @@ struct Slot {
     bool exists = false;
     bool host_named = false;  // the destination's name is a host file's
     std::uintmax_t size = 0;  // the target's length, when it exists
-    Identity identity{};  // the target's, when it exists
+    Identity identity{};      // the target's, when it exists
     WidePath temporary{};
     HANDLE file = INVALID_HANDLE_VALUE;  // the temporary file while it is written
     bool temporary_made = false;

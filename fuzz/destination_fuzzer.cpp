@@ -160,9 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool force = at + 1 < size && data[at + 1] % 2 == 0;
 
     const Tree before = snapshot();
-    const bool written =
-        destination::refuse_to_replace(path.c_str(), {text::output_not_bmp, "bmp2icn", force}) == 0 &&
-        output::write_file({path.c_str(), picture, text::output_open_failed, text::write_failed});
+    const bool written = destination::refuse_to_replace(path.c_str(), {text::output_not_bmp, "bmp2icn", force}) == 0 &&
+                         output::write_file({path.c_str(), picture, text::output_open_failed, text::write_failed});
     const Tree after = snapshot();
     // Where the path leads once it is written (before, a link may lead to nothing yet).
     const fs::path target = fs::weakly_canonical(root / path, error);

@@ -7,7 +7,8 @@
 namespace icn2bmp {
 
 inline constexpr command_line::Usage usage{
-    host_files::icon_drawer, "OUT.bmp", R"(Draws the system-icon file qel_sys2.icn and the boot-icon file qel_sys5.ic2 of
+    host_files::icon_drawer, "OUT.bmp",
+    R"(Draws the system-icon file qel_sys2.icn and the boot-icon file qel_sys5.ic2 of
 the current directory as an icon sheet, written to OUT.bmp (a 256-colour BMP of
 512 x 544 pixels) once both files have been read whole: on any failure an
 existing OUT.bmp stays as it was.  bmp2icn OUT.bmp gives both files back.

@@ -410,8 +410,7 @@ const Bytes logo_file_bytes = [] {
 }();
 
 const std::vector<HostFileGiven> host_files_given{
-    {"SystemIcons", "bmp2icn", "card/qel_sys2.icn", Bytes(32768, 0), "starts with 00 00 00 00 00 00 00 00",
-     "icn2bmp"},
+    {"SystemIcons", "bmp2icn", "card/qel_sys2.icn", Bytes(32768, 0), "starts with 00 00 00 00 00 00 00 00", "icn2bmp"},
     {"BootIconsInAnotherFolderAndCase", "bmp2icn", "card/QEL_SYS5.IC2", Bytes(1024, 0x11),
      "starts with 11 11 11 11 11 11 11 11", "icn2bmp"},
     {"LogoByName", "bmp2lgo", "card/qel_sys4.lgo", logo_file_bytes, "starts with 08 01 73 00 FF FF FF FF", "lgo2bmp"},
@@ -436,8 +435,7 @@ TEST_P(HostFileGivenToAConverter, NamesTheProgramThatDrawsIt)
                                    " OUT.bmp, run in its folder, draws it as a picture"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Converters, HostFileGivenToAConverter, testing::ValuesIn(host_files_given),
-                         test::case_name);
+INSTANTIATE_TEST_SUITE_P(Converters, HostFileGivenToAConverter, testing::ValuesIn(host_files_given), test::case_name);
 
 // In the host files' own folder the file given is an output too: that refusal comes
 // first, and the same line follows it.
@@ -639,10 +637,12 @@ std::function<std::string(const fs::path&)> existing(const std::string& name, co
     };
 }
 
-const std::string sheet_exists = "exists already; bmp2icn mine.bmp converts it into host files, --force replaces it "
-                                 "with the picture";
-const std::string logo_exists = "exists already; bmp2lgo mine.bmp converts it into host files, --force replaces it "
-                                "with the picture";
+const std::string sheet_exists =
+    "exists already; bmp2icn mine.bmp converts it into host files, --force replaces it "
+    "with the picture";
+const std::string logo_exists =
+    "exists already; bmp2lgo mine.bmp converts it into host files, --force replaces it "
+    "with the picture";
 
 const std::vector<Destination> destinations{
     {"HostFileRelative", "icn2bmp", true,
@@ -669,18 +669,23 @@ const std::vector<Destination> destinations{
      "an existing file of 6 bytes that is no BMP (it starts with 68 65 6C 6C 6F 0A); name a BMP file to write"},
     {"TextStartingWithBM", "icn2bmp", true, existing("notes.txt", Bytes{'B', 'M', 'I', ':', ' ', '2', '2', '.', '1'}),
      "an existing file of 9 bytes that is no BMP (it starts with 42 4D 49 3A 20 32 32 2E); name a BMP file to write"},
-    {"PixelsPastTheEnd", "lgo2bmp", true, existing("cut.bmp", [] {
-         Bytes b = drawing();
-         b.resize(60);  // the headers say the pixels start at 1078
-         return b;
-     }()),
+    {"PixelsPastTheEnd", "lgo2bmp", true,
+     existing("cut.bmp",
+              [] {
+                  Bytes b = drawing();
+                  b.resize(60);  // the headers say the pixels start at 1078
+                  return b;
+              }()),
      "an existing file of 60 bytes that is no BMP (it starts with 42 4D B6 04 00 00 00 00); name a BMP file to write"},
-    {"HeaderSizeNoWriterUses", "icn2bmp", true, existing("odd.bmp", [] {
-         Bytes b = drawing();
-         b[14] = 41;
-         return b;
-     }()),
-     "an existing file of 1206 bytes that is no BMP (it starts with 42 4D B6 04 00 00 00 00); name a BMP file to write"},
+    {"HeaderSizeNoWriterUses", "icn2bmp", true,
+     existing("odd.bmp",
+              [] {
+                  Bytes b = drawing();
+                  b[14] = 41;
+                  return b;
+              }()),
+     "an existing file of 1206 bytes that is no BMP (it starts with 42 4D B6 04 00 00 00 00); name a BMP file to "
+     "write"},
     {"PngSignatureAlone", "lgo2bmp", true, existing("logo.png", starting_with("\x89PNG\r\n\x1A\n")),
      "an existing file of 14 bytes that is no BMP (it is a PNG picture); name a BMP file to write"},
 };

@@ -192,35 +192,60 @@ void plant_link(const fs::path& to, const fs::path& at)
 }
 
 const std::vector<Attack> attacks{
-    {"FifoAtTheSystemIconFile", BMP2ICN, {"sheet.bmp"},
-     [](const fs::path& shared, const fs::path&) { plant_fifo(shared / "qel_sys2.icn"); }, system_create_failed},
-    {"FifoAtTheBootIconFile", BMP2ICN, {"sheet.bmp"},
-     [](const fs::path& shared, const fs::path&) { plant_fifo(shared / "qel_sys5.ic2"); }, boot_create_failed},
-    {"FifoAtTheLogoFile", BMP2LGO, {"picture.bmp"},
-     [](const fs::path& shared, const fs::path&) { plant_fifo(shared / "qel_sys4.lgo"); }, create_failed},
-    {"FifoAtThePictureToDraw", LGO2BMP, {"--force", "drawn.bmp"},
-     [](const fs::path& shared, const fs::path&) { plant_fifo(shared / "drawn.bmp"); }, create_failed},
-    {"FifoAtAHostFileRead", ICN2BMP, {"drawn.bmp"},
+    {"FifoAtTheSystemIconFile",
+     BMP2ICN,
+     {"sheet.bmp"},
+     [](const fs::path& shared, const fs::path&) { plant_fifo(shared / "qel_sys2.icn"); },
+     system_create_failed},
+    {"FifoAtTheBootIconFile",
+     BMP2ICN,
+     {"sheet.bmp"},
+     [](const fs::path& shared, const fs::path&) { plant_fifo(shared / "qel_sys5.ic2"); },
+     boot_create_failed},
+    {"FifoAtTheLogoFile",
+     BMP2LGO,
+     {"picture.bmp"},
+     [](const fs::path& shared, const fs::path&) { plant_fifo(shared / "qel_sys4.lgo"); },
+     create_failed},
+    {"FifoAtThePictureToDraw",
+     LGO2BMP,
+     {"--force", "drawn.bmp"},
+     [](const fs::path& shared, const fs::path&) { plant_fifo(shared / "drawn.bmp"); },
+     create_failed},
+    {"FifoAtAHostFileRead",
+     ICN2BMP,
+     {"drawn.bmp"},
      [](const fs::path& shared, const fs::path&) { plant_fifo(shared / "qel_sys5.ic2"); },
      boot_read_failed + cannot_convert},
-    {"FifoAtTheLogoFileRead", LGO2BMP, {"drawn.bmp"},
+    {"FifoAtTheLogoFileRead",
+     LGO2BMP,
+     {"drawn.bmp"},
      [](const fs::path& shared, const fs::path&) { plant_fifo(shared / "qel_sys4.lgo"); },
      read_open_failed + cannot_convert},
-    {"LinkToAPrivateFileAtAHostFileRead", ICN2BMP, {"drawn.bmp"},
+    {"LinkToAPrivateFileAtAHostFileRead",
+     ICN2BMP,
+     {"drawn.bmp"},
      [](const fs::path& shared, const fs::path& home) {
          fs::remove(shared / "qel_sys2.icn");
          plant_link(home / "secret.txt", shared / "qel_sys2.icn");
      },
      system_read_failed + cannot_convert},
-    {"LinkToAPrivateFolderOnTheWay", LGO2BMP, {"--force", "pics/mine.bmp"},
-     [](const fs::path& shared, const fs::path& home) { plant_link(home, shared / "pics"); }, create_failed},
-    {"LinkOnTheWayThroughTheUsersOwnLink", LGO2BMP, {"--force", "../home/into-shared/pics/mine.bmp"},
+    {"LinkToAPrivateFolderOnTheWay",
+     LGO2BMP,
+     {"--force", "pics/mine.bmp"},
+     [](const fs::path& shared, const fs::path& home) { plant_link(home, shared / "pics"); },
+     create_failed},
+    {"LinkOnTheWayThroughTheUsersOwnLink",
+     LGO2BMP,
+     {"--force", "../home/into-shared/pics/mine.bmp"},
      [](const fs::path& shared, const fs::path& home) {
          fs::create_symlink(shared, home / "into-shared");
          plant_link(home, shared / "pics");
      },
      create_failed},
-    {"LinkOnTheWayOfAHostFileRead", ICN2BMP, {"drawn.bmp"},
+    {"LinkOnTheWayOfAHostFileRead",
+     ICN2BMP,
+     {"drawn.bmp"},
      [](const fs::path& shared, const fs::path& home) {
          fs::create_directory(home / "icons");
          fs::rename(shared / "qel_sys2.icn", home / "icons" / "qel_sys2.icn");
@@ -301,9 +326,9 @@ TEST(SharedFolderGuard, FileThatCannotBeReadIsNotReplaced)
     ASSERT_EQ(chown((dir / "mine.bmp").c_str(), nobody, nobody), 0);
     fs::permissions(dir / "mine.bmp", fs::perms(0200));
     const test::Listing before = test::listing(dir.path());
-    const test::RunResult r = test::run(
-        "/usr/bin/setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", LGO2BMP, "--force", "mine.bmp"},
-        dir.path());
+    const test::RunResult r =
+        test::run("/usr/bin/setpriv",
+                  {"--reuid=nobody", "--regid=nogroup", "--clear-groups", LGO2BMP, "--force", "mine.bmp"}, dir.path());
     EXPECT_EQ(r.output, name_a_bmp + cannot_convert);
     EXPECT_NE(r.errors.find("mine.bmp: an existing file that cannot be read"), std::string::npos) << r.errors;
     test::expect_unchanged(dir.path(), before);
