@@ -209,7 +209,7 @@ const std::vector<Attack> attacks{
      create_failed},
     {"FifoAtThePictureToDraw",
      LGO2BMP,
-     {"--force", "drawn.bmp"},
+     {"drawn.bmp"},
      [](const fs::path& shared, const fs::path&) { plant_fifo(shared / "drawn.bmp"); },
      create_failed},
     {"FifoAtAHostFileRead",
@@ -232,12 +232,12 @@ const std::vector<Attack> attacks{
      system_read_failed + cannot_convert},
     {"LinkToAPrivateFolderOnTheWay",
      LGO2BMP,
-     {"--force", "pics/mine.bmp"},
+     {"pics/mine.bmp"},
      [](const fs::path& shared, const fs::path& home) { plant_link(home, shared / "pics"); },
      create_failed},
     {"LinkOnTheWayThroughTheUsersOwnLink",
      LGO2BMP,
-     {"--force", "../home/into-shared/pics/mine.bmp"},
+     {"../home/into-shared/pics/mine.bmp"},
      [](const fs::path& shared, const fs::path& home) {
          fs::create_symlink(shared, home / "into-shared");
          plant_link(home, shared / "pics");
