@@ -1,12 +1,13 @@
 // Writing outputs on a POSIX system.  Every file is named relative to an open
 // descriptor of its folder (openat, renameat), so a name as long as the system takes
 // works and no folder on the way can be swapped between the look and the write.
-// A path is walked one part at a time, each opened with O_PATH | O_NOFOLLOW and
-// looked at through that descriptor; links are followed by the walk, not by the
-// system, so that the rule for links in shared folders holds on every part of the
-// path whatever the system's own setting (which looks only at the last part).  What
-// is then written or read is opened again from the descriptor that was looked at
-// (/proc/self/fd/N), never by its name.  The pair's lock is an flock on the folder.
+// A path is walked one part at a time, each opened without following it (a folder
+// for reading, anything else with O_PATH) and looked at through that descriptor;
+// links are followed by the walk, not by the system, so that the rule for links in
+// shared folders holds on every part of the path whatever the system's own setting
+// (which looks only at the last part).  What is then written or read is opened again
+// from the descriptor that was looked at (/proc/self/fd/N), never by its name.  The
+// pair's lock is an flock on the folder.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -270,7 +271,7 @@ void prepare()
 
 namespace {
 
-// Walks the path in `pending` from the folder `from` (an O_PATH descriptor, taken
+// Walks the path in `pending` from the folder `from` (a descriptor, taken
 // over) to its last part, following links: the slot gets the last part's folder and
 // name, and its target when there is one.  0, or the reason it cannot be walked.
 int walk(Slot& slot, int from, bool from_readable)
