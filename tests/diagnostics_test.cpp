@@ -215,11 +215,11 @@ std::vector<Case> refusals()
          {"sheet.bmp"}, {u8"256色BMP以外には対応していません\n", cannot_convert},
          "bmp2icn: sheet.bmp: 64 bits a pixel; 1, 2, 4, 8, 16, 24 or 32 bits are taken"},
         {"CoreHeaderSheet", "bmp2icn", put("sheet.bmp", core_header_bmp()), {"sheet.bmp"},
-         {u8"256色BMP以外には対応していません\n", cannot_convert},
+         {sheet_depth, cannot_convert},
          "bmp2icn: sheet.bmp: has the 12-byte core header, which is not read; " + save_again +
              " with the 40-byte header"},
         {"CoreHeaderLogo", "bmp2lgo", put("logo.bmp", core_header_bmp()), {"logo.bmp"},
-         {u8"16色BMP以外には対応していません\n", cannot_convert},
+         {logo_depth, cannot_convert},
          "bmp2lgo: logo.bmp: has the 12-byte core header, which is not read; " + save_again +
              " with the 40-byte header"},
         {"ThreeBitLogo", "bmp2lgo", put("logo.bmp", logo([](test::BmpRecipe& r) { r.bit_count = 3; })), {"logo.bmp"},
