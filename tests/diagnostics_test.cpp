@@ -6,6 +6,8 @@
 // from the file the case builds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -147,8 +149,10 @@ const std::function<void(const fs::path&)> nothing = [](const fs::path&) {};
 // each, 1 plane, 24 bits, and two rows of 6 bytes padded to 8.
 Bytes core_header_bmp()
 {
-    Bytes b{'B', 'M', 42, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0, 12, 0, 0, 0, 2, 0, 2, 0, 1, 0, 24, 0};
-    b.resize(42, 0x80);
+    constexpr std::array<unsigned char, 26> headers{'B', 'M', 42, 0, 0, 0, 0, 0, 0, 0, 26, 0,  0,
+                                                    0,   12,  0,  0, 0, 2, 0, 2, 0, 1, 0,  24, 0};
+    Bytes b(42, 0x80);
+    std::copy(headers.begin(), headers.end(), b.begin());
     return b;
 }
 
