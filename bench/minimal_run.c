@@ -15,7 +15,7 @@
  *   logo PATH          the same for 115 rows of 264 pixels, true colour numbered in
  *                      the order read, packed into four bit planes
  *   file PATH SIZE     SIZE bytes of a file, in one read
- *   write NAME SIZE    SIZE bytes (the first "BM") to a new temporary file, flushed to the device, closed,
+ *   write NAME SIZE    SIZE bytes (a BMP's first 18) to a new temporary file, flushed to the device, closed,
  *                      renamed over NAME, and the folder flushed after it
  *
  * The input is read through a 16 KiB stream buffer, as the converters read theirs,
@@ -338,7 +338,9 @@ static int write_safely(const char* name, unsigned long size)
         return 1;
     }
     memset(data, 0x5A, size);                /* bytes held in memory, as a converter holds its image */
-    memcpy(data, "BM", size < 2 ? size : 2); /* a drawn BMP's signature: the next run writes over it */
+    /* A drawn BMP's beginning, "BM", pixels at 54 after a 40-byte header: the next run replaces it. */
+    static const unsigned char drawn[18] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0};
+    memcpy(data, drawn, size < sizeof drawn ? size : sizeof drawn);
     const int file = mkstemp(temporary);
     if (file < 0) {
         return 1;

@@ -213,15 +213,19 @@ struct Case {
     std::string input;  // the file the program reads, or writes for the two back
     Maker make;
     std::vector<std::string> steps;  // minimal_run's
+    bool replaces = false;           // a program that draws replaces its picture of the last round with --force
 };
 
 void whole_run(benchmark::State& state, const Case& c)
 {
     const std::filesystem::path cwd = folder(c.name, c.input, c.make);
-    const std::vector<std::string> run{c.program, c.input};
+    std::vector<std::string> run{c.program, c.input};
+    if (c.replaces) {
+        run.insert(run.begin() + 1, "--force");
+    }
     std::vector<std::string> floor{MINIMAL_RUN};
     floor.insert(floor.end(), c.steps.begin(), c.steps.end());
-    if (test::run(run[0], {run[1]}, cwd).output != test::message(u8"正常終了\n")) {
+    if (test::run(run[0], {run.begin() + 1, run.end()}, cwd).output != test::message(u8"正常終了\n")) {
         state.SkipWithError("the program does not finish normally on its input");
         return;
     }
@@ -312,12 +316,14 @@ const Case cases[] = {
      "drawn.bmp",
      nullptr,
      {"file", icon::system_icon_file_name, size(icon::system_icon_size), "file", icon::boot_icon_file_name,
-      size(icon::boot_icon_size), "write", "drawn.bmp", size(icn2bmp::sheet_bmp_size)}},
+      size(icon::boot_icon_size), "write", "drawn.bmp", size(icn2bmp::sheet_bmp_size)},
+     true},
     {"lgo2bmp",
      LGO2BMP,
      "drawn.bmp",
      nullptr,
-     {"file", logo::logo_file_name, size(logo::logo_size), "write", "drawn.bmp", size(lgo2bmp::picture_bmp_size)}},
+     {"file", logo::logo_file_name, size(logo::logo_size), "write", "drawn.bmp", size(lgo2bmp::picture_bmp_size)},
+     true},
 };
 
 // Every case in turn, round after round, so that a change in the machine's load falls

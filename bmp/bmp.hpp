@@ -35,6 +35,7 @@ using RowBuffer = std::array<unsigned char, row_buffer_size>;
 //               +----------------+----------------+---------+--------------+
 //               then the colour table (4-byte RGBQUAD entries) and any gap, up to bfOffBits
 inline constexpr std::size_t file_header_size = 14;
+inline constexpr std::uint32_t core_header_size = 12;  // the oldest information header, which is not read
 
 namespace offset {
 inline constexpr std::size_t bfType = 0;

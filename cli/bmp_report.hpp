@@ -60,6 +60,12 @@ inline std::optional<Depth> read_headers(std::FILE* input, const char* name, std
         details::header_area_short(name, facts.off_bits, file_size, facts.read);
         return std::nullopt;
     }
+    // The core header keeps its fields at other places, in fewer bytes.
+    if (bmp::le32<bmp::offset::biSize>(buffer) == bmp::core_header_size) {
+        console::print_message(say.depth_unsupported);
+        details::core_header(name);
+        return std::nullopt;
+    }
     const std::uint16_t bit_count = bmp::le16<bmp::offset::biBitCount>(buffer);
     if (!bmp::is_supported_depth(bit_count)) {
         console::print_message(say.depth_unsupported);

@@ -17,17 +17,33 @@ constexpr std::string_view options_list =
     "  -h, --help     print this help and do nothing else\n"
     "  -V, --version  print the version and do nothing else\n";
 
-void print_help(const Usage& usage)
+// What the help of a program that writes a picture says of -f.
+constexpr std::string_view force_synopsis = "[-f | --force] ";
+constexpr std::string_view force_option =
+    "  -f, --force    replace an existing picture (a BMP or a PNG) of that name\n";
+
+bool asks_to_force(std::string_view argument)
+{
+    return argument == "-f" || argument == "--force";
+}
+
+void print_help(const Usage& usage, bool picture)
 {
     using console::print_text;
     print_text("Usage: ");
     print_text(usage.program);
     print_text(" ");
+    if (picture) {
+        print_text(force_synopsis);
+    }
     print_text(usage.argument);
     print_text("\n       ");
     print_text(usage.program);
     print_text(options_synopsis);
     print_text(usage.help);
+    if (picture) {
+        print_text(force_option);
+    }
     print_text(options_list);
     if (!usage.options.empty()) {
         print_text(usage.options);
@@ -66,13 +82,18 @@ bool asks_for_help_or_version(int argc, char** argv)
     return argc >= 2 && (asks_for_help(argv[1]) || asks_for_version(argv[1]));
 }
 
-const char* file_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument, Options* options)
+namespace {
+
+// The file of either kind of program; `force` is null for one that takes no -f, `options`
+// for one that takes none of those options.
+const char* argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument, bool* force,
+                     Options* options)
 {
     diagnostics::start(usage.program);
     if (argc >= 2) {
         const std::string_view first = argv[1];
         if (asks_for_help(first)) {
-            print_help(usage);
+            print_help(usage, force != nullptr);
             return nullptr;
         }
         if (asks_for_version(first)) {
@@ -82,6 +103,12 @@ const char* file_argument(int argc, char** argv, const Usage& usage, const text:
         }
     }
     int file = 1;
+    if (force != nullptr) {
+        *force = false;
+        for (; file < argc && asks_to_force(argv[file]); ++file) {
+            *force = true;
+        }
+    }
     while (file < argc && options != nullptr) {
         const std::string_view arg = argv[file];
         if (arg != threshold_option && !arg.starts_with("--threshold=")) {
@@ -99,7 +126,7 @@ const char* file_argument(int argc, char** argv, const Usage& usage, const text:
         }
         file += joined ? 1 : 2;
     }
-    if (file < argc && std::string_view(argv[file]) == "--") {
+    if (argc > file && std::string_view(argv[file]) == "--") {
         ++file;
     }
     if (argc <= file) {
@@ -108,6 +135,19 @@ const char* file_argument(int argc, char** argv, const Usage& usage, const text:
         return nullptr;
     }
     return argv[file];
+}
+
+}  // namespace
+
+const char* file_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument,
+                          Options* options)
+{
+    return argument(argc, argv, usage, no_argument, nullptr, options);
+}
+
+const char* picture_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument, bool& force)
+{
+    return argument(argc, argv, usage, no_argument, &force, nullptr);
 }
 
 }  // namespace command_line

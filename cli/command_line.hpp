@@ -39,6 +39,11 @@ void print_help_ending(const Usage& usage);
 const char* file_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument,
                           Options* options = nullptr);
 
+// The picture a program that draws host files writes, as file_argument gives a file,
+// after the option "-f" or "--force" where given (before it, or before "--"), which
+// sets `force`: an existing picture may be replaced.  The help names the option.
+const char* picture_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument, bool& force);
+
 // Whether file_argument prints the help or the version for these arguments: a run
 // that does nothing else.
 bool asks_for_help_or_version(int argc, char** argv);

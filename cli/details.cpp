@@ -132,6 +132,30 @@ void destination_is_not_bmp(const char* file, std::uintmax_t size, std::span<con
          ull(size), kind != nullptr ? "it is" : "it starts with", kind != nullptr ? kind : hex(first).data());
 }
 
+void destination_exists(const char* file, const char* converter)
+{
+    line(Kind::detail, file, "exists already; %s %s converts it into host files, --force replaces it with the picture",
+         converter, file);
+}
+
+void destination_unreadable(const char* file, int error)
+{
+    line(Kind::detail, file,
+         "an existing file that cannot be read to tell whether it is a picture (%s); name a new file to write",
+         reason(error));
+}
+
+void host_file_given(const char* file, const char* reverse)
+{
+    line(Kind::detail, file, "is a host file, no picture; %s OUT.bmp, run in its folder, draws it as a picture",
+         reverse);
+}
+
+void core_header(const char* file)
+{
+    line(Kind::detail, file, "has the 12-byte core header, which is not read; %s with the 40-byte header", save_again);
+}
+
 void output_failed(const char* file, bool opened, int error)
 {
     if (error == outputs_one_file) {

@@ -40,6 +40,20 @@ void output_is_input(const char* file, const char* input);
 void destination_is_host_file(const char* file);
 void destination_is_not_bmp(const char* file, std::uintmax_t size, std::span<const unsigned char> first);
 
+// The picture to write would replace an existing picture, without --force; `converter`
+// is the program that turns it into host files instead.
+void destination_exists(const char* file, const char* converter);
+
+// The picture to write would replace an existing file that cannot be read to tell
+// what it is: `error` is an errno value.
+void destination_unreadable(const char* file, int error);
+
+// A host file given to a converter for its picture: `reverse` is the program that draws it.
+void host_file_given(const char* file, const char* reverse);
+
+// A BMP whose information header is the 12-byte core header.
+void core_header(const char* file);
+
 // An output that cannot be created or replaced, or written whole: `error` is an errno
 // value, or outputs_one_file.
 void output_failed(const char* file, bool opened, int error);

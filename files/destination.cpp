@@ -1,111 +1,89 @@
 #include "files/destination.hpp"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string_view>
 
+#include "bmp/bmp.hpp"
 #include "cli/console.hpp"
 #include "cli/details.hpp"
-#include "files/host_files.hpp"
 #include "files/output.hpp"
-#include "files/platform.hpp"
 
 namespace destination {
 
 namespace {
 
-// The last part of a path, after its last '/' or '\'.
-std::string_view name_of(std::string_view path)
-{
-    std::size_t start = path.size();
-    while (start > 0 && path[start - 1] != '/' && path[start - 1] != '\\') {
-        --start;
-    }
-    return {path.data() + start, path.size() - start};
-}
+// The information-header sizes BMP writers use: the core header, the short OS/2 one,
+// the plain one, the two with masks, OS/2's long one, and versions 4 and 5.
+constexpr std::array<std::uint32_t, 8> header_sizes{bmp::core_header_size, 16, 40, 52, 56, 64, 108, 124};
 
-bool is_host_file_name(std::string_view path)
-{
-    const std::string_view name = name_of(path);
-    for (const char* host : host_files::all) {
-        const std::string_view h = host;
-        bool same = name.size() == h.size();
-        for (std::size_t i = 0; same && i < h.size(); ++i) {
-            const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
-            same = c == h[i];
-        }
-        if (same) {
-            return true;
-        }
-    }
-    return false;
-}
+constexpr std::size_t bmp_least = 18;  // the file header and the information header's size
 
-// Each path a chain of links passes through, the last being what they lead to.
-std::array<char, 4096> hop;
-
-// True when `path` or a link it leads through is named as a host file.
-bool leads_to_host_file_name(const char* path)
+bool is_bmp(std::span<const unsigned char> first, std::uintmax_t size)
 {
-    if (is_host_file_name(path)) {
-        return true;
-    }
-    std::size_t length = std::strlen(path);
-    if (length >= hop.size()) {
+    if (size < bmp_least || first.size() < bmp_least || first[0] != 'B' || first[1] != 'M') {
         return false;
     }
-    std::memcpy(hop.data(), path, length + 1);
-    constexpr int max_links = 40;
-    std::array<char, 4096> target{};
-    for (int links = 0; links < max_links && platform::link_target(hop.data(), target); ++links) {
-        if (is_host_file_name(target.data())) {
-            return true;
-        }
-        // A relative link counts from the link's own folder.
-        const std::size_t folder = target[0] == '/' ? 0 : length - name_of({hop.data(), length}).size();
-        const std::size_t target_length = std::strlen(target.data());
-        if (folder + target_length >= hop.size()) {
-            return false;
-        }
-        std::memcpy(hop.data() + folder, target.data(), target_length + 1);
-        length = folder + target_length;
+    const auto le32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(first[at]) | static_cast<std::uint32_t>(first[at + 1]) << 8 |
+               static_cast<std::uint32_t>(first[at + 2]) << 16 | static_cast<std::uint32_t>(first[at + 3]) << 24;
+    };
+    const std::uint32_t off_bits = le32(bmp::offset::bfOffBits);
+    const std::uint32_t header = le32(bmp::file_header_size);  // the information header's size comes first
+    bool known = false;
+    for (const std::uint32_t h : header_sizes) {
+        known = known || h == header;
     }
-    return false;
+    return known && off_bits >= bmp::file_header_size + header && off_bits <= size;
+}
+
+// The PNG signature, then the first chunk: 13 bytes of IHDR.
+constexpr std::string_view png_start{"\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16};
+
+bool is_png(std::span<const unsigned char> first)
+{
+    return first.size() >= png_start.size() && std::memcmp(first.data(), png_start.data(), png_start.size()) == 0;
 }
 
 }  // namespace
 
-int refuse_other_than_bmp(const char* path, const text::Message& refused)
+bool is_picture(std::span<const unsigned char> first, std::uintmax_t size)
 {
-    if (leads_to_host_file_name(path)) {
-        console::print_message(refused);
+    return is_bmp(first, size) || is_png(first);
+}
+
+int refuse_to_replace(const char* path, const Guard& guard)
+{
+    std::array<unsigned char, 32> first{};
+    const output::Found found = output::look_at(path, first);
+    if (found.host_file_name) {
+        console::print_message(guard.refused);
         details::destination_is_host_file(path);
         return 1;
     }
-    if (output::written_in_place(path)) {
+    // What cannot be written is left to the writing, which tells why; what is written
+    // in place, or made new, holds no drawing.
+    if (!found.writable || found.in_place || !found.exists || found.size == 0) {
         return 0;
     }
-    const std::optional<std::uintmax_t> size = platform::regular_file_size(path);
-    if (!size || *size == 0) {
-        return 0;
+    const std::span<const unsigned char> read(first.data(), found.got);
+    if (found.read_error != 0) {
+        console::print_message(guard.refused);
+        details::destination_unreadable(path, found.read_error);
+        return 1;
     }
-    std::array<unsigned char, 14> first{};
-    std::size_t got = 0;
-    if (std::FILE* file = platform::open_file(path, "rb"); file != nullptr) {
-        got = std::fread(first.data(), 1, first.size(), file);
-        std::fclose(file);
+    if (!is_picture(read, found.size)) {
+        console::print_message(guard.refused);
+        details::destination_is_not_bmp(path, found.size, read.first(std::min<std::size_t>(read.size(), 14)));
+        return 1;
     }
-    if (got >= 2 && first[0] == 'B' && first[1] == 'M') {
-        return 0;
+    if (!guard.force) {
+        console::print_message(guard.refused);
+        details::destination_exists(path, guard.converter);
+        return 1;
     }
-    if (got == 0) {
-        return 0;  // what cannot be read is left to the writing, which tells why
-    }
-    console::print_message(refused);
-    details::destination_is_not_bmp(path, *size, std::span(first).first(got));
-    return 1;
+    return 0;
 }
 
 }  // namespace destination

@@ -1,16 +1,38 @@
-// What a program that draws a host file back as a picture may write over: a BMP, a
-// new file, an empty one, a device, a FIFO or one of the run's open descriptors
-// (/dev/stdout); never a file that is something else,
-// and never a file named as one of the host's, in any letter case, which a user may
-// give taking the argument for the input (icn2bmp ../a/qel_sys2.icn).
+// What a program that draws a host file back as a picture may write over: a new file,
+// an empty one, a device, a FIFO or one of the run's open descriptors (/dev/stdout);
+// an existing picture (a BMP, or a PNG) only when the user says --force, since it may
+// be a drawing of theirs named by mistake for the input; never a file that is
+// something else, nor one it cannot read to tell, and never a file named as one of the
+// host's, in any letter case, which a user may give taking the argument for the input
+// (icn2bmp ../a/qel_sys2.icn).  The destination is found by the walk that writes it
+// (output.hpp).
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
 
 #include "cli/messages.hpp"
 
 namespace destination {
 
+// A picture as a picture writer leaves it, by its first bytes, of a file of `size`
+// bytes: a BMP (at least 18 bytes, "BM", an information-header size that writers use
+// and a pixel offset past it and inside the file) or a PNG (its signature and an
+// IHDR chunk).  `first` holds at least the first 18 bytes where the file has them.
+bool is_picture(std::span<const unsigned char> first, std::uintmax_t size);
+
+// What the guard says of a destination: the program's refusal and the program that
+// turns the picture into host files (bmp2icn, bmp2lgo), for the detail of a picture
+// replaced only with --force.
+struct Guard {
+    const text::Message& refused;
+    const char* converter;
+    bool force;
+};
+
 // 0 when the picture may be written to `path`; else 1 after printing `refused` and
-// the line that says what the file is.
-int refuse_other_than_bmp(const char* path, const text::Message& refused);
+// the line that says what the file is and what to do.
+int refuse_to_replace(const char* path, const Guard& guard);
 
 }  // namespace destination

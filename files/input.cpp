@@ -5,6 +5,7 @@
 
 #include "cli/console.hpp"
 #include "cli/details.hpp"
+#include "files/output.hpp"
 #include "files/platform.hpp"
 
 namespace input {
@@ -41,18 +42,20 @@ void close(std::FILE* file)
 int read_whole(const char* name, std::span<unsigned char> image, const text::Message& open_failed,
                const char* output_path)
 {
-    std::FILE* file = open(name);
+    // Found as an output is, so that a link or a FIFO a stranger planted at its name
+    // is neither followed nor waited on.
+    std::FILE* file = output::open_by_walk(name);
     if (file == nullptr) {
         details::host_file_cannot_open(name, errno);
         return console::refuse(open_failed);
     }
     if (is_input(output_path, file)) {
-        close(file);
+        std::fclose(file);
         details::output_is_input(output_path, name);
         return console::refuse(text::output_is_input);
     }
     const std::size_t got = std::fread(image.data(), 1, image.size(), file);
-    close(file);
+    std::fclose(file);
     if (got != image.size()) {
         details::host_file_short(name, got, image.size());
         return console::refuse(text::read_failed);

@@ -118,12 +118,31 @@ bool write_files(std::span<const File> files, std::span<int> errors)
     return all_written;
 }
 
-bool written_in_place(const char* name)
+Found look_at(const char* name, std::span<unsigned char> first)
 {
     native::Kind kind = native::Kind::file;
-    const bool found = native::find_target(0, name, kind).outcome == Outcome::written;
+    Found found;
+    found.writable = native::find_target(0, name, kind).outcome == Outcome::written;
+    found.host_file_name = native::named_as_host_file(0);
+    found.in_place = kind == native::Kind::in_place;
+    if (found.writable && !found.in_place && native::target_exists(0)) {
+        found.exists = true;
+        found.size = native::target_size(0);
+        found.read_error = found.size == 0 ? 0 : native::read_start(0, first, found.got);
+    }
     native::release(0);
-    return found && kind == native::Kind::in_place;
+    return found;
+}
+
+std::FILE* open_by_walk(const char* name)
+{
+    native::Kind kind{};
+    const Status status = native::find_target(0, name, kind, native::Purpose::read);
+    std::FILE* file = status.outcome == Outcome::written ? native::open_to_read(0) : nullptr;
+    const int error = status.outcome == Outcome::written ? errno : status.error;
+    native::release(0);
+    errno = error;
+    return file;
 }
 
 bool lock_for_reading(std::span<const char* const> names)
@@ -134,7 +153,7 @@ bool lock_for_reading(std::span<const char* const> names)
     for (std::size_t i = 0; i < names.size(); ++i) {
         native::Kind kind{};
         // A file that cannot be found is not read either, and its reading says so.
-        if (native::find_target(i, names[i], kind).outcome == Outcome::written) {
+        if (native::find_target(i, names[i], kind, native::Purpose::read).outcome == Outcome::written) {
             found[count++] = i;
         }
     }

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <span>
 
@@ -66,10 +67,24 @@ inline bool write_file(const File& file, std::span<int> errors = {})
     return write_files({&file, 1}, errors);
 }
 
-// True when `name` leads, as the outputs find it, to what is written in place: a
-// device, a FIFO or one of the run's own open descriptors (/dev/stdout), which no
-// rename replaces and no guard on a file's contents concerns.
-bool written_in_place(const char* name);
+// What the walk that writes a destination finds at its end, for a program's own rule
+// of what it may write over (destination.hpp).  Links are followed as the writing
+// follows them; nothing is opened that could make the run wait.
+struct Found {
+    bool writable = false;        // false: the writing fails, and says why; no rule concerns it
+    bool host_file_name = false;  // the name, or a link's on the way, is a host file's
+    bool in_place = false;        // a device, a FIFO or one of the run's descriptors (/dev/stdout)
+    bool exists = false;          // a regular file is there
+    std::uintmax_t size = 0;      // its length
+    int read_error = 0;           // 0, or why its first bytes could not be read (an errno value)
+    std::size_t got = 0;          // how many of its first bytes were read
+};
+Found look_at(const char* name, std::span<unsigned char> first);
+
+// Opens the file `name` for reading in binary as the destinations are found: one part
+// at a time, by the rule for what strangers plant in shared folders, and never a
+// stranger's FIFO.  Null when it does not open, with the reason in errno.
+std::FILE* open_by_walk(const char* name);
 
 // Takes the shared lock of the folders the files `names` lead to, the lock a pair's
 // writer takes, so that they are read as one pair; the same wait.  False when it

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <span>
 
 namespace output::native {
@@ -39,11 +41,36 @@ enum class Kind {
 // no reader fails as a write, and a run ended by a signal leaves no temporary file.
 void prepare();
 
-// Finds the final target of the destination `name` for `slot`, following links as
-// the system would (a link planted in a shared folder by another user is not
-// followed); an open failure where it cannot be written: a directory, a read-only
-// file, a folder on the way missing.
-Status find_target(std::size_t slot, const char* name, Kind& kind);
+// Why a destination is looked for: to be replaced or written, or (a host file a
+// reverse program reads) to be read.
+enum class Purpose { write, read };
+
+// Finds the final target of the destination `name` for `slot`, one part of the path
+// at a time, following links as the system would; a link, a FIFO or a device planted
+// by another user in a sticky folder (owned by neither the user nor the folder's
+// owner) is refused as an open failure, and so is another user's FIFO anywhere, on
+// which a run would wait.  For `write`, also an open failure where it cannot be
+// written: a directory, a read-only file, another user's file in a sticky folder, a
+// folder on the way missing.  The slot then holds what was found, so that what is
+// written or read is what was checked.
+Status find_target(std::size_t slot, const char* name, Kind& kind, Purpose purpose = Purpose::write);
+
+// Whether the destination's name, or the name of a link on the way to its target,
+// is the name of a host file (files/host_files.hpp), after find_target.
+bool named_as_host_file(std::size_t slot);
+
+// What find_target found at the end of the walk: whether anything is there, and
+// the length of a regular file.
+bool target_exists(std::size_t slot);
+std::uintmax_t target_size(std::size_t slot);
+
+// Reads the first bytes of the regular file find_target found, without waiting for
+// anything; `got` bytes were read.  0, or the reason (an errno value) none could be.
+int read_start(std::size_t slot, std::span<unsigned char> into, std::size_t& got);
+
+// Opens the file find_target found (for `read`) to read it in binary: null, with the
+// reason in errno, when it cannot be.  A FIFO of the user's own waits for its writer.
+std::FILE* open_to_read(std::size_t slot);
 
 // Whether the targets of two slots are one file: the same file, or the same name to
 // be created in the same folder.

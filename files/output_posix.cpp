@@ -1,12 +1,17 @@
 // Writing outputs on a POSIX system.  Every file is named relative to an open
 // descriptor of its folder (openat, renameat), so a name as long as the system takes
 // works and no folder on the way can be swapped between the look and the write.
-// Links are followed here, not by the system, so that the rule for links in shared
-// folders holds whatever the system's own setting.  The pair's lock is an flock on
-// the folder.
+// A path is walked one part at a time, each opened without following it (a folder
+// for reading, anything else with O_PATH) and looked at through that descriptor;
+// links are followed by the walk, not by the system, so that the rule for links in
+// shared folders holds on every part of the path whatever the system's own setting
+// (which looks only at the last part).  What is then written or read is opened again
+// from the descriptor that was looked at (/proc/self/fd/N), never by its name.  The
+// pair's lock is an flock on the folder.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,11 +20,13 @@
 #include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <utility>
 
 #include "files/folder_locks.hpp"
+#include "files/host_files.hpp"
 #include "files/output.hpp"
 #include "files/output_platform.hpp"
 #include "files/temporary_name.hpp"
@@ -39,8 +46,10 @@ struct Slot {
     bool renamed = false;          // the new file took the target's name: the folder waits to be flushed
     Name name{};                   // the target's name in it
     bool exists = false;
-    struct stat info {};  // the target's, when it exists
-    int descriptor = -1;  // in place: one of the run's own descriptors, written and kept open
+    struct stat info {};      // the target's, when it exists
+    int target = -1;          // an O_PATH descriptor of the target, when it exists
+    bool host_named = false;  // a name on the way is a host file's
+    int descriptor = -1;      // in place: one of the run's own descriptors, written and kept open
     Name temporary{};
     int file = -1;  // the temporary file while it is written
     // Set while the temporary file is there, for the signal handler to remove it.
@@ -49,14 +58,8 @@ struct Slot {
 
 std::array<Slot, max_files> slots;
 Path link_text;  // the contents of one link, while links are followed
-Path folder;     // the folder part of a path, while it is opened
-
-// Where the last part of `path` begins: just after its last '/', or 0.
-std::size_t name_start(const char* path)
-{
-    const char* slash = std::strrchr(path, '/');
-    return slash == nullptr ? 0 : static_cast<std::size_t>(slash - path) + 1;
-}
+Path pending;    // the parts of a path not walked yet
+Path spliced;    // a link's contents followed by the parts after the link
 
 Status open_failure(int error)
 {
@@ -106,70 +109,132 @@ void let_signals_through(const sigset_t& old)
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
-// Opens the folder `path` (relative to `from`) in place of the slot's folder: for
-// reading where it can be read, else only to name files in it (a folder that can be
-// written but not read).
-int open_folder(Slot& slot, int from, const char* path)
+// Whether /proc/self/fd reopens a descriptor's own file: a kernel's process file
+// system, not the browser's file system in memory, which has the folder but not that.
+// Asked once a run (a static of a function would bring in the C++ runtime's guard).
+int procfs = -1;
+constexpr long proc_super_magic = 0x9FA0;  // the kernel's name for its process file system
+bool descriptors_reopen()
 {
-    int opened = openat(from, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool readable = opened >= 0;
-    if (opened < 0 && errno == EACCES) {
-        opened = openat(from, path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (procfs < 0) {
+        struct statfs info {};
+        procfs = statfs("/proc/self/fd", &info) == 0 && static_cast<long>(info.f_type) == proc_super_magic ? 1 : 0;
     }
-    if (opened < 0) {
-        return errno;
-    }
-    if (slot.folder >= 0) {
-        close(slot.folder);
-    }
-    slot.folder = opened;
-    slot.folder_readable = readable;
-    return 0;
+    return procfs == 1;
 }
 
-// Moves the slot to the file `path` names, counted from the folder `from`: its
-// folder opened, its name kept.  0, or the reason it cannot be.
-int move_to(Slot& slot, int from, const char* path, std::size_t length)
+// Opens again, from itself, what the O_PATH descriptor `target` was opened on: the
+// very file that was looked at, whatever its name in `folder` leads to by now.
+// Without /proc (the browser's file system, where no other user plants anything) it
+// is opened by its name, not followed, and only if it is still the file looked at.
+int reopen(int target, int folder, const char* name, int flags)
 {
-    const std::size_t start = name_start(path);
-    if (start == length) {
-        return EISDIR;  // no name: a path ending in '/'
+    if (descriptors_reopen()) {
+        std::array<char, 32> self{};
+        std::snprintf(self.data(), self.size(), "/proc/self/fd/%d", target);
+        return open(self.data(), flags | O_CLOEXEC);
     }
-    if (length - start >= slot.name.size()) {
-        return ENAMETOOLONG;
+    const int file = openat(folder, name, flags | O_NOFOLLOW | O_CLOEXEC);
+    struct stat looked {};
+    struct stat opened {};
+    if (file >= 0 && (fstat(target, &looked) != 0 || fstat(file, &opened) != 0 || looked.st_dev != opened.st_dev ||
+                      looked.st_ino != opened.st_ino)) {
+        close(file);
+        errno = ENOENT;
+        return -1;
     }
-    std::memcpy(slot.name.data(), path + start, length - start);
-    slot.name[length - start] = '\0';
-    if (start == 0) {
-        return from == AT_FDCWD ? open_folder(slot, AT_FDCWD, ".") : 0;
-    }
-    std::size_t at = 0;
-    if (!append(folder, at, path, start)) {
-        return ENAMETOOLONG;
-    }
-    return open_folder(slot, from, folder.data());
+    return file;
 }
 
-// The rule of the kernel's protected links and files, whatever the system's own
-// setting: in a sticky folder anyone may write to, what another user put there is
-// neither followed nor replaced, unless the folder is that user's.
-bool planted(const Slot& slot, const struct stat& entry)
+// Opens the entry `name` of `folder` without following it: a folder for reading where
+// it can be (so that it can be locked and flushed), anything else, or a folder that
+// cannot be read, as an O_PATH descriptor to look at.  `readable` says which.
+int open_entry(int folder, const char* name, bool& readable)
+{
+    int entry = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    readable = entry >= 0;
+    if (entry < 0 && errno != ENOENT) {
+        entry = openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    }
+    return entry;
+}
+
+// Whoever is not the user nor the owner of the folder `in`.
+bool stranger(const struct stat& in, const struct stat& entry)
+{
+    return entry.st_uid != geteuid() && entry.st_uid != in.st_uid;
+}
+
+// The rule of the kernel's protected links, FIFOs and files, whatever the system's
+// own setting, for every part of a path: in a sticky folder anyone may write to,
+// what a stranger put there is neither followed nor written.  And nowhere is a
+// stranger's FIFO opened, on which the run would wait for as long as they like.
+bool planted(int folder, const struct stat& entry)
 {
     struct stat in {};
-    if (fstat(slot.folder, &in) != 0) {
+    if (fstat(folder, &in) != 0) {
         return true;
     }
     const bool shared = (in.st_mode & S_ISVTX) != 0 && (in.st_mode & S_IWOTH) != 0;
-    return shared && entry.st_uid != geteuid() && entry.st_uid != in.st_uid;
+    return stranger(in, entry) && (shared || S_ISFIFO(entry.st_mode));
+}
+
+void close_descriptor(int& descriptor)
+{
+    if (descriptor >= 0) {
+        close(descriptor);
+        descriptor = -1;
+    }
+}
+
+// The next part of the path in `pending` from `at`: its start and length, `at` moved
+// past it and its slashes; `last` when nothing follows, `folder` when slashes do
+// ("a/": a folder, never a file).
+struct Part {
+    std::size_t start;
+    std::size_t length;
+    bool last;
+    bool folder;
+};
+Part next_part(std::size_t& at)
+{
+    while (pending[at] == '/') {
+        ++at;
+    }
+    const std::size_t start = at;
+    while (pending[at] != '\0' && pending[at] != '/') {
+        ++at;
+    }
+    const std::size_t end = at;
+    while (pending[at] == '/') {
+        ++at;
+    }
+    return {start, end - start, pending[at] == '\0', at > end && pending[at] == '\0'};
+}
+
+// Puts the link's contents in place of the parts walked so far: the link's text,
+// then what followed the link in the path.  0, or ENAMETOOLONG.
+int splice(std::size_t link_length, std::size_t rest)
+{
+    std::size_t at = 0;
+    if (!append(spliced, at, link_text.data(), link_length)) {
+        return ENAMETOOLONG;
+    }
+    const std::size_t rest_length = std::strlen(pending.data() + rest);
+    if (rest_length > 0 && (!append(spliced, at, "/", 1) || !append(spliced, at, pending.data() + rest, rest_length))) {
+        return ENAMETOOLONG;
+    }
+    std::memcpy(pending.data(), spliced.data(), at + 1);
+    return 0;
 }
 
 // Whether the slot's folder is this process's folder of descriptors (/proc/self/fd,
 // which /dev/fd and /dev/stdout lead into).
-bool in_descriptor_folder(const Slot& slot)
+bool in_descriptor_folder(int folder)
 {
     struct stat own {};
     struct stat in {};
-    return stat("/proc/self/fd", &own) == 0 && fstat(slot.folder, &in) == 0 && own.st_dev == in.st_dev &&
+    return stat("/proc/self/fd", &own) == 0 && fstat(folder, &in) == 0 && own.st_dev == in.st_dev &&
            own.st_ino == in.st_ino;
 }
 
@@ -204,71 +269,223 @@ void prepare()
     }
 }
 
-Status find_target(std::size_t slot_index, const char* name, Kind& kind)
+namespace {
+
+// Walks the path in `pending` from the folder `from` (a descriptor, taken
+// over) to its last part, following links: the slot gets the last part's folder and
+// name, and its target when there is one.  0, or the reason it cannot be walked.
+int walk(Slot& slot, int from, bool from_readable)
 {
-    assert(slot_index < slots.size());
-    Slot& slot = slots[slot_index];
-    slot.exists = false;
-    slot.descriptor = -1;
-    kind = Kind::file;
-    if (name[0] == '\0') {
-        return open_failure(ENOENT);
-    }
-    if (const int error = move_to(slot, AT_FDCWD, name, std::strlen(name)); error != 0) {
-        return open_failure(error);
-    }
-    for (int links = 0;; ++links) {
-        if (in_descriptor_folder(slot)) {
+    int at_folder = from;
+    bool at_readable = from_readable;
+    std::size_t at = 0;
+    for (int links = 0;;) {
+        const Part part = next_part(at);
+        const char* name = pending.data() + part.start;
+        if (part.length == 0 || part.folder ||
+            (part.last && part.length <= 2 && name[0] == '.' && name[part.length - 1] == '.')) {
+            close(at_folder);
+            return EISDIR;  // the path names a folder: "/", "a/", "a/.."
+        }
+        if (part.length >= slot.name.size()) {
+            close(at_folder);
+            return ENAMETOOLONG;
+        }
+        std::memcpy(slot.name.data(), name, part.length);
+        slot.name[part.length] = '\0';
+        if (part.last && in_descriptor_folder(at_folder)) {
             const int number = descriptor_named(slot.name.data());
             const int flags = number < 0 ? -1 : fcntl(number, F_GETFL);
             if (flags >= 0) {
+                close(at_folder);
                 if ((flags & O_ACCMODE) == O_RDONLY) {
-                    return open_failure(EBADF);
+                    return EBADF;
                 }
                 slot.descriptor = number;
-                kind = Kind::in_place;
-                return {};
+                return 0;
             }
         }
-        if (fstatat(slot.folder, slot.name.data(), &slot.info, AT_SYMLINK_NOFOLLOW) != 0) {
-            return errno == ENOENT ? Status{} : open_failure(errno);
+        bool readable = false;
+        const int entry = open_entry(at_folder, slot.name.data(), readable);
+        struct stat info {};
+        if (entry < 0 || fstat(entry, &info) != 0) {
+            const int error = errno;
+            if (entry >= 0) {
+                close(entry);
+            }
+            if (error == ENOENT && part.last) {
+                slot.folder = at_folder;  // a new file, to be made here
+                slot.folder_readable = at_readable;
+                return 0;
+            }
+            close(at_folder);
+            return error;
         }
-        if (!S_ISLNK(slot.info.st_mode)) {
-            break;
+        if (S_ISLNK(info.st_mode)) {
+            const bool refused = planted(at_folder, info);
+            const ssize_t read = refused ? 0 : readlinkat(entry, "", link_text.data(), link_text.size() - 1);
+            const int error = refused                                                               ? EACCES
+                              : read < 0                                                            ? errno
+                              : read == 0 || static_cast<std::size_t>(read) >= link_text.size() - 1 ? ENAMETOOLONG
+                              : ++links > max_links                                                 ? ELOOP
+                                                                                                    : 0;
+            close(entry);
+            const std::size_t length = error == 0 ? static_cast<std::size_t>(read) % link_text.size() : 0;
+            link_text[length] = '\0';
+            if (part.last) {
+                slot.host_named = slot.host_named || host_files::is_host_file_name(link_text.data());
+            }
+            const int spliced_error = error != 0 ? error : splice(length, at);
+            if (spliced_error != 0) {
+                close(at_folder);
+                return spliced_error;
+            }
+            at = 0;
+            // A link's contents count from the link's own folder, or from the root.
+            if (pending[0] == '/') {
+                close(at_folder);
+                at_folder = open_entry(AT_FDCWD, "/", at_readable);
+                if (at_folder < 0) {
+                    return errno;
+                }
+            }
+            continue;
         }
-        if (planted(slot, slot.info)) {
-            return open_failure(EACCES);
+        if (!part.last) {
+            close(at_folder);
+            if (!S_ISDIR(info.st_mode)) {
+                close(entry);
+                return ENOTDIR;
+            }
+            at_folder = entry;
+            at_readable = readable;
+            continue;
         }
-        if (links == max_links) {
-            return open_failure(ELOOP);
-        }
-        const ssize_t read = readlinkat(slot.folder, slot.name.data(), link_text.data(), link_text.size());
-        if (read <= 0 || static_cast<std::size_t>(read) >= link_text.size()) {
-            return open_failure(read < 0 ? errno : ENAMETOOLONG);
-        }
-        link_text[static_cast<std::size_t>(read)] = '\0';
-        // A link's relative contents count from the link's own folder.
-        if (const int error = move_to(slot, slot.folder, link_text.data(), static_cast<std::size_t>(read));
-            error != 0) {
-            return open_failure(error);
-        }
+        slot.folder = at_folder;
+        slot.folder_readable = at_readable;
+        slot.target = entry;
+        slot.info = info;
+        slot.exists = true;
+        return 0;
     }
-    slot.exists = true;
+}
+
+}  // namespace
+
+Status find_target(std::size_t slot_index, const char* name, Kind& kind, Purpose purpose)
+{
+    assert(slot_index < slots.size());
+    Slot& slot = slots[slot_index];
+    close_descriptor(slot.folder);
+    close_descriptor(slot.target);
+    slot.folder_readable = false;
+    slot.exists = false;
+    slot.descriptor = -1;
+    slot.host_named = host_files::is_host_file_name(name);
+    kind = Kind::file;
+    std::size_t length = std::strlen(name);
+    if (length == 0) {
+        return open_failure(ENOENT);
+    }
+    if (length >= pending.size()) {
+        return open_failure(ENAMETOOLONG);
+    }
+    std::memcpy(pending.data(), name, length + 1);
+    bool readable = false;
+    const int from = open_entry(AT_FDCWD, name[0] == '/' ? "/" : ".", readable);
+    if (from < 0) {
+        return open_failure(errno);
+    }
+    if (const int error = walk(slot, from, readable); error != 0) {
+        return open_failure(error);
+    }
+    if (slot.descriptor >= 0) {
+        kind = Kind::in_place;
+        return {};
+    }
+    if (!slot.exists) {
+        return {};
+    }
     if (S_ISDIR(slot.info.st_mode)) {
         return open_failure(EISDIR);
+    }
+    if (planted(slot.folder, slot.info) && (!S_ISREG(slot.info.st_mode) || purpose == Purpose::write)) {
+        return open_failure(EACCES);
     }
     if (!S_ISREG(slot.info.st_mode)) {
         kind = Kind::in_place;
         return {};
     }
-    if (planted(slot, slot.info)) {
-        return open_failure(EACCES);
-    }
     // A file the user may not write is left as it is, as an editor leaves it.
-    if (faccessat(slot.folder, slot.name.data(), W_OK, AT_EACCESS) != 0) {
+    if (purpose == Purpose::write && faccessat(slot.folder, slot.name.data(), W_OK, AT_EACCESS) != 0) {
         return open_failure(errno);
     }
     return {};
+}
+
+bool named_as_host_file(std::size_t slot_index)
+{
+    return slots[slot_index].host_named;
+}
+
+bool target_exists(std::size_t slot_index)
+{
+    return slots[slot_index].exists || slots[slot_index].descriptor >= 0;
+}
+
+std::uintmax_t target_size(std::size_t slot_index)
+{
+    const Slot& slot = slots[slot_index];
+    return slot.exists && S_ISREG(slot.info.st_mode) && slot.info.st_size > 0
+               ? static_cast<std::uintmax_t>(slot.info.st_size)
+               : 0;
+}
+
+int read_start(std::size_t slot_index, std::span<unsigned char> into, std::size_t& got)
+{
+    got = 0;
+    const Slot& slot = slots[slot_index];
+    if (!slot.exists || !S_ISREG(slot.info.st_mode)) {
+        return EINVAL;
+    }
+    const int file = reopen(slot.target, slot.folder, slot.name.data(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (file < 0) {
+        return errno;
+    }
+    int error = 0;
+    while (got < into.size()) {
+        const ssize_t read_now = read(file, into.data() + got, into.size() - got);
+        if (read_now < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read_now <= 0) {
+            error = read_now < 0 ? errno : 0;
+            break;
+        }
+        got += static_cast<std::size_t>(read_now);
+    }
+    close(file);
+    return error;
+}
+
+std::FILE* open_to_read(std::size_t slot_index)
+{
+    const Slot& slot = slots[slot_index];
+    if (!slot.exists) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    const int file = reopen(slot.target, slot.folder, slot.name.data(), O_RDONLY | O_NOCTTY);
+    if (file < 0) {
+        return nullptr;
+    }
+    std::FILE* stream = fdopen(file, "rb");
+    if (stream == nullptr) {
+        const int error = errno;
+        close(file);
+        errno = error;
+    }
+    return stream;
 }
 
 bool same_target(std::size_t a, std::size_t b)
@@ -311,7 +528,7 @@ Status write_in_place(std::size_t slot_index, std::span<const unsigned char> byt
     if (slot.descriptor >= 0) {
         return write_all(slot.descriptor, bytes);
     }
-    const int file = openat(slot.folder, slot.name.data(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    const int file = reopen(slot.target, slot.folder, slot.name.data(), O_WRONLY | O_NOCTTY);
     if (file < 0) {
         return open_failure(errno);
     }
@@ -514,10 +731,8 @@ void release(std::size_t slot_index)
         fsync(slot.folder);
     }
     slot.renamed = false;
-    if (slot.folder >= 0) {
-        close(slot.folder);
-        slot.folder = -1;
-    }
+    close_descriptor(slot.folder);
+    close_descriptor(slot.target);
 }
 
 }  // namespace output::native

@@ -12,11 +12,13 @@
 #include <cerrno>
 #include <compare>
 #include <cstdint>
+#include <cstdio>
 #include <cwchar>
 #include <span>
 
 #include "files/folder_locks.hpp"
 #include "files/handle_windows.hpp"
+#include "files/host_files.hpp"
 #include "files/output.hpp"
 #include "files/output_platform.hpp"
 #include "files/temporary_name.hpp"
@@ -37,7 +39,9 @@ constexpr std::size_t name_limit = 255;
 struct Slot {
     WidePath target{};  // the destination, its links followed
     bool exists = false;
-    Identity identity{};  // the target's, when it exists
+    bool host_named = false;  // the destination's name is a host file's
+    std::uintmax_t size = 0;  // the target's length, when it exists
+    Identity identity{};      // the target's, when it exists
     WidePath temporary{};
     HANDLE file = INVALID_HANDLE_VALUE;  // the temporary file while it is written
     bool temporary_made = false;
@@ -119,11 +123,13 @@ void prepare()
     // without a reader: such a write fails as it is.
 }
 
-Status find_target(std::size_t slot_index, const char* name, Kind& kind)
+Status find_target(std::size_t slot_index, const char* name, Kind& kind, Purpose purpose)
 {
     assert(slot_index < slots.size());
     Slot& slot = slots[slot_index];
     slot.exists = false;
+    slot.size = 0;
+    slot.host_named = host_files::is_host_file_name(name);
     kind = Kind::file;
     if (!::platform::to_wide(name, slot.target)) {
         return failed(Outcome::open_failed, ENOENT);
@@ -145,14 +151,52 @@ Status find_target(std::size_t slot_index, const char* name, Kind& kind)
         return failed(Outcome::open_failed, EISDIR);
     }
     // A read-only file is left as it is, as an editor leaves it.
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    if (purpose == Purpose::write && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
         return failed(Outcome::open_failed, EACCES);
     }
     slot.exists = true;
+    slot.size = static_cast<std::uintmax_t>(info.nFileSizeHigh) << 32U | info.nFileSizeLow;
     slot.identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
     const DWORD length = GetFinalPathNameByHandleW(existing.get(), slot.target.data(),
                                                    static_cast<DWORD>(slot.target.size()), FILE_NAME_NORMALIZED);
     return length > 0 && length < slot.target.size() ? Status{} : system_failure(Outcome::open_failed);
+}
+
+bool named_as_host_file(std::size_t slot_index)
+{
+    return slots[slot_index].host_named;
+}
+
+bool target_exists(std::size_t slot_index)
+{
+    return slots[slot_index].exists;
+}
+
+std::uintmax_t target_size(std::size_t slot_index)
+{
+    return slots[slot_index].size;
+}
+
+int read_start(std::size_t slot_index, std::span<unsigned char> into, std::size_t& got)
+{
+    got = 0;
+    const Handle file(CreateFileW(slots[slot_index].target.data(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                  nullptr));
+    if (!file.valid()) {
+        return error_number(GetLastError());
+    }
+    DWORD read = 0;
+    if (ReadFile(file.get(), into.data(), static_cast<DWORD>(into.size()), &read, nullptr) == 0) {
+        return error_number(GetLastError());
+    }
+    got = read;
+    return 0;
+}
+
+std::FILE* open_to_read(std::size_t slot_index)
+{
+    return _wfopen(slots[slot_index].target.data(), L"rb");
 }
 
 bool same_target(std::size_t a, std::size_t b)

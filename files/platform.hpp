@@ -31,13 +31,4 @@ char** start(int& argc, char** argv, FirstArgument first);
 // when it does not open, with the reason in errno: EISDIR for a directory.
 std::FILE* open_file(const char* path, const char* mode);
 
-// The length of the file `path` names, its links followed, when it is a regular
-// file; nothing for what is not there, a directory, a device or a FIFO.
-std::optional<std::uintmax_t> regular_file_size(const char* path);
-
-// Where the symbolic link `path` points, as the link holds it, into `out` with a
-// terminating zero; false when `path` is no link (or what it holds does not fit).
-// Windows: false, its links are followed by the calls that open a file.
-bool link_target(const char* path, std::array<char, 4096>& out);
-
 }  // namespace platform

@@ -166,23 +166,4 @@ std::FILE* open_file(const char* path, const char* mode)
     return file;
 }
 
-std::optional<std::uintmax_t> regular_file_size(const char* path)
-{
-    if (!to_wide(path, wide_path)) {
-        return std::nullopt;
-    }
-    const Handle file(open_to_look(wide_path.data()));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK ||
-        GetFileInformationByHandle(file.get(), &info) == 0 || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return std::nullopt;
-    }
-    return static_cast<std::uintmax_t>(info.nFileSizeHigh) << 32U | info.nFileSizeLow;
-}
-
-bool link_target(const char*, std::array<char, 4096>&)
-{
-    return false;
-}
-
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "cli/command_line.hpp"
 #include "cli/console.hpp"
 #include "cli/details.hpp"
+#include "files/host_files.hpp"
 #include "files/input.hpp"
 #include "files/output.hpp"
 #include "files/platform.hpp"
@@ -41,7 +42,14 @@ int main(int argc, char** argv)
     }
 
     //    An output that is the sheet itself, under any name, would destroy it.
+    //    A host file given for the sheet is refused either way, and the drawer named.
+    const auto name_the_drawer = [] {
+        if (const char* drawer = host_files::drawn_by(input_path); drawer != nullptr) {
+            details::host_file_given(input_path, drawer);
+        }
+    };
     if (input::is_input(system_icon_file_name, input_file) || input::is_input(boot_icon_file_name, input_file)) {
+        name_the_drawer();
         print_message(msg::output_is_input);
         print_message(msg::cannot_convert);
         input::close(input_file);
@@ -51,6 +59,7 @@ int main(int argc, char** argv)
     // 4. Read, test and pack the whole sheet before any output is opened, so a
     //    refused sheet leaves existing output files as they were.
     if (read_icon_sheet(options.threshold) != 0) {
+        name_the_drawer();
         print_message(msg::cannot_convert);
         input::close(input_file);
         return 0;

@@ -2,6 +2,7 @@
 // "qel_sys5.ic2" of the current directory as an icon sheet, to look at or to edit;
 // bmp2icn turns the sheet back into the same two files.
 // Every outcome is told by messages alone; the exit status is always 0.
+#include "bmp2icn_usage.hpp"
 #include "cli/command_line.hpp"
 #include "cli/console.hpp"
 #include "files/destination.hpp"
@@ -21,7 +22,8 @@ int main(int argc, char** argv)
 
     // 1. The sheet to write is named by the first argument, or by the help or the
     //    version asked for in its place.
-    const char* const output_path = command_line::file_argument(argc, argv, usage, msg::no_argument);
+    bool force = false;
+    const char* const output_path = command_line::picture_argument(argc, argv, usage, msg::no_argument, force);
     if (output_path == nullptr) {
         return 0;
     }
@@ -33,9 +35,9 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // The picture goes only where a BMP (or nothing) is: a host file given by mistake
-    // for the input is not replaced.
-    if (destination::refuse_other_than_bmp(output_path, msg::output_not_bmp) != 0) {
+    // The picture goes where nothing is, or over a picture with --force: neither a
+    // drawing named by mistake for the input nor a host file is replaced.
+    if (destination::refuse_to_replace(output_path, {msg::output_not_bmp, icon::usage.program.data(), force}) != 0) {
         print_message(msg::cannot_convert);
         return 0;
     }

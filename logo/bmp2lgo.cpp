@@ -9,6 +9,7 @@
 #include "cli/command_line.hpp"
 #include "cli/console.hpp"
 #include "cli/details.hpp"
+#include "files/host_files.hpp"
 #include "files/input.hpp"
 #include "files/output.hpp"
 #include "files/platform.hpp"
@@ -39,7 +40,19 @@ int main(int argc, char** argv)
     }
 
     //    An output that is the picture itself, under any name, would destroy it.
+    //    A logo file given for the picture (by its name, or by its size header where a
+    //    BMP has "BM") is refused either way, and its drawer named.
+    const auto name_the_drawer = [] {
+        const bool logo_header = row_buffer[offset::lgWidth] == (picture_width & 0xFF) &&
+                                 row_buffer[offset::lgWidth + 1] == picture_width >> 8 &&
+                                 row_buffer[offset::lgHeight] == (picture_height & 0xFF) &&
+                                 row_buffer[offset::lgHeight + 1] == picture_height >> 8;
+        if (const char* drawer = host_files::drawn_by(input_path); drawer != nullptr || logo_header) {
+            details::host_file_given(input_path, drawer != nullptr ? drawer : host_files::logo_drawer);
+        }
+    };
     if (input::is_input(logo_file_name, input_file)) {
+        name_the_drawer();
         print_message(msg::output_is_input);
         print_message(msg::cannot_convert);
         input::close(input_file);
@@ -52,6 +65,7 @@ int main(int argc, char** argv)
     // 5. Read, test and convert the whole picture before the output is opened, so a
     //    refused picture leaves an existing logo file as it was.
     if (read_logo_picture() != 0) {
+        name_the_drawer();
         print_message(msg::cannot_convert);
         input::close(input_file);
         return 0;

@@ -2,17 +2,21 @@
 #pragma once
 
 #include "cli/command_line.hpp"
+#include "files/host_files.hpp"
 
 namespace lgo2bmp {
 
 inline constexpr command_line::Usage usage{
-    "lgo2bmp", "OUT.bmp", R"(Draws the logo file qel_sys4.lgo of the current directory as a picture, written
+    host_files::logo_drawer, "OUT.bmp",
+    R"(Draws the logo file qel_sys4.lgo of the current directory as a picture, written
 to OUT.bmp (a 16-colour BMP of 264 x 115 pixels) once the logo file has been
 read whole and tested: on any failure an existing OUT.bmp stays as it was.
-bmp2lgo OUT.bmp gives the logo file back.
+bmp2lgo OUT.bmp gives the logo file back.  An existing picture OUT.bmp, which
+may be a drawing of yours, is replaced only with -f; a file that is no picture,
+or a host file, never.
 
-Only the first argument is used; -- as the first argument makes the next one the
-picture to write, whatever its name (lgo2bmp -- --help writes a file --help).
+The first argument that is not -f is used; -- before it makes it the picture to
+write, whatever its name (lgo2bmp -- --help writes a file --help).
 )"};
 
 }  // namespace lgo2bmp

@@ -6,6 +6,8 @@
 // from the file the case builds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -145,6 +147,18 @@ bool runs_as_root()
 
 const std::function<void(const fs::path&)> nothing = [](const fs::path&) {};
 
+// A 24-bit BMP of 2 x 2 pixels with the 12-byte core header, field by field: the file
+// header (42 bytes, pixels at 26), then bcSize 12, width 2 and height 2 in 16 bits
+// each, 1 plane, 24 bits, and two rows of 6 bytes padded to 8.
+Bytes core_header_bmp()
+{
+    constexpr std::array<unsigned char, 26> headers{'B', 'M', 42, 0, 0, 0, 0, 0, 0, 0, 26, 0,  0,
+                                                    0,   12,  0,  0, 0, 2, 0, 2, 0, 1, 0,  24, 0};
+    Bytes b(42, 0x80);
+    std::copy(headers.begin(), headers.end(), b.begin());
+    return b;
+}
+
 // A sheet of 8 bits has its 256-entry colour table from offset 54: bfOffBits 1078 and
 // 512 bytes a row, 279606 bytes in all.  A logo of 4 bits has 16 entries: bfOffBits
 // 118 and 132 bytes a row, 15298 bytes in all.
@@ -215,6 +229,14 @@ std::vector<Case> refusals()
         {"SixtyFourBits", "bmp2icn", put("sheet.bmp", sheet([](test::BmpRecipe& r) { r.bit_count = 64; })),
          {"sheet.bmp"}, {u8"256色BMP以外には対応していません\n", cannot_convert},
          "bmp2icn: sheet.bmp: 64 bits a pixel; 1, 2, 4, 8, 16, 24 or 32 bits are taken"},
+        {"CoreHeaderSheet", "bmp2icn", put("sheet.bmp", core_header_bmp()), {"sheet.bmp"},
+         {sheet_depth, cannot_convert},
+         "bmp2icn: sheet.bmp: has the 12-byte core header, which is not read; " + save_again +
+             " with the 40-byte header"},
+        {"CoreHeaderLogo", "bmp2lgo", put("logo.bmp", core_header_bmp()), {"logo.bmp"},
+         {logo_depth, cannot_convert},
+         "bmp2lgo: logo.bmp: has the 12-byte core header, which is not read; " + save_again +
+             " with the 40-byte header"},
         {"ThreeBitLogo", "bmp2lgo", put("logo.bmp", logo([](test::BmpRecipe& r) { r.bit_count = 3; })), {"logo.bmp"},
          {u8"16色BMP以外には対応していません\n", cannot_convert},
          "bmp2lgo: logo.bmp: 3 bits a pixel; 1, 2, 4, 8, 16, 24 or 32 bits are taken"},
@@ -376,6 +398,71 @@ TEST_P(Refusal, SaysWhatWasFoundOnStandardError)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, Refusal, testing::ValuesIn(refusals()), test::case_name);
+
+// A host file given to a converter is refused as before, and the line after the
+// refusal's names the program that draws it.
+struct HostFileGiven {
+    std::string name;
+    std::string program;
+    std::string argument;
+    Bytes bytes;
+    std::string first_line;  // the refusal's
+    std::string drawer;
+};
+
+void PrintTo(const HostFileGiven& h, std::ostream* os)
+{
+    *os << h.name;
+}
+
+const Bytes logo_file_bytes = [] {
+    Bytes b(15360, 0xFF);
+    b[0] = 0x08;
+    b[1] = 0x01;
+    b[2] = 0x73;
+    b[3] = 0x00;
+    return b;
+}();
+
+const std::vector<HostFileGiven> host_files_given{
+    {"SystemIcons", "bmp2icn", "card/qel_sys2.icn", Bytes(32768, 0), "starts with 00 00 00 00 00 00 00 00", "icn2bmp"},
+    {"BootIconsInAnotherFolderAndCase", "bmp2icn", "card/QEL_SYS5.IC2", Bytes(1024, 0x11),
+     "starts with 11 11 11 11 11 11 11 11", "icn2bmp"},
+    {"LogoByName", "bmp2lgo", "card/qel_sys4.lgo", logo_file_bytes, "starts with 08 01 73 00 FF FF FF FF", "lgo2bmp"},
+    {"LogoByItsHeader", "bmp2lgo", "backup.lgo", logo_file_bytes, "starts with 08 01 73 00 FF FF FF FF", "lgo2bmp"},
+    {"LogoToTheIconConverter", "bmp2icn", "qel_sys4.lgo", logo_file_bytes, "starts with 08 01 73 00 FF FF FF FF",
+     "lgo2bmp"},
+};
+
+class HostFileGivenToAConverter : public testing::TestWithParam<HostFileGiven> {};
+
+TEST_P(HostFileGivenToAConverter, NamesTheProgramThatDrawsIt)
+{
+    const HostFileGiven& h = GetParam();
+    const test::TempDir dir;
+    fs::create_directory(dir / "card");
+    test::write_file(dir / h.argument, h.bytes);
+    const test::RunResult r = test::run(path_of(h.program), {h.argument}, dir.path());
+    EXPECT_EQ(r.output, said({not_bmp, cannot_convert}));
+    const std::string file = h.program + ": " + h.argument + ": ";
+    EXPECT_EQ(r.errors, lines({file + h.first_line + ", not with \"BM\" (42 4D); save it as BMP",
+                               file + "is a host file, no picture; " + h.drawer +
+                                   " OUT.bmp, run in its folder, draws it as a picture"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Converters, HostFileGivenToAConverter, testing::ValuesIn(host_files_given), test::case_name);
+
+// In the host files' own folder the file given is an output too: that refusal comes
+// first, and the same line follows it.
+TEST(HostFileGivenToAConverter, InItsOwnFolderIsTheOutputToo)
+{
+    const test::TempDir dir;
+    test::write_file(dir / "qel_sys4.lgo", logo_file_bytes);
+    const test::RunResult r = test::run(BMP2LGO, {"qel_sys4.lgo"}, dir.path());
+    EXPECT_EQ(r.output, said({same_file, cannot_convert}));
+    EXPECT_EQ(r.errors, lines({"bmp2lgo: qel_sys4.lgo: is a host file, no picture; lgo2bmp OUT.bmp, run in its "
+                               "folder, draws it as a picture"}));
+}
 
 // A sheet the user may not read, run as another user where the tests run as root.
 TEST(Refusal, PermissionDenied)
@@ -546,10 +633,12 @@ TEST(Warning, NoneForANormalLogoOrDrawing)
     }
 }
 
-// The reverse programs write only over a BMP, an empty file or nothing.
+// The reverse programs write over nothing but a new file, an empty one or, with
+// --force, a picture: a drawing of the user's is never lost to a slip of the argument.
 struct Destination {
     std::string name;
     std::string program;
+    bool force;
     std::function<std::string(const fs::path& dir)> arrange;  // gives the argument
     std::string error;                                        // after "PROGRAM: ARGUMENT: "; empty: written
 };
@@ -561,40 +650,86 @@ void PrintTo(const Destination& d, std::ostream* os)
 
 const std::string host_name = "has the name of a host file; name a BMP file to write, such as picture.bmp";
 
+// An earlier drawing: a small BMP as the tests' writer makes it.
+Bytes drawing()
+{
+    test::BmpRecipe recipe;
+    recipe.width = 16;
+    recipe.height = 8;
+    recipe.pixel = [](int x, int y) { return static_cast<unsigned>(x ^ y); };
+    return make_bmp(recipe);
+}
+
+// A PNG of one grey pixel, its chunks' CRCs as zlib gives them.
+const Bytes png_picture = [] {
+    const std::string_view bytes{
+        "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01\x08\x00\x00"
+        "\x00\x00\x3A\x7E\x9B\x55\x00\x00\x00\x0A\x49\x44\x41\x54\x78\x9C\x63\x60\x00\x00\x00\x02\x00\x01\x48\xAF\xA4"
+        "\x71\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82",
+        67};
+    return Bytes(bytes.begin(), bytes.end());
+}();
+
+// `name` in the run's folder holding `bytes`, given as the argument.
+std::function<std::string(const fs::path&)> existing(const std::string& name, const Bytes& bytes)
+{
+    return [name, bytes](const fs::path& d) {
+        test::write_file(d / name, bytes);
+        return name;
+    };
+}
+
+const std::string sheet_exists =
+    "exists already; bmp2icn mine.bmp converts it into host files, --force replaces it "
+    "with the picture";
+const std::string logo_exists =
+    "exists already; bmp2lgo mine.bmp converts it into host files, --force replaces it "
+    "with the picture";
+
 const std::vector<Destination> destinations{
-    {"HostFileRelative", "icn2bmp",
+    {"HostFileRelative", "icn2bmp", true,
      [](const fs::path& d) {
          fs::create_directory(d / "a");
          test::write_file(d / "a" / "qel_sys2.icn", Bytes(32768, 0x5A));
          return std::string("a/qel_sys2.icn");
      },
      host_name},
-    {"HostFileAbsolute", "lgo2bmp", [](const fs::path& d) { return (d / "qel_sys5.ic2").string(); }, host_name},
-    {"HostFileOtherCase", "lgo2bmp", [](const fs::path&) { return std::string("Qel_Sys2.ICN"); }, host_name},
-    {"NotBmp", "icn2bmp",
-     [](const fs::path& d) {
-         test::write_file(d / "notes.bmp", Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
-         return std::string("notes.bmp");
-     },
+    {"HostFileAbsolute", "lgo2bmp", true, [](const fs::path& d) { return (d / "qel_sys5.ic2").string(); }, host_name},
+    {"HostFileOtherCase", "lgo2bmp", false, [](const fs::path&) { return std::string("Qel_Sys2.ICN"); }, host_name},
+    {"BmpKept", "icn2bmp", false, existing("mine.bmp", drawing()), sheet_exists},
+    {"BmpKeptByLgo2bmp", "lgo2bmp", false, existing("mine.bmp", drawing()), logo_exists},
+    {"BmpForced", "icn2bmp", true, existing("mine.bmp", drawing()), ""},
+    {"PngKept", "lgo2bmp", false, existing("mine.bmp", png_picture), logo_exists},
+    {"PngForced", "lgo2bmp", true, existing("mine.bmp", png_picture), ""},
+    {"EmptyReplaced", "icn2bmp", false, existing("out.bmp", {}), ""},
+    {"EmptyForced", "lgo2bmp", true, existing("out.bmp", {}), ""},
+    {"MissingWritten", "icn2bmp", false, [](const fs::path&) { return std::string("new.bmp"); }, ""},
+    {"MissingForced", "lgo2bmp", true, [](const fs::path&) { return std::string("new.bmp"); }, ""},
+    {"NotBmp", "icn2bmp", true, existing("notes.bmp", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}),
      "an existing file of 6 bytes that is no BMP (it starts with 68 65 6C 6C 6F 0A); name a BMP file to write"},
-    {"Png", "lgo2bmp",
-     [](const fs::path& d) {
-         test::write_file(d / "logo.png", starting_with("\x89PNG\r\n\x1A\n"));
-         return std::string("logo.png");
-     },
+    {"NotBmpUnforced", "lgo2bmp", false, existing("notes.bmp", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}),
+     "an existing file of 6 bytes that is no BMP (it starts with 68 65 6C 6C 6F 0A); name a BMP file to write"},
+    {"TextStartingWithBM", "icn2bmp", true, existing("notes.txt", Bytes{'B', 'M', 'I', ':', ' ', '2', '2', '.', '1'}),
+     "an existing file of 9 bytes that is no BMP (it starts with 42 4D 49 3A 20 32 32 2E); name a BMP file to write"},
+    {"PixelsPastTheEnd", "lgo2bmp", true,
+     existing("cut.bmp",
+              [] {
+                  Bytes b = drawing();
+                  b.resize(60);  // the headers say the pixels start at 1078
+                  return b;
+              }()),
+     "an existing file of 60 bytes that is no BMP (it starts with 42 4D B6 04 00 00 00 00); name a BMP file to write"},
+    {"HeaderSizeNoWriterUses", "icn2bmp", true,
+     existing("odd.bmp",
+              [] {
+                  Bytes b = drawing();
+                  b[14] = 41;
+                  return b;
+              }()),
+     "an existing file of 1206 bytes that is no BMP (it starts with 42 4D B6 04 00 00 00 00); name a BMP file to "
+     "write"},
+    {"PngSignatureAlone", "lgo2bmp", true, existing("logo.png", starting_with("\x89PNG\r\n\x1A\n")),
      "an existing file of 14 bytes that is no BMP (it is a PNG picture); name a BMP file to write"},
-    {"EmptyReplaced", "icn2bmp",
-     [](const fs::path& d) {
-         test::write_file(d / "out.bmp", {});
-         return std::string("out.bmp");
-     },
-     ""},
-    {"BmpReplaced", "lgo2bmp",
-     [](const fs::path& d) {
-         test::write_file(d / "out.bmp", Bytes{'B', 'M', 1, 2, 3});
-         return std::string("out.bmp");
-     },
-     ""},
 };
 
 class BmpOnly : public testing::TestWithParam<Destination> {};
@@ -609,11 +744,16 @@ TEST_P(BmpOnly, WritesOverNothingElse)
     const fs::path target = fs::path(argument).is_absolute() ? fs::path(argument) : dir / argument;
     const bool existed = fs::exists(target);
     const Bytes before = existed ? test::read_file(target) : Bytes{};
-    const test::RunResult r = test::run(path_of(d.program), {argument}, dir.path());
+    std::vector<std::string> args{argument};
+    if (d.force) {
+        args.insert(args.begin(), "--force");
+    }
+    const test::RunResult r = test::run(path_of(d.program), args, dir.path());
     if (d.error.empty()) {
         EXPECT_EQ(r.output, said({finished}));
         EXPECT_EQ(r.errors, "");
-        EXPECT_GT(test::read_file(target).size(), 2U);
+        EXPECT_GT(test::read_file(target).size(), 1000U);
+        EXPECT_EQ(test::read_file(target)[0], 'B');
         return;
     }
     EXPECT_EQ(r.output, said({name_a_bmp_output, cannot_convert}));

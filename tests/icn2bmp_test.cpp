@@ -83,7 +83,7 @@ TEST_F(Icn2bmp, RoundTripGivesBothFilesBack)
         boot_bytes = test::random_bytes(test::boot_icon_file.size, seed + 100);
         test::write_file(system_icon, system_bytes);
         test::write_file(boot_icon, boot_bytes);
-        ASSERT_EQ(run({"sheet.bmp"}).output, finished);
+        ASSERT_EQ(run({"--force", "sheet.bmp"}).output, finished);
         fs::remove(system_icon);
         fs::remove(boot_icon);
 

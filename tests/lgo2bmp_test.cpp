@@ -75,7 +75,7 @@ TEST_F(Lgo2bmp, RoundTripGivesTheLogoFileBack)
     for (unsigned seed = 20; seed < 24; ++seed) {
         logo_bytes = test::random_logo(seed);
         test::write_file(logo, logo_bytes);
-        ASSERT_EQ(run({"logo.bmp"}).output, finished);
+        ASSERT_EQ(run({"--force", "logo.bmp"}).output, finished);
         fs::remove(logo);
         ASSERT_EQ(test::run(bmp2lgo, {"logo.bmp"}, dir.path()).output, finished);
         EXPECT_EQ(test::read_file(logo), logo_bytes);

@@ -57,7 +57,7 @@ TEST_F(OutputRules, NameOfTheFoldersLimitIsWritten)
     ASSERT_EQ(run(BMP2LGO, {"picture.bmp"}).output, finished);
     const std::string name = std::string(251, 'n') + ".bmp";  // 255, the most a name has
     EXPECT_EQ(run(LGO2BMP, {name}).output, finished);
-    EXPECT_EQ(run(LGO2BMP, {name}).output, finished);  // and replaced
+    EXPECT_EQ(run(LGO2BMP, {"--force", name}).output, finished);  // and replaced
     EXPECT_TRUE(fs::is_regular_file(dir / name));
 }
 

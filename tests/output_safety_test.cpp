@@ -21,6 +21,7 @@
 
 #include "cases.hpp"
 #include "file_layouts.hpp"
+#include "texts.hpp"
 
 namespace {
 
@@ -38,6 +39,8 @@ const std::string boot_create_failed = message(u8"書き込みファイルのオ
 const std::string system_write_failed = message(u8"書き込みに失敗しました(システムアイコン)\n");
 const std::string system_read_failed = message(u8"読み込みファイルのオープンに失敗しました(システムアイコン)\n");
 const std::string boot_read_failed = message(u8"読み込みファイルのオープンに失敗しました(ブートアイコン)\n");
+const std::string read_open_failed = message(texts::open_failed);
+const std::string name_a_bmp = message(texts::name_a_bmp_output);
 
 constexpr uid_t nobody = 65534;
 
@@ -146,6 +149,190 @@ protected:
         ASSERT_EQ(run(BMP2ICN, {"sheet.bmp"}).output, finished);
     }
 };
+
+// What the system's own protections are set to here; the rules must hold whatever they say.
+std::string protections()
+{
+    std::string said;
+    for (const char* name : {"protected_symlinks", "protected_fifos"}) {
+        const fs::path setting = fs::path("/proc/sys/fs") / name;
+        const Bytes value = fs::exists(setting) ? test::read_file(setting) : Bytes{'?', '\n'};
+        said += std::string(name) + "=" + std::string(value.begin(), value.end() - 1) + " ";
+    }
+    return said;
+}
+
+// Another user's attacks on a user (root, as CI runs) working in a shared sticky
+// folder: each run ends at once in a refusal, and every file is as it was.
+struct Attack {
+    std::string name;
+    std::string program;
+    std::vector<std::string> args;
+    // Plants, in `shared` (mode 1777) as the user nobody, beside the user's `home` (0700).
+    std::function<void(const fs::path& shared, const fs::path& home)> plant;
+    std::string said;
+};
+
+void PrintTo(const Attack& attack, std::ostream* os)
+{
+    *os << attack.name;
+}
+
+// Makes `at` a FIFO, in place of what is there, or a link to `to`, of the user nobody.
+void plant_fifo(const fs::path& at)
+{
+    fs::remove(at);
+    ASSERT_EQ(mkfifo(at.c_str(), 0666), 0);
+    ASSERT_EQ(chown(at.c_str(), nobody, nobody), 0);
+}
+void plant_link(const fs::path& to, const fs::path& at)
+{
+    fs::create_symlink(to, at);
+    ASSERT_EQ(lchown(at.c_str(), nobody, nobody), 0);
+}
+
+const std::vector<Attack> attacks{
+    {"FifoAtTheSystemIconFile",
+     BMP2ICN,
+     {"sheet.bmp"},
+     [](const fs::path& shared, const fs::path&) { plant_fifo(shared / "qel_sys2.icn"); },
+     system_create_failed},
+    {"FifoAtTheBootIconFile",
+     BMP2ICN,
+     {"sheet.bmp"},
+     [](const fs::path& shared, const fs::path&) { plant_fifo(shared / "qel_sys5.ic2"); },
+     boot_create_failed},
+    {"FifoAtTheLogoFile",
+     BMP2LGO,
+     {"picture.bmp"},
+     [](const fs::path& shared, const fs::path&) { plant_fifo(shared / "qel_sys4.lgo"); },
+     create_failed},
+    {"FifoAtThePictureToDraw",
+     LGO2BMP,
+     {"drawn.bmp"},
+     [](const fs::path& shared, const fs::path&) { plant_fifo(shared / "drawn.bmp"); },
+     create_failed},
+    {"FifoAtAHostFileRead",
+     ICN2BMP,
+     {"drawn.bmp"},
+     [](const fs::path& shared, const fs::path&) { plant_fifo(shared / "qel_sys5.ic2"); },
+     boot_read_failed + cannot_convert},
+    {"FifoAtTheLogoFileRead",
+     LGO2BMP,
+     {"drawn.bmp"},
+     [](const fs::path& shared, const fs::path&) { plant_fifo(shared / "qel_sys4.lgo"); },
+     read_open_failed + cannot_convert},
+    {"LinkToAPrivateFileAtAHostFileRead",
+     ICN2BMP,
+     {"drawn.bmp"},
+     [](const fs::path& shared, const fs::path& home) {
+         fs::remove(shared / "qel_sys2.icn");
+         plant_link(home / "secret.txt", shared / "qel_sys2.icn");
+     },
+     system_read_failed + cannot_convert},
+    {"LinkToAPrivateFolderOnTheWay",
+     LGO2BMP,
+     {"pics/mine.bmp"},
+     [](const fs::path& shared, const fs::path& home) { plant_link(home, shared / "pics"); },
+     create_failed},
+    {"LinkOnTheWayThroughTheUsersOwnLink",
+     LGO2BMP,
+     {"../home/into-shared/pics/mine.bmp"},
+     [](const fs::path& shared, const fs::path& home) {
+         fs::create_symlink(shared, home / "into-shared");
+         plant_link(home, shared / "pics");
+     },
+     create_failed},
+    {"LinkOnTheWayOfAHostFileRead",
+     ICN2BMP,
+     {"drawn.bmp"},
+     [](const fs::path& shared, const fs::path& home) {
+         fs::create_directory(home / "icons");
+         fs::rename(shared / "qel_sys2.icn", home / "icons" / "qel_sys2.icn");
+         plant_link(home / "icons", shared / "to-icons");
+         fs::create_symlink("to-icons/qel_sys2.icn", shared / "qel_sys2.icn");  // the user's own link
+     },
+     system_read_failed + cannot_convert},
+};
+
+class SharedFolder : public testing::TestWithParam<Attack> {};
+
+TEST_P(SharedFolder, AnotherUsersPlantIsRefusedAtOnceAndNothingIsTouched)
+{
+    if (!is_root()) {
+        GTEST_SKIP() << "planting as another user needs root";
+    }
+    SCOPED_TRACE(protections());
+    const Attack& attack = GetParam();
+    const test::TempDir dir;
+    fs::permissions(dir.path(), fs::perms(0755));
+    const fs::path shared = dir / "shared";
+    const fs::path home = dir / "home";
+    fs::create_directories(shared);
+    fs::create_directories(home);
+    fs::permissions(shared, fs::perms(01777));
+    fs::permissions(home, fs::perms(0700));
+    test::write_file(home / "secret.txt", Bytes(40000, 0x5E));
+    fs::permissions(home / "secret.txt", fs::perms(0600));
+    test::write_file(home / "mine.bmp", picture());
+    test::write_file(shared / "sheet.bmp", sheet());
+    test::write_file(shared / "picture.bmp", picture());
+    ASSERT_EQ(test::run(BMP2ICN, {"sheet.bmp"}, shared).output, finished);
+    ASSERT_EQ(test::run(BMP2LGO, {"picture.bmp"}, shared).output, finished);
+    attack.plant(shared, home);
+    const test::Listing shared_before = test::listing(shared);
+    const test::Listing home_before = test::listing(home);
+
+    const auto [r, took] = finish_within(test::start(attack.program, attack.args, shared), 5s);
+    EXPECT_LT(took, 5s) << "the run waited";
+    EXPECT_EQ(r.output, attack.said);
+    test::expect_unchanged(shared, shared_before);
+    test::expect_unchanged(home, home_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacks, SharedFolder, testing::ValuesIn(attacks), test::case_name);
+
+// What the user makes for themselves still works as a shell's redirection would: their
+// own FIFO waits for its reader, and gets the bytes.
+TEST(SharedFolderOwnFifo, IsWrittenOnceItsReaderComes)
+{
+    const test::TempDir dir;
+    test::write_file(dir / "picture.bmp", picture());
+    ASSERT_EQ(test::run(BMP2LGO, {"picture.bmp"}, dir.path()).output, finished);
+    ASSERT_EQ(test::run(LGO2BMP, {"drawn.bmp"}, dir.path()).output, finished);
+    const Bytes drawn = test::read_file(dir / "drawn.bmp");
+    ASSERT_EQ(mkfifo((dir / "pipe.bmp").c_str(), 0600), 0);
+    const test::Started started = test::start(LGO2BMP, {"pipe.bmp"}, dir.path());
+    std::this_thread::sleep_for(200ms);  // the run waits at the FIFO for a reader
+    Bytes got;
+    std::thread reader([&] { got = test::read_file(dir / "pipe.bmp"); });
+    const auto [r, took] = finish_within(started, 5s);
+    reader.join();
+    EXPECT_EQ(r.output, finished);
+    EXPECT_EQ(got, drawn);
+}
+
+// A drawing the run cannot read, to tell whether it is a picture, is not replaced.
+TEST(SharedFolderGuard, FileThatCannotBeReadIsNotReplaced)
+{
+    if (!is_root()) {
+        GTEST_SKIP() << "a run as another user needs root";
+    }
+    const test::TempDir dir;
+    fs::permissions(dir.path(), fs::perms(0777));
+    test::write_file(dir / "picture.bmp", picture());
+    ASSERT_EQ(test::run(BMP2LGO, {"picture.bmp"}, dir.path()).output, finished);
+    test::write_file(dir / "mine.bmp", picture());
+    ASSERT_EQ(chown((dir / "mine.bmp").c_str(), nobody, nobody), 0);
+    fs::permissions(dir / "mine.bmp", fs::perms(0200));
+    const test::Listing before = test::listing(dir.path());
+    const test::RunResult r =
+        test::run("/usr/bin/setpriv",
+                  {"--reuid=nobody", "--regid=nogroup", "--clear-groups", LGO2BMP, "--force", "mine.bmp"}, dir.path());
+    EXPECT_EQ(r.output, name_a_bmp + cannot_convert);
+    EXPECT_NE(r.errors.find("mine.bmp: an existing file that cannot be read"), std::string::npos) << r.errors;
+    test::expect_unchanged(dir.path(), before);
+}
 
 // Point by point, each run's messages and what it leaves.
 
@@ -358,7 +545,7 @@ TEST_F(OutputSafety, LongestNameTheSystemTakesIsWritten)
     const std::string name = std::string(251, 'n') + ".bmp";  // 255 bytes, the most a name has
     EXPECT_EQ(run(ICN2BMP, {name}).output, finished);
     EXPECT_TRUE(fs::is_regular_file(dir / name));
-    EXPECT_EQ(run(ICN2BMP, {name}).output, finished);  // and replaced
+    EXPECT_EQ(run(ICN2BMP, {"--force", name}).output, finished);  // and replaced
     EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
 }
 

@@ -288,7 +288,7 @@ const std::vector<Program> programs{
     {"icn2bmp",
      ICN2BMP,
      "sheet.bmp",
-     "Usage: icn2bmp OUT.bmp",
+     "Usage: icn2bmp [-f | --force] OUT.bmp",
      {name_a_bmp},
      {{test::system_icon_file.name,
        system_icon_input,
@@ -305,7 +305,7 @@ const std::vector<Program> programs{
     {"lgo2bmp",
      LGO2BMP,
      "logo.bmp",
-     "Usage: lgo2bmp OUT.bmp",
+     "Usage: lgo2bmp [-f | --force] OUT.bmp",
      {name_a_bmp},
      {{test::logo_file.name, logo_input, {open_failed, cannot_convert}}},
      {{"logo.bmp", want_logo_picture, {create_failed}, {write_failed}}},
@@ -343,14 +343,25 @@ std::vector<std::string> inputs_and_outputs(const Program& program)
     return files;
 }
 
-// An output there from before the run, unlike anything a run writes.  It starts as
-// a BMP does, so that icn2bmp and lgo2bmp take it as one they may replace.
+// An output there from before the run, unlike anything a run writes: a small BMP, an
+// earlier drawing, which icn2bmp and lgo2bmp replace when forced.
 Bytes old_output(std::size_t index)
 {
-    Bytes bytes(3000 + index, static_cast<std::uint8_t>(0xA0 + index));
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    return bytes;
+    test::BmpRecipe recipe;
+    recipe.width = 20 + static_cast<std::int32_t>(index);
+    recipe.height = 10;
+    recipe.pixel = [index](int x, int y) { return static_cast<unsigned>(x * y + index) % 256U; };
+    return make_bmp(recipe);
+}
+
+// The arguments of a run that replaces outputs there from before: a program that
+// draws a picture replaces one only with --force.
+std::vector<std::string> replacing(const Program& program)
+{
+    if (program.name.ends_with("2bmp")) {
+        return {"--force", program.argument};
+    }
+    return {program.argument};
 }
 
 // Outputs `first` on are there from before the run.
@@ -489,12 +500,11 @@ TEST_P(EachProgram, ReplacesLongerOutputsWhole)
 {
     const ProgramDir here(program);
     for (const Output& o : program.outputs) {
-        Bytes longer(o.want().size() + 5000, 0x11);
-        longer[0] = 'B';  // a BMP, as icn2bmp and lgo2bmp replace only a BMP
-        longer[1] = 'M';
-        test::write_file(here.dir / o.name, longer);
+        test::BmpRecipe recipe;  // a BMP, as icn2bmp and lgo2bmp replace only a picture
+        recipe.height = 600;
+        test::write_file(here.dir / o.name, make_bmp(recipe));
     }
-    const test::RunResult r = here.run({program.argument});
+    const test::RunResult r = here.run(replacing(program));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, said({finished}));
     here.expect_outputs();
@@ -862,7 +872,7 @@ TEST_P(EachProgram, KilledAtAnyMomentLeavesEachOutputOldOrNew)
     constexpr int timed_runs = 5;
     const auto begin = std::chrono::steady_clock::now();
     for (int i = 0; i < timed_runs; ++i) {
-        ASSERT_EQ(here.run({program.argument}).output, said({finished}));
+        ASSERT_EQ(here.run(replacing(program)).output, said({finished}));
     }
     const std::chrono::microseconds run_time = since(begin) / timed_runs;
     std::mt19937 random(11);
@@ -874,7 +884,7 @@ TEST_P(EachProgram, KilledAtAnyMomentLeavesEachOutputOldOrNew)
     for (int kill = 0; kill < 300; ++kill) {
         put_old_outputs(program, here.dir.path());
         const std::chrono::microseconds after(delay(random));
-        test::finish(test::start(program.path, {program.argument}, here.dir.path()), after);
+        test::finish(test::start(program.path, replacing(program), here.dir.path()), after);
         for (std::size_t i = 0; i < program.outputs.size(); ++i) {
             const Output& o = program.outputs[i];
             const Bytes now = test::read_file(here.dir / o.name);
@@ -924,7 +934,7 @@ TEST_P(EachProgram, FileSizeLimitBelowEveryOutputLeavesTheOldOnes)
     const ProgramDir here(program);
     put_old_outputs(program, here.dir.path());
     const test::Listing before = test::listing(here.dir.path());
-    const test::RunResult r = test::run(program.path, {program.argument}, here.dir.path(), {.file_size = 512});
+    const test::RunResult r = test::run(program.path, replacing(program), here.dir.path(), {.file_size = 512});
     EXPECT_EQ(r.status, 0) << "ended by the limit's signal";
     EXPECT_EQ(r.output, said(program.when_no_room));
     test::expect_unchanged(here.dir.path(), before);
@@ -944,7 +954,7 @@ TEST_P(EachProgram, FullFileSystemLeavesTheOldOutputs)
     put_old_outputs(program, disk.path());
     disk.fill();
     const test::Listing before = test::listing(disk.path());
-    const test::RunResult r = test::run(program.path, {program.argument}, disk.path());
+    const test::RunResult r = test::run(program.path, replacing(program), disk.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, said(program.when_no_room));
     test::expect_unchanged(disk.path(), before);
@@ -982,7 +992,7 @@ TEST_P(EachOutput, ThroughALinkReplacesTheTargetAndTheLinkStays)
             test::write_file(here.dir / link.target, old_output(0));
         }
 
-        EXPECT_EQ(here.run({program.argument}).output, said({finished}));
+        EXPECT_EQ(here.run(replacing(program)).output, said({finished}));
         ASSERT_TRUE(fs::is_symlink(here.dir / n));
         EXPECT_EQ(fs::read_symlink(here.dir / n).string(), text);
         EXPECT_EQ(test::read_file(here.dir / link.target), output.want());
@@ -1037,7 +1047,7 @@ TEST_P(EachOutput, KeepsTheReplacedFilesPermissionBits)
         const ProgramDir here(program);
         test::write_file(here.dir / output.name, old_output(0));
         fs::permissions(here.dir / output.name, mode);
-        EXPECT_EQ(here.run({program.argument}).output, said({finished}));
+        EXPECT_EQ(here.run(replacing(program)).output, said({finished}));
         EXPECT_EQ(fs::status(here.dir / output.name).permissions(), mode);
         here.expect_outputs();
     }

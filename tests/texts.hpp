@@ -23,5 +23,7 @@ inline const std::u8string damaged = u8"BMPのデータが壊れています\n";
 inline const std::u8string too_short = u8"BMPの垂直サイズが足りません\n";
 inline const std::u8string height_wrong = u8"BMPの垂直サイズが不正です\n";
 inline const std::u8string too_many = u8"16色を超える色が使われています\n";
+inline const std::u8string sheet_depth = u8"256色BMP以外には対応していません\n";
+inline const std::u8string logo_depth = u8"16色BMP以外には対応していません\n";
 
 }  // namespace texts
