@@ -36,6 +36,9 @@ void print_help(const Usage& usage, bool picture)
     if (picture) {
         print_text(force_synopsis);
     }
+    if (!usage.synopsis.empty()) {
+        print_text(usage.synopsis);
+    }
     print_text(usage.argument);
     print_text("\n       ");
     print_text(usage.program);
@@ -139,8 +142,7 @@ const char* argument(int argc, char** argv, const Usage& usage, const text::Mess
 
 }  // namespace
 
-const char* file_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument,
-                          Options* options)
+const char* file_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument, Options* options)
 {
     return argument(argc, argv, usage, no_argument, nullptr, options);
 }

@@ -11,11 +11,12 @@ namespace command_line {
 
 // What a program prints for --help and --version.
 struct Usage {
-    std::string_view program;       // its name, which starts the version line
-    std::string_view argument;      // what the synopsis calls its file, such as SHEET.bmp
-    std::string_view help;          // what the help says between the synopsis and the options, in
-                                    // English, ending in a line feed
-    std::string_view options = {};  // the help's lines of the program's own options (Options)
+    std::string_view program;        // its name, which starts the version line
+    std::string_view argument;       // what the synopsis calls its file, such as SHEET.bmp
+    std::string_view help;           // what the help says between the synopsis and the options, in
+                                     // English, ending in a line feed
+    std::string_view options = {};   // the help's lines of the program's own options (Options)
+    std::string_view synopsis = {};  // what the synopsis shows of them before the file
 };
 
 // The options a program may take before its file, besides help and version; a

@@ -27,6 +27,7 @@ ignored.
 )",
     "  --threshold N  read every pixel by brightness, also on a sheet with a colour\n"
     "                 table: ink where the luma is below N * 1000 (N from 1 to 255;\n"
-    "                 128 is mid-grey); also --threshold=N\n"};
+    "                 128 is mid-grey); also --threshold=N\n",
+    "[--threshold N] "};
 
 }  // namespace icon

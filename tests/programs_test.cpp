@@ -195,7 +195,7 @@ const std::vector<Program> programs{
     {"bmp2icn",
      BMP2ICN,
      "sheet.bmp",
-     "Usage: bmp2icn SHEET.bmp",
+     "Usage: bmp2icn [--threshold N] SHEET.bmp",
      {name_a_bmp},
      {{"sheet.bmp", sheet_bmp, {open_failed}}},
      {{test::system_icon_file.name,
