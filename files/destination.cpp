@@ -11,6 +11,7 @@
 #include "files/host_files.hpp"
 #include "files/output.hpp"
 #include "files/platform.hpp"
+#include "png/png.hpp"
 
 namespace destination {
 
@@ -26,17 +27,22 @@ std::string_view name_of(std::string_view path)
     return {path.data() + start, path.size() - start};
 }
 
+// Whether `text` is `lower` in any letter case.
+bool same_in_any_case(std::string_view text, std::string_view lower)
+{
+    bool same = text.size() == lower.size();
+    for (std::size_t i = 0; same && i < lower.size(); ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        same = c == lower[i];
+    }
+    return same;
+}
+
 bool is_host_file_name(std::string_view path)
 {
     const std::string_view name = name_of(path);
     for (const char* host : host_files::all) {
-        const std::string_view h = host;
-        bool same = name.size() == h.size();
-        for (std::size_t i = 0; same && i < h.size(); ++i) {
-            const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
-            same = c == h[i];
-        }
-        if (same) {
+        if (same_in_any_case(name, host)) {
             return true;
         }
     }
@@ -91,13 +97,13 @@ int refuse_other_than_bmp(const char* path, const text::Message& refused)
     if (!size || *size == 0) {
         return 0;
     }
-    std::array<unsigned char, 14> first{};
+    std::array<unsigned char, 14> first{};  // a BMP's file header, a PNG's signature within it
     std::size_t got = 0;
     if (std::FILE* file = platform::open_file(path, "rb"); file != nullptr) {
         got = std::fread(first.data(), 1, first.size(), file);
         std::fclose(file);
     }
-    if (got >= 2 && first[0] == 'B' && first[1] == 'M') {
+    if ((got >= 2 && first[0] == 'B' && first[1] == 'M') || png::has_signature(std::span(first).first(got))) {
         return 0;
     }
     if (got == 0) {
@@ -106,6 +112,13 @@ int refuse_other_than_bmp(const char* path, const text::Message& refused)
     console::print_message(refused);
     details::destination_is_not_bmp(path, *size, std::span(first).first(got));
     return 1;
+}
+
+bool names_png(const char* path)
+{
+    constexpr std::string_view extension = ".png";
+    const std::string_view name = path;
+    return name.size() >= extension.size() && same_in_any_case(name.substr(name.size() - extension.size()), extension);
 }
 
 }  // namespace destination
