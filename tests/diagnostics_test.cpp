@@ -539,12 +539,6 @@ const std::vector<Destination> destinations{
          return std::string("notes.bmp");
      },
      "an existing file of 6 bytes that is no BMP (it starts with 68 65 6C 6C 6F 0A); name a BMP file to write"},
-    {"Png", "lgo2bmp",
-     [](const fs::path& d) {
-         test::write_file(d / "logo.png", starting_with("\x89PNG\r\n\x1A\n"));
-         return std::string("logo.png");
-     },
-     "an existing file of 14 bytes that is no BMP (it is a PNG picture); name a BMP file to write"},
     {"EmptyReplaced", "icn2bmp",
      [](const fs::path& d) {
          test::write_file(d / "out.bmp", {});
@@ -555,6 +549,13 @@ const std::vector<Destination> destinations{
      [](const fs::path& d) {
          test::write_file(d / "out.bmp", Bytes{'B', 'M', 1, 2, 3});
          return std::string("out.bmp");
+     },
+     ""},
+    // A PNG is a picture too, which the programs write as a PNG.
+    {"PngReplaced", "lgo2bmp",
+     [](const fs::path& d) {
+         test::write_file(d / "logo.png", starting_with("\x89PNG\r\n\x1A\n"));
+         return std::string("logo.png");
      },
      ""},
 };
