@@ -43,8 +43,9 @@ int main(int argc, char** argv)
     // 3. Draw the sheet and write it, as a BMP or a PNG, whole or not at all.
     draw_sheet();
     const std::span<const unsigned char> sheet =
-        destination::names_png(output_path) ? std::span(sheet_png).first(png::write_palette_picture(sheet_bmp, sheet_png))
-                                            : std::span<const unsigned char>(sheet_bmp);
+        destination::names_png(output_path)
+            ? std::span(sheet_png).first(png::write_palette_picture(sheet_bmp, sheet_png))
+            : std::span<const unsigned char>(sheet_bmp);
     if (output::write_file({output_path, sheet, msg::output_open_failed, msg::write_failed})) {
         print_message(msg::finished);
     }

@@ -61,19 +61,19 @@ struct Header {
 // Why a file cannot be read, in the order the tests meet them.
 enum class Fault {
     none,
-    not_png,              // no PNG signature
-    truncated,            // the file ends inside a chunk, or before IEND
-    bad_chunk_length,     // a chunk length past 2^31 - 1
-    bad_checksum,         // a chunk's CRC does not match its bytes
-    no_header,            // the first chunk is not a 13-byte IHDR
-    bad_header,           // a zero size, or a field IHDR may not hold
-    unknown_critical,     // a chunk the file says must be understood, which is not known
-    bad_palette,          // PLTE missing for colour type 3, or of a wrong length
-    bad_transparency,     // tRNS of a wrong length or after the image data
-    no_image_data,        // no IDAT before IEND
-    too_large,            // past max_rows or max_width
-    bad_image_data,       // the compressed rows do not decode to the picture's rows
-    index_past_palette,   // a pixel's colour index past PLTE's entries
+    not_png,             // no PNG signature
+    truncated,           // the file ends inside a chunk, or before IEND
+    bad_chunk_length,    // a chunk length past 2^31 - 1
+    bad_checksum,        // a chunk's CRC does not match its bytes
+    no_header,           // the first chunk is not a 13-byte IHDR
+    bad_header,          // a zero size, or a field IHDR may not hold
+    unknown_critical,    // a chunk the file says must be understood, which is not known
+    bad_palette,         // PLTE missing for colour type 3, or of a wrong length
+    bad_transparency,    // tRNS of a wrong length or after the image data
+    no_image_data,       // no IDAT before IEND
+    too_large,           // past max_rows or max_width
+    bad_image_data,      // the compressed rows do not decode to the picture's rows
+    index_past_palette,  // a pixel's colour index past PLTE's entries
     out_of_memory,
 };
 

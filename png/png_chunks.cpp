@@ -1,8 +1,8 @@
 // The walk over a PNG's chunks that comes before any decoding: the structure, the
 // checksums, and what IHDR, PLTE and tRNS hold.
+#include "png/png_chunks.hpp"
 #include "png/crc32.hpp"
 #include "png/png.hpp"
-#include "png/png_chunks.hpp"
 
 namespace png {
 

@@ -61,7 +61,8 @@ std::size_t write_palette_picture(std::span<const unsigned char> bmp, std::span<
     const auto bit_count = static_cast<int>(le(info + bmp::offset::biBitCount, 2));
     const auto colours = static_cast<int>(le(info + bmp::offset::biClrUsed, 4));
     const std::size_t off_bits = le(bmp::offset::bfOffBits, 4);
-    assert(bmp::is_palette_depth(static_cast<unsigned>(bit_count)) && palette_file_size(width, height, bit_count, colours) <= out.size());
+    assert(bmp::is_palette_depth(static_cast<unsigned>(bit_count)) &&
+           palette_file_size(width, height, bit_count, colours) <= out.size());
 
     ChunkWriter w{out};
     w.bytes(signature);

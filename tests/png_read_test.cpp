@@ -157,8 +157,7 @@ const Made made[] = {
      false},
     {"NetpbmRgb8", NETPBM_PNMTOPNG, R"("$1" rgb8.ppm > picture.png)", 2, 8, false},
     {"NetpbmRgb16", NETPBM_PNMTOPNG, R"("$1" rgb16.ppm > picture.png)", 2, 16, false},
-    {"NetpbmRgbTransparent", NETPBM_PNMTOPNG, R"("$1" -transparent =rgb:00/00/00 rgb8.ppm > picture.png)", 2, 8,
-     false},
+    {"NetpbmRgbTransparent", NETPBM_PNMTOPNG, R"("$1" -transparent =rgb:00/00/00 rgb8.ppm > picture.png)", 2, 8, false},
     {"NetpbmRgb16Interlaced", NETPBM_PNMTOPNG, R"("$1" -interlace rgb16.ppm > picture.png)", 2, 16, true},
     {"NetpbmPalette", NETPBM_PNMTOPNG, R"("$1" few.ppm > picture.png)", 3, 4, false},
     {"NetpbmPaletteTransparent", NETPBM_PNMTOPNG, R"("$1" -transparent =rgb:17/E7/61 few.ppm > picture.png)", 3, 4,
@@ -172,13 +171,12 @@ const Made made[] = {
      true},
     {"ImageMagickPng48", IMAGEMAGICK_CONVERT, R"("$1" rgb16.ppm PNG48:picture.png)", 2, 16, false},
     {"ImageMagickPng8", IMAGEMAGICK_CONVERT, R"("$1" few.ppm PNG8:picture.png)", 3, 8, false},
-    {"ImageMagickPng8Interlaced", IMAGEMAGICK_CONVERT, R"("$1" few.ppm -interlace PNG PNG8:picture.png)", 3, 8,
-     true},
+    {"ImageMagickPng8Interlaced", IMAGEMAGICK_CONVERT, R"("$1" few.ppm -interlace PNG PNG8:picture.png)", 3, 8, true},
     {"ImageMagickGreyAlpha", IMAGEMAGICK_CONVERT,
      R"("$1" ga8.pam -define png:color-type=4 -define png:bit-depth=8 picture.png)", 4, 8, false},
     {"PillowPaletteTransparent", PILLOW_PYTHON,
-     R"("$1" -c 'from PIL import Image; Image.open("few.ppm").quantize(11).save("picture.png", transparency=2)')", 3,
-     4, false},
+     R"("$1" -c 'from PIL import Image; Image.open("few.ppm").quantize(11).save("picture.png", transparency=2)')", 3, 4,
+     false},
     {"PillowOneBit", PILLOW_PYTHON,
      R"("$1" -c 'from PIL import Image; Image.open("grey8.pgm").convert("1", dither=Image.Dither.NONE).save("picture.png")')",
      0, 1, false},
@@ -249,10 +247,10 @@ INSTANTIATE_TEST_SUITE_P(Writers, Written, testing::ValuesIn(installed()), test:
 TEST(PngOfBmp, DecodesToTheBmpsPixels)
 {
     test::TempDir dir;
-    const test::RunResult r = test::run(
-        "/bin/sh", {"-c", R"("$1" "$2" PNG24:picture.png && "$3" "$2" > expected.ppm)", "sh", IMAGEMAGICK_CONVERT,
-                    EXAMPLES_DIR "/logo.bmp", NETPBM_BMPTOPNM},
-        dir.path());
+    const test::RunResult r = test::run("/bin/sh",
+                                        {"-c", R"("$1" "$2" PNG24:picture.png && "$3" "$2" > expected.ppm)", "sh",
+                                         IMAGEMAGICK_CONVERT, EXAMPLES_DIR "/logo.bmp", NETPBM_BMPTOPNM},
+                                        dir.path());
     ASSERT_EQ(r.status, 0) << r.errors;
     const Bytes ppm = test::read_file(dir / "expected.ppm");
     Bytes want;
@@ -281,8 +279,9 @@ std::vector<Chunk> chunks_of(const Bytes& file)
     std::vector<Chunk> chunks;
     for (std::size_t at = 8; at + 12 <= file.size();) {
         const std::size_t length = png::be32(file.data() + at);
-        chunks.push_back({at, length, std::string(file.begin() + static_cast<std::ptrdiff_t>(at + 4),
-                                                  file.begin() + static_cast<std::ptrdiff_t>(at + 8))});
+        chunks.push_back({at, length,
+                          std::string(file.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                                      file.begin() + static_cast<std::ptrdiff_t>(at + 8))});
         at += 12 + length;
     }
     return chunks;
@@ -442,12 +441,14 @@ TEST_F(Hostile, ChunksOutOfPlaceAreRefused)
         {"tRNS longer than PLTE",
          replaced(replaced(file, trns, chunk("tRNS", {0, 0, 0})), plte, chunk("PLTE", two_colours)),
          png::Fault::bad_transparency},
-        {"tRNS after IDAT", replaced(replaced(file, idat, [&] {
-                                         Bytes both = idat_chunk;
-                                         both.insert(both.end(), trns_chunk.begin(), trns_chunk.end());
-                                         return both;
-                                     }()),
-                                     trns, {}),
+        {"tRNS after IDAT",
+         replaced(replaced(file, idat,
+                           [&] {
+                               Bytes both = idat_chunk;
+                               both.insert(both.end(), trns_chunk.begin(), trns_chunk.end());
+                               return both;
+                           }()),
+                  trns, {}),
          png::Fault::bad_transparency},
         {"an unknown critical chunk", replaced(file, trns, chunk("ABCD", {1, 2, 3})), png::Fault::unknown_critical},
         {"no IDAT", replaced(file, idat, {}), png::Fault::no_image_data},
@@ -463,11 +464,12 @@ TEST_F(Hostile, ChunksOutOfPlaceAreRefused)
     Bytes rgba;
     Bytes want;
     ASSERT_EQ(decode(file, &want), png::Fault::none);
-    EXPECT_EQ(decode(replaced(file, trns, [&] {
-                  Bytes both = chunk("abCD", {1, 2, 3});
-                  both.insert(both.end(), trns_chunk.begin(), trns_chunk.end());
-                  return both;
-              }()),
+    EXPECT_EQ(decode(replaced(file, trns,
+                              [&] {
+                                  Bytes both = chunk("abCD", {1, 2, 3});
+                                  both.insert(both.end(), trns_chunk.begin(), trns_chunk.end());
+                                  return both;
+                              }()),
                      &rgba),
               png::Fault::none);
     EXPECT_EQ(rgba, want);

@@ -47,8 +47,7 @@ TEST_P(Drawn, HoldsTheBmpsPixels)
 {
     const Drawing& d = GetParam();
     test::TempDir dir;
-    ASSERT_EQ(test::run(d.forward, {EXAMPLES_DIR "/" + d.example}, dir.path()).output,
-              test::message(texts::finished));
+    ASSERT_EQ(test::run(d.forward, {EXAMPLES_DIR "/" + d.example}, dir.path()).output, test::message(texts::finished));
     ASSERT_EQ(test::run(d.reverse, {"picture.bmp"}, dir.path()).output, test::message(texts::finished));
     const test::RunResult r = test::run(d.reverse, {d.picture}, dir.path());
     EXPECT_EQ(r.output, test::message(texts::finished));
@@ -58,12 +57,14 @@ TEST_P(Drawn, HoldsTheBmpsPixels)
     EXPECT_FALSE(png.empty());
     EXPECT_EQ(png, netpbm_of(dir, NETPBM_BMPTOPNM, "picture.bmp"));
 
-    const test::RunResult identified = test::run(
-        "/bin/sh", {"-c", R"("$1" -format "%wx%h %z-bit %kc" "$2")", "sh", IMAGEMAGICK_IDENTIFY, d.picture}, dir.path());
+    const test::RunResult identified =
+        test::run("/bin/sh", {"-c", R"("$1" -format "%wx%h %z-bit %kc" "$2")", "sh", IMAGEMAGICK_IDENTIFY, d.picture},
+                  dir.path());
     EXPECT_EQ(identified.output, d.identify) << identified.errors;
     const test::RunResult opened = test::run(
         "/bin/sh",
-        {"-c", R"("$1" -c 'import sys; from PIL import Image; im = Image.open(sys.argv[1]); im.load(); print(im.mode)' "$2")",
+        {"-c",
+         R"("$1" -c 'import sys; from PIL import Image; im = Image.open(sys.argv[1]); im.load(); print(im.mode)' "$2")",
          "sh", PILLOW_PYTHON, d.picture},
         dir.path());
     EXPECT_EQ(opened.output, "P\n") << opened.errors;

@@ -21,6 +21,9 @@ inline const std::u8string compressed = u8"圧縮BMPには対応していませ�
 inline const std::u8string read_failed = u8"読み込み失敗\n";
 inline const std::u8string damaged = u8"BMPのデータが壊れています\n";
 inline const std::u8string too_short = u8"BMPの垂直サイズが足りません\n";
+inline const std::u8string too_narrow = u8"BMPの水平サイズが足りません\n";
+inline const std::u8string too_wide = u8"BMPの水平サイズが大きすぎます\n";
+inline const std::u8string width_wrong = u8"BMPの水平サイズが不正です\n";
 inline const std::u8string height_wrong = u8"BMPの垂直サイズが不正です\n";
 inline const std::u8string too_many = u8"16色を超える色が使われています\n";
 
