@@ -8,6 +8,7 @@
 // where an index past the palette is found.
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -71,7 +72,11 @@ struct Source {
     std::array<Patch, 2> patches{};
     std::size_t patch_count = 0;
 
-    void patch(std::size_t offset, unsigned char value) { patches.at(patch_count++) = {offset, value}; }
+    void patch(std::size_t offset, unsigned char value)
+    {
+        assert(patch_count < patches.size());
+        patches[patch_count++] = {offset, value};
+    }
 };
 
 int read_source(void* user, char* data, int size)
@@ -147,8 +152,8 @@ bool look_up_palette(std::span<const unsigned char> file, const Header& h, const
     std::array<unsigned char, 4 * 256> colours{};
     for (int i = 0; i < h.palette_entries; ++i) {
         const auto n = static_cast<std::size_t>(i);
-        std::memcpy(&colours.at(4 * n), file.data() + places.palette + 3 * n, 3);
-        colours.at(4 * n + 3) = n < places.transparency_length ? file[places.transparency + n] : 0xFF;
+        std::memcpy(&colours[4 * n], file.data() + places.palette + 3 * n, 3);
+        colours[4 * n + 3] = n < places.transparency_length ? file[places.transparency + n] : 0xFF;
     }
     const unsigned scale = 255U / ((1U << h.bit_depth) - 1);
     const auto entries = static_cast<unsigned>(h.palette_entries);
@@ -158,7 +163,7 @@ bool look_up_palette(std::span<const unsigned char> file, const Header& h, const
         if (index >= entries) {
             return false;
         }
-        std::memcpy(px, &colours.at(4 * std::size_t{index}), 4);
+        std::memcpy(px, &colours[4 * std::size_t{index}], 4);
     }
     return true;
 }
