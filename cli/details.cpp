@@ -22,6 +22,7 @@ struct Signature {
     const char* name;
 };
 constexpr std::array signatures{
+    Signature{0, "\x89PNG\r\n\x1A\n", "a PNG picture"},
     Signature{0, "\xFF\xD8\xFF", "a JPEG picture"},
     Signature{0, "GIF87a", "a GIF picture"},
     Signature{0, "GIF89a", "a GIF picture"},

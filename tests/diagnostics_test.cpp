@@ -315,7 +315,10 @@ std::vector<Case> refusals()
          "bmp2icn: qel_sys2.icn: cannot be created or replaced: Is a directory"},
     };
     // A PNG is read as the PNG it is, whatever its name: one cut short is told so.
-    cases.push_back({"PngCutShort", "bmp2lgo", put("logo.bmp", starting_with("\x89PNG\r\n\x1A\n")), {"logo.bmp"},
+    cases.push_back({"PngCutShort",
+                     "bmp2lgo",
+                     put("logo.bmp", starting_with("\x89PNG\r\n\x1A\n")),
+                     {"logo.bmp"},
                      {read_failed, cannot_convert},
                      "bmp2lgo: logo.bmp: a PNG that ends before its end chunk (IEND): the file is cut short"});
     // What the other formats' first bytes say they are.

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cases.hpp"
@@ -56,14 +56,31 @@ const std::string logo_drawing =
 const Drawing drawings[] = {
     {"SheetRgba", false, sheet_drawing, "PNG32:picture.png", "BMP:picture.bmp", {}},
     {"SheetRgbaThreshold", false, sheet_drawing, "PNG32:picture.png", "BMP:picture.bmp", {"--threshold", "200"}},
-    {"SheetOpaque", false, sheet_drawing + " -background white -flatten -depth 8", "PNG24:picture.png", "BMP3:picture.bmp", {}},
-    {"SheetGrey", false, sheet_drawing + " -background white -flatten -colorspace Gray -depth 8",
-     "-define png:color-type=0 picture.png", "-type TrueColor BMP3:picture.bmp", {}},
-    {"SheetPalette", false, sheet_drawing + " -background white -flatten -colors 7 -depth 8", "PNG8:picture.png",
-     "-type TrueColor BMP3:picture.bmp", {}},
+    {"SheetOpaque",
+     false,
+     sheet_drawing + " -background white -flatten -depth 8",
+     "PNG24:picture.png",
+     "BMP3:picture.bmp",
+     {}},
+    {"SheetGrey",
+     false,
+     sheet_drawing + " -background white -flatten -colorspace Gray -depth 8",
+     "-define png:color-type=0 picture.png",
+     "-type TrueColor BMP3:picture.bmp",
+     {}},
+    {"SheetPalette",
+     false,
+     sheet_drawing + " -background white -flatten -colors 7 -depth 8",
+     "PNG8:picture.png",
+     "-type TrueColor BMP3:picture.bmp",
+     {}},
     {"LogoRgba", true, logo_drawing, "PNG32:picture.png", "BMP:picture.bmp", {}},
-    {"LogoPalette", true, logo_drawing + " -background white -flatten -depth 8", "PNG8:picture.png",
-     "-type TrueColor BMP3:picture.bmp", {}},
+    {"LogoPalette",
+     true,
+     logo_drawing + " -background white -flatten -depth 8",
+     "PNG8:picture.png",
+     "-type TrueColor BMP3:picture.bmp",
+     {}},
 };
 
 class SamePixels : public testing::TestWithParam<Drawing> {};
@@ -167,10 +184,8 @@ const Refusal refusals[] = {
          return b;
      },
      texts::damaged, "a PNG chunk's CRC does not match its bytes: the file is damaged"},
-    {"LogoWrongWidth", true, 265, 115, nullptr, texts::width_wrong,
-     "265 x 115 pixels; a logo is exactly 264 x 115"},
-    {"LogoWrongHeight", true, 264, 116, nullptr, texts::height_wrong,
-     "264 x 116 pixels; a logo is exactly 264 x 115"},
+    {"LogoWrongWidth", true, 265, 115, nullptr, texts::width_wrong, "265 x 115 pixels; a logo is exactly 264 x 115"},
+    {"LogoWrongHeight", true, 264, 116, nullptr, texts::height_wrong, "264 x 116 pixels; a logo is exactly 264 x 115"},
 };
 
 class Refused : public testing::TestWithParam<Refusal> {};
