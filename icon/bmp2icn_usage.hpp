@@ -18,8 +18,8 @@ existing files as they were.
 
 The ink: on a BMP with a colour table, colour index 0, whatever its colour; in
 true colour and in every PNG, every pixel darker than mid-grey (299 R + 587 G +
-114 B below 128 000).  Transparent pixels are laid on white paper first.  Notes and
-warnings on standard error say what brightness decided.
+114 B below 128 000).  Transparent pixels are laid on white paper first.
+Notes and warnings on standard error say what brightness decided.
 
 The first argument that is not an option (--threshold N comes before it) is the
 sheet; -- ends the options and makes the next argument the sheet, whatever its

@@ -155,7 +155,8 @@ bool look_up_palette(std::span<const unsigned char> file, const Header& h, const
         std::memcpy(&colours[4 * n], file.data() + places.palette + 3 * n, 3);
         colours[4 * n + 3] = n < places.transparency_length ? file[places.transparency + n] : 0xFF;
     }
-    const unsigned scale = 255U / ((1U << h.bit_depth) - 1);
+    // The library spreads an index i of d bits over 0..255 as i * 255 / (2^d - 1).
+    const unsigned scale = h.bit_depth == 1 ? 255 : h.bit_depth == 2 ? 85 : h.bit_depth == 4 ? 17 : 1;
     const auto entries = static_cast<unsigned>(h.palette_entries);
     for (std::size_t i = 0; i < pixels; ++i) {
         unsigned char* const px = rgba + 4 * i;
