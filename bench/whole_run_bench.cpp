@@ -309,9 +309,15 @@ test::Bytes png_logo()
     }));
 }
 
+// The PNG decoding alone, or a whole run of `program` on the PNG, against pngtopnm.
 Case png_decoding(const std::string& name, const std::string& input, Maker make)
 {
     return {name, PNG_DECODE, input, make, {input}, NETPBM_PNGTOPNM, false};
+}
+
+Case png_run(const std::string& name, const std::string& program, const std::string& input, Maker make)
+{
+    return {name, program, input, make, {input}, NETPBM_PNGTOPNM};
 }
 
 const Case cases[] = {
@@ -360,9 +366,11 @@ const Case cases[] = {
      "drawn.bmp",
      nullptr,
      {"file", logo::logo_file_name, size(logo::logo_size), "write", "drawn.bmp", size(lgo2bmp::picture_bmp_size)}},
-    // The PNG decoding alone against netpbm's pngtopnm (libpng) on the same file.
+    // The PNG decoding alone, and the whole runs, against netpbm's pngtopnm (libpng) on the same file.
     png_decoding("png_decode_sheet_rgba_2048x4096", "sheet.png", png_sheet),
     png_decoding("png_decode_logo_rgba_264x115", "logo.png", png_logo),
+    png_run("bmp2icn_png_sheet_rgba_2048x4096", BMP2ICN, "sheet.png", png_sheet),
+    png_run("bmp2lgo_png_logo_rgba_264x115", BMP2LGO, "logo.png", png_logo),
 };
 
 // Every case in turn, round after round, so that a change in the machine's load falls
