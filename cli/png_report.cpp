@@ -50,10 +50,24 @@ int refuse(const char* name, const Messages& say, png::Fault fault)
     return 1;
 }
 
-// Reads the input to its end into file_bytes; false after printing why not.
+void tell_too_long(const char* name, const Messages& say)
+{
+    console::print_message(say.damaged);
+    diagnostics::line(diagnostics::Kind::detail, name,
+                      "a PNG file of more than %llu MiB; no picture the programs read needs so many",
+                      static_cast<unsigned long long>(max_file_size >> 20));
+}
+
+// Reads the input to its end into file_bytes; false after printing why not.  A
+// regular file is read in one call, into a block one byte longer than it, so that
+// its end is seen at once; a pipe in blocks twice as long each time.
 bool read_all(std::FILE* input, const char* name, std::optional<std::uintmax_t> file_size, const Messages& say)
 {
-    std::size_t capacity = file_size && *file_size <= max_file_size ? static_cast<std::size_t>(*file_size) + 1 : 65536;
+    if (file_size && *file_size > max_file_size) {
+        tell_too_long(name, say);
+        return false;
+    }
+    std::size_t capacity = file_size ? static_cast<std::size_t>(*file_size) + 1 : 65536;
     while (true) {
         auto* grown = static_cast<unsigned char*>(std::realloc(file_bytes, capacity));
         if (grown == nullptr) {
@@ -63,10 +77,7 @@ bool read_all(std::FILE* input, const char* name, std::optional<std::uintmax_t> 
         file_bytes = grown;
         file_length += std::fread(file_bytes + file_length, 1, capacity - file_length, input);
         if (file_length > max_file_size) {
-            console::print_message(say.damaged);
-            diagnostics::line(diagnostics::Kind::detail, name,
-                              "a PNG file of more than %llu MiB; no picture the programs read needs so many",
-                              static_cast<unsigned long long>(max_file_size >> 20));
+            tell_too_long(name, say);
             return false;
         }
         if (file_length < capacity) {

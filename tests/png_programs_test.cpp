@@ -4,6 +4,7 @@
 // cannot be read is refused as a BMP of its size or its damage is, saying why.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -207,5 +208,24 @@ TEST_P(Refused, AsABmpOfItsSizeOrDamage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pngs, Refused, testing::ValuesIn(refusals), test::case_name);
+
+}  // namespace
+
+namespace {
+
+// A PNG file larger than any picture the programs read needs is refused before it is read.
+TEST(PngFile, LargerThan256MiBIsRefusedUnread)
+{
+    test::TempDir dir;
+    Bytes png = white_png(dir, 512, 544);
+    test::write_file(dir / "huge.png", png);
+    fs::resize_file(dir / "huge.png", (std::uintmax_t{256} << 20) + 1);  // sparse: no disk taken
+    const auto start = std::chrono::steady_clock::now();
+    const test::RunResult r = test::run(BMP2ICN, {"huge.png"}, dir.path());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(r.output, test::message(texts::damaged) + test::message(texts::cannot_convert));
+    EXPECT_EQ(r.errors,
+              "bmp2icn: huge.png: a PNG file of more than 256 MiB; no picture the programs read needs so many\n");
+}
 
 }  // namespace
