@@ -5,6 +5,7 @@
 #   bash fuzz/make_png_seeds.sh fuzz/seeds/png
 set -euo pipefail
 out=$(realpath "$1")
+examples=$(realpath "$(dirname "$0")/../examples")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -34,3 +35,7 @@ convert grey8.pgm -alpha set -channel A -fx 'i/w' -define png:color-type=4 -defi
 convert grey16.pgm -alpha set -channel A -fx 'i/w' -define png:color-type=4 -define png:bit-depth=16 "$out/grey-alpha16.png"
 convert rgb16.ppm PNG48:"$out/rgb16.png"
 /usr/bin/python3 -c 'from PIL import Image; Image.open("few.ppm").quantize(5).save("'"$out"'/palette8-trns.png", transparency=1, bits=8)'
+# The example sheet and logo as PNG, of the sizes the converters take: the readers' fuzzers
+# reach their packing from these.
+bmptopnm "$examples/icons.bmp" 2>/dev/null | pnmtopng > "$out/icons.png"
+convert "$examples/logo.bmp" -alpha set -channel A -fx 'i < 20 ? 0 : 1' PNG32:"$out/logo-rgba.png"
