@@ -6,8 +6,12 @@
  *   icon PATH          the same, then 544 rows in 64 KiB blocks, decoded in a tight
  *                      pointer loop (plain 1, 4 or 8 bits, RLE8, RLE4, 16 bits 5-5-5,
  *                      24 or 32 bits) and packed a bit a pixel: set where the index
- *                      or the colour is 0; plain rows converted only in the
- *                      first 512 columns, the only ones used
+ *                      is 0 (the indices counted, as a sheet's warnings need
+ *                      them), or where the colour's luma 299 R + 587 G + 114 B (the
+ *                      channels scaled to 8 bits) is below 128 000, the pixels
+ *                      neither black nor white counted and a 32-bit pixel's alpha
+ *                      byte looked at; plain rows converted only in the first 512
+ *                      columns, the only ones used
  *   logo PATH          the same for 115 rows of 264 pixels, true colour numbered in
  *                      the order read, packed into four bit planes
  *   file PATH SIZE     SIZE bytes of a file, in one read
@@ -71,6 +75,9 @@ static int read_bmp(const char* path, long rows)
 }
 
 static unsigned char block[65536];
+static unsigned char five_bits[32]; /* a 5-bit field scaled to 8 bits */
+static unsigned long alphas;        /* the alpha bytes of 32-bit pixels, ORed */
+static unsigned long used[256];     /* the colour indices of a sheet's used columns */
 static unsigned char pixels[2048 + 256];
 static unsigned long colours[2048];
 static unsigned char numbers[115][264];
@@ -183,12 +190,21 @@ static int decode_row(FILE* input, const unsigned char** at, const unsigned char
     case 8: memcpy(pixels, p, columns); break;
     case 16:
         for (size_t x = 0; x < columns; ++x) {
-            colours[x] = (unsigned long)(p[2 * x] | p[2 * x + 1] << 8) & 0x7FFF;
+            const unsigned v = (unsigned)(p[2 * x] | p[2 * x + 1] << 8);
+            colours[x] = (unsigned long)five_bits[v >> 10 & 31] << 16 | (unsigned long)five_bits[v >> 5 & 31] << 8 |
+                         five_bits[v & 31];
+        }
+        break;
+    case 32:
+        for (size_t x = 0; x < columns; ++x) {
+            const unsigned char* c = p + x * 4;
+            colours[x] = (unsigned long)c[0] | (unsigned long)c[1] << 8 | (unsigned long)c[2] << 16;
+            alphas |= c[3];
         }
         break;
     default:
         for (size_t x = 0; x < columns; ++x) {
-            const unsigned char* c = p + x * (bits / 8);
+            const unsigned char* c = p + x * 3;
             colours[x] = (unsigned long)c[0] | (unsigned long)c[1] << 8 | (unsigned long)c[2] << 16;
         }
         break;
@@ -211,6 +227,10 @@ static int decode(const char* path, long rows, size_t columns, int planes)
     const unsigned char* end = block;
     unsigned long seen[16];
     unsigned count = 0;
+    unsigned long greys = 0;
+    for (unsigned v = 0; v < 32; ++v) {
+        five_bits[v] = (unsigned char)((v * 510 + 31) / 62);
+    }
     for (long r = 0; r < rows; ++r) {
         if (!decode_row(input, &at, &end, bits, compression, width, columns)) {
             return 1;
@@ -219,7 +239,10 @@ static int decode(const char* path, long rows, size_t columns, int planes)
         if (bits > 8) {
             if (planes == 1) {
                 for (size_t x = 0; x < columns; ++x) {
-                    pixels[x] = colours[x] != 0;
+                    const unsigned long c = colours[x];
+                    const unsigned long luma = 299 * (c >> 16) + 587 * (c >> 8 & 255) + 114 * (c & 255);
+                    pixels[x] = luma >= 128000;
+                    greys += luma - 1 < 254999;
                 }
             } else {
                 for (size_t x = 0; x < columns; ++x) {
@@ -239,6 +262,11 @@ static int decode(const char* path, long rows, size_t columns, int planes)
             }
         }
         if (planes == 1) {
+            if (bits <= 8) {
+                for (size_t x = 0; x < columns; ++x) {
+                    ++used[pixels[x]];
+                }
+            }
             for (size_t x = 0; x < columns; x += 8) {
                 unsigned byte = 0;
                 for (unsigned i = 0; i < 8; ++i) {
@@ -272,7 +300,7 @@ static int decode(const char* path, long rows, size_t columns, int planes)
         }
     }
     fclose(input);
-    return 0;
+    return greys == (unsigned long)-1 || alphas == (unsigned long)-1; /* both used */
 }
 
 static int read_file(const char* path, unsigned long size)

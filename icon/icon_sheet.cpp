@@ -38,6 +38,9 @@ struct SheetFacts {
     std::array<std::array<unsigned char, 3>, 256> colours{};  // red, green, blue
     std::size_t colour_count = 0;
     std::array<std::uint32_t, 256> used{};
+    // The counts as taken, four a colour, so that a run of one index does not wait on
+    // its own count; added into `used` once the rows are read.
+    std::array<std::array<std::uint32_t, 256>, 4> lanes{};
     bool counted = false;        // `used` is counted: when index 0 is lighter than another index, or dark
                                  // as other indices are (look-alike ink)
     bool true_colour = false;    // no colour table plays a part
@@ -160,17 +163,26 @@ void take_indices(int columns, int y)
     if (!facts.counted) {
         return;
     }
-    bool first = true;
-    for (std::size_t x = 0; x < n; ++x) {
+    auto& lanes = facts.lanes;
+    std::size_t x = 0;
+    for (; x + 4 <= n; x += 4) {
+        ++lanes[0][row_buffer[x]];
+        ++lanes[1][row_buffer[x + 1]];
+        ++lanes[2][row_buffer[x + 2]];
+        ++lanes[3][row_buffer[x + 3]];
+    }
+    for (; x < n; ++x) {
+        ++lanes[0][row_buffer[x]];
+    }
+    if (facts.look_alike_y >= 0 && facts.look_alike_y < y) {
+        return;  // a look-alike nearer the top is kept
+    }
+    for (x = 0; x < n; ++x) {
         const unsigned char index = row_buffer[x];
-        ++facts.used[index];
-        if (index != 0 && facts.dark[index] && first) {
-            first = false;
-            const int kept = facts.look_alike_y;
+        if (index != 0 && facts.dark[index]) {
             keep_first(facts.look_alike_y, facts.look_alike_x, y, x);
-            if (facts.look_alike_y != kept) {
-                facts.look_alike_index = index;
-            }
+            facts.look_alike_index = index;
+            return;
         }
     }
 }
@@ -392,6 +404,10 @@ int read_icon_sheet(std::FILE* sheet, std::optional<unsigned> threshold)
     const int result = read_rows(rows, sheet, *depth, width, height);
     rows.finish();  // the input then stands right after the last byte used, whatever the result
     facts.transparent = facts.true_colour ? rows.transparent_pixels() : 0;
+    for (std::size_t i = 0; i < facts.used.size(); ++i) {
+        const auto& lanes = facts.lanes;
+        facts.used[i] = lanes[0][i] + lanes[1][i] + lanes[2][i] + lanes[3][i];
+    }
     return result;
 }
 
