@@ -196,10 +196,27 @@ static int decode_row(FILE* input, const unsigned char** at, const unsigned char
         }
         break;
     case 32:
-        for (size_t x = 0; x < columns; ++x) {
-            const unsigned char* c = p + x * 4;
-            colours[x] = (unsigned long)c[0] | (unsigned long)c[1] << 8 | (unsigned long)c[2] << 16;
-            alphas |= c[3];
+        /* Alpha counts from the first non-zero one on: that row and the rest are laid on white. */
+        if (alphas == 0) {
+            for (size_t x = 0; x < columns; ++x) {
+                const unsigned char* c = p + x * 4;
+                colours[x] = (unsigned long)c[0] | (unsigned long)c[1] << 8 | (unsigned long)c[2] << 16;
+                alphas |= c[3];
+            }
+        }
+        if (alphas != 0) {
+            for (size_t x = 0; x < columns; ++x) {
+                const unsigned char* c = p + x * 4;
+                const unsigned a = c[3];
+                unsigned long colour = (unsigned long)c[0] | (unsigned long)c[1] << 8 | (unsigned long)c[2] << 16;
+                if (a != 255) {
+                    colour = 0;
+                    for (int i = 2; i >= 0; --i) {
+                        colour = colour << 8 | (c[i] * a + 255 * (255 - a) + 127) / 255;
+                    }
+                }
+                colours[x] = colour;
+            }
         }
         break;
     default:

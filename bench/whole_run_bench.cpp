@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -353,6 +354,16 @@ const Case cases[] = {
     sheet_case("bmp2icn_rgb16", [] { return pattern_sheet(16); }),
     sheet_case("bmp2icn_rgb24", [] { return pattern_sheet(24); }),
     sheet_case("bmp2icn_rgb32", [] { return pattern_sheet(32); }),
+    sheet_case("bmp2icn_rgb32_transparent",
+               [] {
+                   // The fourth byte alpha: opaque, transparent and half by the pattern.
+                   test::Bytes bytes = pattern_sheet(32);
+                   const std::size_t off_bits = test::le(bytes, 10, 4);
+                   for (std::size_t at = off_bits + 3, i = 0; at < bytes.size(); at += 4, ++i) {
+                       bytes[at] = std::array<std::uint8_t, 3>{255, 0, 128}[i % 7 % 3];
+                   }
+                   return bytes;
+               }),
     logo_case("bmp2lgo_plain4", [] { return logo_of_bits(4); }),
     logo_case("bmp2lgo_rgb24", [] { return logo_of_bits(24); }),
     {"icn2bmp",
