@@ -3,7 +3,8 @@
 // else.  Runs as processes, because what the user waits for is the process: start-up,
 // the reads from a real file, the writes, the lock and the renames, none of which an
 // in-process loop over the reader would show.  The two are started in turn, so that a
-// change in the machine's load falls on both.  The time reported is the program's mean;
+// change in the machine's load falls on both.  The PNG decoding is timed the same way
+// against netpbm's pngtopnm, the floor of those cases.  The time reported is the program's mean;
 // "floor_us" is the floor's median and "ratio" the program's median over it.  Nothing
 // here is asserted.
 #include <benchmark/benchmark.h>
@@ -212,8 +213,10 @@ struct Case {
     std::string program;
     std::string input;  // the file the program reads, or writes for the two back
     Maker make;
-    std::vector<std::string> steps;  // minimal_run's
+    std::vector<std::string> steps;  // minimal_run's, or the floor's arguments
     bool replaces = false;           // a program that draws replaces its picture of the last round with --force
+    std::string floor = MINIMAL_RUN;
+    bool tells_finished = true;  // a program of the project's, which says it finished
 };
 
 void whole_run(benchmark::State& state, const Case& c)
@@ -223,9 +226,10 @@ void whole_run(benchmark::State& state, const Case& c)
     if (c.replaces) {
         run.insert(run.begin() + 1, "--force");
     }
-    std::vector<std::string> floor{MINIMAL_RUN};
+    std::vector<std::string> floor{c.floor};
     floor.insert(floor.end(), c.steps.begin(), c.steps.end());
-    if (test::run(run[0], {run.begin() + 1, run.end()}, cwd).output != test::message(u8"正常終了\n")) {
+    const test::RunResult program_run = test::run(run[0], {run.begin() + 1, run.end()}, cwd);
+    if (c.tells_finished ? program_run.output != test::message(u8"正常終了\n") : program_run.status != 0) {
         state.SkipWithError("the program does not finish normally on its input");
         return;
     }
@@ -264,6 +268,61 @@ Case logo_case(const std::string& name, Maker make)
 {
     return {
         name, BMP2LGO, "logo.bmp", make, {"logo", "logo.bmp", "write", logo::logo_file_name, size(logo::logo_size)}};
+}
+
+// A PNG by netpbm's pnmtopng or pamtopng (zlib's default level, libpng's choice of
+// row filters) of the netpbm picture `make` gives, made once.
+test::Bytes png_of(const test::Bytes& netpbm)
+{
+    const test::TempDir dir;
+    test::write_file(dir / "picture.pam", netpbm);
+    const test::RunResult r =
+        test::run("/bin/sh", {"-c", R"("$1" picture.pam > picture.png)", "sh", NETPBM_PAMTOPNG}, dir.path());
+    return r.status == 0 ? test::read_file(dir / "picture.png") : test::Bytes{};
+}
+
+// A PAM of `width` x `height` RGBA pixels of the colour `colour` gives, as GIMP or
+// Paint saves a drawing on a transparent or white ground.
+test::Bytes rgba_pam(int width, int height, const std::function<std::uint32_t(int, int)>& colour)
+{
+    const std::string head = "P7\nWIDTH " + std::to_string(width) + "\nHEIGHT " + std::to_string(height) +
+                             "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    test::Bytes bytes(head.begin(), head.end());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = colour(x, y);
+            bytes.insert(bytes.end(), {static_cast<std::uint8_t>(c >> 24), static_cast<std::uint8_t>(c >> 16),
+                                       static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)});
+        }
+    }
+    return bytes;
+}
+
+// The example sheet tiled to 2048 x 4096: its ink black and opaque, its paper transparent.
+test::Bytes png_sheet()
+{
+    return png_of(rgba_pam(2048, 4096, [](int x, int y) { return example_sheet(x, y) == 0 ? 0x000000FFU : 0U; }));
+}
+
+// A logo of the 16 colours, opaque.
+test::Bytes png_logo()
+{
+    const std::vector<test::Colour> colours = test::sixteen_colours();
+    return png_of(rgba_pam(264, 115, [&colours](int x, int y) {
+        const test::Colour c = colours.at(pattern(x, y) * 3);
+        return std::uint32_t{c.red} << 24 | std::uint32_t{c.green} << 16 | std::uint32_t{c.blue} << 8 | 0xFFU;
+    }));
+}
+
+// The PNG decoding alone, or a whole run of `program` on the PNG, against pngtopnm.
+Case png_decoding(const std::string& name, const std::string& input, Maker make)
+{
+    return {name, PNG_DECODE, input, make, {input}, false, NETPBM_PNGTOPNM, false};
+}
+
+Case png_run(const std::string& name, const std::string& program, const std::string& input, Maker make)
+{
+    return {name, program, input, make, {input}, false, NETPBM_PNGTOPNM};
 }
 
 const Case cases[] = {
@@ -324,6 +383,11 @@ const Case cases[] = {
      nullptr,
      {"file", logo::logo_file_name, size(logo::logo_size), "write", "drawn.bmp", size(lgo2bmp::picture_bmp_size)},
      true},
+    // The PNG decoding alone, and the whole runs, against netpbm's pngtopnm (libpng) on the same file.
+    png_decoding("png_decode_sheet_rgba_2048x4096", "sheet.png", png_sheet),
+    png_decoding("png_decode_logo_rgba_264x115", "logo.png", png_logo),
+    png_run("bmp2icn_png_sheet_rgba_2048x4096", BMP2ICN, "sheet.png", png_sheet),
+    png_run("bmp2lgo_png_logo_rgba_264x115", BMP2LGO, "logo.png", png_logo),
 };
 
 // Every case in turn, round after round, so that a change in the machine's load falls

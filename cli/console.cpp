@@ -6,7 +6,10 @@ namespace console {
 
 void print_text(std::string_view text)
 {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    // An empty view may hold no pointer at all, which fwrite may not be given.
+    if (!text.empty()) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    }
 }
 
 void print_sjis(const text::Message& message)

@@ -8,7 +8,9 @@
 #include "bmp/bmp.hpp"
 #include "cli/console.hpp"
 #include "cli/details.hpp"
+#include "files/host_files.hpp"
 #include "files/output.hpp"
+#include "png/png.hpp"
 
 namespace destination {
 
@@ -39,11 +41,13 @@ bool is_bmp(std::span<const unsigned char> first, std::uintmax_t size)
 }
 
 // The PNG signature, then the first chunk: 13 bytes of IHDR.
-constexpr std::string_view png_start{"\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16};
+constexpr std::string_view png_header_chunk{"\0\0\0\x0DIHDR", 8};
 
 bool is_png(std::span<const unsigned char> first)
 {
-    return first.size() >= png_start.size() && std::memcmp(first.data(), png_start.data(), png_start.size()) == 0;
+    const std::size_t at = png::signature.size();
+    return png::has_signature(first) && first.size() >= at + png_header_chunk.size() &&
+           std::memcmp(first.data() + at, png_header_chunk.data(), png_header_chunk.size()) == 0;
 }
 
 }  // namespace
@@ -84,6 +88,14 @@ int refuse_to_replace(const char* path, const Guard& guard)
         return 1;
     }
     return 0;
+}
+
+bool names_png(const char* path)
+{
+    constexpr std::string_view extension = ".png";
+    const std::string_view name = path;
+    return name.size() >= extension.size() &&
+           host_files::same_in_any_case(std::string_view(name.data() + name.size() - extension.size()), extension);
 }
 
 }  // namespace destination

@@ -5,7 +5,7 @@
 // something else, nor one it cannot read to tell, and never a file named as one of the
 // host's, in any letter case, which a user may give taking the argument for the input
 // (icn2bmp ../a/qel_sys2.icn).  The destination is found by the walk that writes it
-// (output.hpp).
+// (output.hpp).  A name ending in ".png" gets a PNG, every other a BMP.
 #pragma once
 
 #include <cstddef>
@@ -34,5 +34,9 @@ struct Guard {
 // 0 when the picture may be written to `path`; else 1 after printing `refused` and
 // the line that says what the file is and what to do.
 int refuse_to_replace(const char* path, const Guard& guard);
+
+// Whether the picture written to `path` is a PNG: its name ends in ".png", in any
+// letter case; every other name gets a BMP.
+bool names_png(const char* path);
 
 }  // namespace destination

@@ -27,17 +27,22 @@ constexpr std::string_view name_of(std::string_view path)
     return {path.data() + start, path.size() - start};  // substr could throw, which the programs leave out
 }
 
+// Whether `text` is `lower` (in lower case) in any letter case.
+constexpr bool same_in_any_case(std::string_view text, std::string_view lower)
+{
+    bool same = text.size() == lower.size();
+    for (std::size_t i = 0; same && i < lower.size(); ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        same = c == lower[i];
+    }
+    return same;
+}
+
 // Whether the last part of `path` is the host file name `host`, in any letter case
 // (a card's file system, and Windows, do not tell the cases apart).
 constexpr bool is_named(std::string_view path, std::string_view host)
 {
-    const std::string_view name = name_of(path);
-    bool same = name.size() == host.size();
-    for (std::size_t i = 0; same && i < host.size(); ++i) {
-        const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
-        same = c == host[i];
-    }
-    return same;
+    return same_in_any_case(name_of(path), host);
 }
 
 // Whether the last part of `path` is one of the host's file names.

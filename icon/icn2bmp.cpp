@@ -1,4 +1,4 @@
-// icn2bmp OUT.bmp: draws the system-icon file "qel_sys2.icn" and the boot-icon file
+// icn2bmp OUT.bmp (or OUT.png): draws the system-icon file "qel_sys2.icn" and the boot-icon file
 // "qel_sys5.ic2" of the current directory as an icon sheet, to look at or to edit;
 // bmp2icn turns the sheet back into the same two files.
 // Every outcome is told by messages alone; the exit status is always 0.
@@ -42,9 +42,13 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // 3. Draw the sheet and write it, whole or not at all.
+    // 3. Draw the sheet and write it, as a BMP or a PNG, whole or not at all.
     draw_sheet();
-    if (output::write_file({output_path, sheet_bmp, msg::output_open_failed, msg::write_failed})) {
+    const std::span<const unsigned char> sheet =
+        destination::names_png(output_path)
+            ? std::span(sheet_png).first(png::write_palette_picture(sheet_bmp, sheet_png))
+            : std::span<const unsigned char>(sheet_bmp);
+    if (output::write_file({output_path, sheet, msg::output_open_failed, msg::write_failed})) {
         print_message(msg::finished);
     }
     return 0;

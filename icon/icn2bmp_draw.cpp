@@ -12,6 +12,7 @@ namespace icn2bmp {
 std::array<unsigned char, icon::system_icon_size> system_icon_image{};
 std::array<unsigned char, icon::boot_icon_size> boot_icon_image{};
 std::array<unsigned char, sheet_bmp_size> sheet_bmp{};
+std::array<unsigned char, sheet_png_size> sheet_png{};
 
 namespace {
 

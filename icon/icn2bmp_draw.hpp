@@ -8,6 +8,7 @@
 //   system_icon_image  32768 bytes   read_icon_files reads "qel_sys2.icn" into it; draw_sheet reads it
 //   boot_icon_image    1024 bytes    read_icon_files reads "qel_sys5.ic2" into it; draw_sheet reads it
 //   sheet_bmp          the BMP file  draw_sheet writes it whole; main writes it to the named file
+//   sheet_png          the PNG file  main makes it of sheet_bmp and writes it instead, for a name ending in .png
 #pragma once
 
 #include <array>
@@ -15,6 +16,7 @@
 
 #include "bmp/bmp_write.hpp"
 #include "icon_layout.hpp"
+#include "png/png_write.hpp"
 
 namespace icn2bmp {
 
@@ -28,10 +30,13 @@ inline constexpr int bit_count = 8;
 inline constexpr int colours = 256;
 inline constexpr std::size_t pixels_offset = bmp::colour_table_offset + 4 * colours;  // 1078
 inline constexpr std::size_t sheet_bmp_size = bmp::file_size(icon::sheet_columns, icon::sheet_rows, bit_count, colours);
+inline constexpr std::size_t sheet_png_size =
+    png::palette_file_size(icon::sheet_columns, icon::sheet_rows, bit_count, colours);
 
 extern std::array<unsigned char, icon::system_icon_size> system_icon_image;
 extern std::array<unsigned char, icon::boot_icon_size> boot_icon_image;
 extern std::array<unsigned char, sheet_bmp_size> sheet_bmp;
+extern std::array<unsigned char, sheet_png_size> sheet_png;
 
 // Reads the first 32768 bytes of "qel_sys2.icn" and the first 1024 of "qel_sys5.ic2"
 // from the current directory, refusing a `sheet_path` that names either of them.

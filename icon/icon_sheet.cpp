@@ -13,6 +13,7 @@
 #include "cli/console.hpp"
 #include "cli/details.hpp"
 #include "cli/diagnostics.hpp"
+#include "cli/png_report.hpp"
 #include "files/input.hpp"
 #include "icon_packing.hpp"
 
@@ -224,28 +225,30 @@ bool next_row(bmp::RowDecoder& rows, std::FILE* sheet, int row, int columns)
     return true;
 }
 
-// The sheet's rows, in the order they are stored, packed into the two images and
-// their indices counted; 0, or 1 after printing why there are none.  Sheet row Y
-// (from the top of the bottom 544) is picture row Y + height - 544.
-int read_rows(bmp::RowDecoder& rows, std::FILE* sheet, const bmp_report::Depth& depth, std::int32_t width,
-              std::int32_t height)
+// The sheet's rows, in the order `next_row` gives them (bottom row first, or top row
+// first once the rows above the bottom 544 are passed over), packed into the two
+// images; 0, or 1 when `next_row`, which puts picture row `row`'s first `columns`
+// pixels into row_buffer, fails.  Sheet row Y (from the top of the bottom 544) is
+// picture row Y + height - 544.
+template <typename NextRow>
+int pack_rows(NextRow next_row, bool top_down, std::int32_t height)
 {
     const int above = height - sheet_rows;
     const auto system_row = [&](int b, int t) {
-        if (!next_row(rows, sheet, above + b * cell_size + t, sheet_columns)) {
+        if (!next_row(above + b * cell_size + t, sheet_columns)) {
             return false;
         }
         pack_system_row(b, t);
         return true;
     };
     const auto boot_row = [&](int t) {
-        if (!next_row(rows, sheet, above + bands * cell_size + t, boot_icons * cell_size)) {
+        if (!next_row(above + bands * cell_size + t, boot_icons * cell_size)) {
             return false;
         }
         pack_boot_row(t);
         return true;
     };
-    if (!depth.top_down) {
+    if (!top_down) {
         // Rows come bottom row first: the boot strip, then band 15 up to band 0,
         // each from its bottom row (t = 31) up.  Rows above the 544th are never read.
         for (int t = cell_size - 1; t >= 0; --t) {
@@ -263,19 +266,9 @@ int read_rows(bmp::RowDecoder& rows, std::FILE* sheet, const bmp_report::Depth& 
         }
         return 0;
     }
-    // Rows come top row first: the rows above the bottom 544 are passed over, then
-    // band 0 down to band 15, then the boot strip.  The boot strip is built where the
-    // packing builds it, over the first bytes of the system icons, which wait in
-    // boot_icon_image meanwhile; the two then change places.
-    if (rows.skip_rows(static_cast<std::uintmax_t>(above), sheet_rows) != bmp::RowResult::ok) {
-        // A file too short for the rows it must hold, told at once: the row it ends in.
-        rows.finish();
-        console::print_message(msg::read_failed);
-        const std::size_t stride = bmp::stride(width, depth.bit_count);
-        const std::optional<std::uintmax_t> end = input::regular_file_size(sheet);
-        details::cut(input_path, end, end ? static_cast<int>((*end - depth.off_bits) / stride) : above);
-        return 1;
-    }
+    // Rows come top row first: band 0 down to band 15, then the boot strip.  The
+    // boot strip is built where the packing builds it, over the first bytes of the
+    // system icons, which wait in boot_icon_image meanwhile; the two then change places.
     for (int b = 0; b < bands; ++b) {
         for (int t = 0; t < cell_size; ++t) {
             if (!system_row(b, t)) {
@@ -293,6 +286,79 @@ int read_rows(bmp::RowDecoder& rows, std::FILE* sheet, const bmp_report::Depth& 
     return 0;
 }
 
+// The BMP sheet's rows, in the order they are stored; 0, or 1 after printing why
+// there are none.
+int read_rows(bmp::RowDecoder& rows, std::FILE* sheet, const bmp_report::Depth& depth, std::int32_t width,
+              std::int32_t height)
+{
+    const int above = height - sheet_rows;
+    if (depth.top_down && rows.skip_rows(static_cast<std::uintmax_t>(above), sheet_rows) != bmp::RowResult::ok) {
+        // A file too short for the rows it must hold, told at once: the row it ends in.
+        rows.finish();
+        console::print_message(msg::read_failed);
+        const std::size_t stride = bmp::stride(width, depth.bit_count);
+        const std::optional<std::uintmax_t> end = input::regular_file_size(sheet);
+        details::cut(input_path, end, end ? static_cast<int>((*end - depth.off_bits) / stride) : above);
+        return 1;
+    }
+    return pack_rows([&](int row, int columns) { return next_row(rows, sheet, row, columns); }, depth.top_down, height);
+}
+
+// Whether a sheet of this size can be read; false after printing why not.
+bool size_holds(std::int32_t width, std::int32_t height)
+{
+    if (width < min_width || height < sheet_rows || width > max_width) {
+        console::print_message(width < min_width     ? msg::too_narrow
+                               : height < sheet_rows ? msg::too_short
+                                                     : msg::too_wide);
+        diagnostics::line(diagnostics::Kind::detail, input_path,
+                          "%ld x %ld pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high",
+                          static_cast<long>(width), static_cast<long>(height));
+        return false;
+    }
+    facts.width = width;
+    facts.height = height;
+    return true;
+}
+
+// A PNG sheet: always read by brightness, after its transparency is laid on white.
+int read_png_sheet(std::FILE* sheet, std::optional<unsigned> threshold)
+{
+    const png_report::Messages say{msg::read_failed, msg::data_damaged};
+    const std::optional<png::Header> header =
+        png_report::read_file(sheet, input_path, input::regular_file_size(sheet), say);
+    if (!header) {
+        return 1;
+    }
+    // IHDR's sizes are below 2^31.
+    const auto width = static_cast<std::int32_t>(header->width);
+    const auto height = static_cast<std::int32_t>(header->height);
+    if (!size_holds(width, height)) {
+        png_report::release();
+        return 1;
+    }
+    const unsigned char* const rgba = png_report::decode(input_path, say);
+    if (rgba == nullptr) {
+        png_report::release();
+        return 1;
+    }
+    facts.true_colour = true;
+    facts.by_brightness = true;
+    facts.threshold = threshold.value_or(bmp::default_threshold);
+    const std::uint32_t limit = bmp::ink_limit(facts.threshold);
+    const auto next = [&](int row, int columns) {
+        const auto n = static_cast<std::size_t>(columns);
+        const std::span<std::uint32_t> colours = std::span(png_colours).first(n);
+        facts.transparent += bmp::rgba_row_on_white(
+            {rgba + 4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(row), 4 * n}, colours);
+        tally(bmp::ink_row(colours, limit, row_buffer.data()), row);
+        return true;
+    };
+    const int result = pack_rows(next, true, height);
+    png_report::release();
+    return result;
+}
+
 }  // namespace
 
 int read_icon_sheet(std::FILE* sheet, std::optional<unsigned> threshold)
@@ -301,6 +367,9 @@ int read_icon_sheet(std::FILE* sheet, std::optional<unsigned> threshold)
     // area that stops short of biBitCount leaves it 0.
     row_buffer.fill(0);
     facts = {};
+    if (png_report::begins_as_png(sheet)) {
+        return read_png_sheet(sheet, threshold);
+    }
 
     const std::optional<bmp_report::Depth> depth =
         bmp_report::read_headers(sheet, input_path, input::regular_file_size(sheet), row_buffer,
@@ -311,17 +380,9 @@ int read_icon_sheet(std::FILE* sheet, std::optional<unsigned> threshold)
     }
     const std::int32_t width = bmp::le32_signed<bmp::offset::biWidth>(row_buffer);
     const std::int32_t height = bmp::row_count(bmp::le32_signed<bmp::offset::biHeight>(row_buffer));
-    if (width < min_width || height < sheet_rows || width > max_width) {
-        console::print_message(width < min_width     ? msg::too_narrow
-                               : height < sheet_rows ? msg::too_short
-                                                     : msg::too_wide);
-        diagnostics::line(diagnostics::Kind::detail, input_path,
-                          "%ld x %ld pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high",
-                          static_cast<long>(width), static_cast<long>(height));
+    if (!size_holds(width, height)) {
         return 1;
     }
-    facts.width = width;
-    facts.height = height;
     facts.true_colour = !bmp::is_palette_depth(depth->bit_count);
     facts.by_brightness = facts.true_colour || threshold.has_value();
     facts.threshold = threshold.value_or(bmp::default_threshold);

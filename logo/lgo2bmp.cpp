@@ -1,4 +1,4 @@
-// lgo2bmp OUT.bmp: draws the logo file "qel_sys4.lgo" of the current directory as
+// lgo2bmp OUT.bmp (or OUT.png): draws the logo file "qel_sys4.lgo" of the current directory as
 // a 16-colour BMP, to look at or to edit; bmp2lgo turns it back into the same file.
 // Every outcome is told by messages alone; the exit status is always 0.
 #include "bmp2lgo_usage.hpp"
@@ -42,9 +42,13 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // 3. Draw the picture and write it, whole or not at all.
+    // 3. Draw the picture and write it, as a BMP or a PNG, whole or not at all.
     draw_picture();
-    if (output::write_file({output_path, picture_bmp, msg::output_open_failed, msg::write_failed})) {
+    const std::span<const unsigned char> picture =
+        destination::names_png(output_path)
+            ? std::span(picture_png).first(png::write_palette_picture(picture_bmp, picture_png))
+            : std::span<const unsigned char>(picture_bmp);
+    if (output::write_file({output_path, picture, msg::output_open_failed, msg::write_failed})) {
         print_message(msg::finished);
     }
     return 0;

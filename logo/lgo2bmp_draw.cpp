@@ -11,6 +11,7 @@ using namespace logo;
 
 std::array<unsigned char, logo_size> logo_image{};
 std::array<unsigned char, picture_bmp_size> picture_bmp{};
+std::array<unsigned char, picture_png_size> picture_png{};
 
 static_assert(picture_bmp_size == pixels_offset + pixel_row_bytes * picture_height);
 

@@ -6,6 +6,7 @@
 //
 //   logo_image   15360 bytes    read_logo_file reads "qel_sys4.lgo" into it; draw_picture reads it
 //   picture_bmp  the BMP file   draw_picture writes it whole; main writes it to the named file
+//   picture_png  the PNG file   main makes it of picture_bmp and writes it instead, for a name ending in .png
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 
 #include "bmp/bmp_write.hpp"
 #include "logo_layout.hpp"
+#include "png/png_write.hpp"
 
 namespace lgo2bmp {
 
@@ -21,7 +23,11 @@ inline constexpr std::size_t picture_bmp_size =
     bmp::file_size(logo::picture_width, logo::picture_height, logo::picture_bit_count, logo::palette_entries);
 
 extern std::array<unsigned char, logo::logo_size> logo_image;
+inline constexpr std::size_t picture_png_size =
+    png::palette_file_size(logo::picture_width, logo::picture_height, logo::picture_bit_count, logo::palette_entries);
+
 extern std::array<unsigned char, picture_bmp_size> picture_bmp;
+extern std::array<unsigned char, picture_png_size> picture_png;
 
 // Reads the first 15360 bytes of "qel_sys4.lgo" from the current directory and tests
 // its size header, refusing a `picture_path` that names that file.  Returns 0, or 1

@@ -13,6 +13,7 @@
 #include "cli/console.hpp"
 #include "cli/details.hpp"
 #include "cli/diagnostics.hpp"
+#include "cli/png_report.hpp"
 #include "files/input.hpp"
 #include "logo_packing.hpp"
 
@@ -294,12 +295,78 @@ int read_rows(std::FILE* picture, bmp::RowDecoder& rows, const bmp_report::Depth
     return 0;
 }
 
+void put_size()
+{
+    logo_image[offset::lgWidth] = picture_width & 0xFF;
+    logo_image[offset::lgWidth + 1] = picture_width >> 8;
+    logo_image[offset::lgHeight] = picture_height & 0xFF;
+    logo_image[offset::lgHeight + 1] = picture_height >> 8;
+}
+
+void tell_transparent(std::uint64_t pixels)
+{
+    if (pixels > 0) {
+        diagnostics::line(diagnostics::Kind::note, input_path,
+                          "%llu pixels are transparent or partly so; they were laid on white paper",
+                          static_cast<unsigned long long>(pixels));
+    }
+}
+
+// A PNG logo: always read by its colours, after its transparency is laid on white,
+// numbered in the order they first appear from the top-left pixel.
+int read_png_logo(std::FILE* picture)
+{
+    const png_report::Messages say{msg::read_failed, msg::data_damaged};
+    const std::optional<png::Header> header =
+        png_report::read_file(picture, input_path, input::regular_file_size(picture), say);
+    if (!header) {
+        return 1;
+    }
+    if (header->width != picture_width || header->height != picture_height) {
+        png_report::release();
+        tell_size(static_cast<std::int32_t>(header->width), static_cast<std::int32_t>(header->height));
+        return refuse(header->width != picture_width ? msg::width_wrong : msg::height_wrong);
+    }
+    const unsigned char* const rgba = png_report::decode(input_path, say);
+    if (rgba == nullptr) {
+        png_report::release();
+        return 1;
+    }
+    put_size();
+    Colours colours;
+    std::optional<FirstColours> too_many;
+    std::uint64_t transparent = 0;
+    for (int r = 0; r < picture_height; ++r) {
+        transparent += bmp::rgba_row_on_white(
+            {rgba + 4 * colour_row.size() * static_cast<std::size_t>(r), 4 * colour_row.size()}, colour_row);
+        if (too_many) {
+            too_many = joined(*too_many, first_of_row(r));
+            continue;
+        }
+        std::size_t at = 0;
+        if (!number_by_reading(colours, r, at)) {
+            too_many = joined(first_of_numbered(colours, 0, r), first_of_row(r));
+        }
+    }
+    png_report::release();
+    if (too_many) {
+        tell_seventeenth_colour(too_many->first[palette_entries]);
+        return refuse(msg::too_many_colours);
+    }
+    pack_true_colour(colours);
+    tell_transparent(transparent);
+    return 0;
+}
+
 }  // namespace
 
 int read_logo_picture(std::FILE* picture)
 {
     // Colour-table bytes past the end of the header area must read as zero, as in a fresh run.
     row_buffer.fill(0);
+    if (png_report::begins_as_png(picture)) {
+        return read_png_logo(picture);
+    }
 
     const std::optional<bmp_report::Depth> depth =
         bmp_report::read_headers(picture, input_path, input::regular_file_size(picture), row_buffer,
@@ -324,10 +391,7 @@ int read_logo_picture(std::FILE* picture)
         return refuse(msg::not_bmp);
     }
 
-    logo_image[offset::lgWidth] = picture_width & 0xFF;
-    logo_image[offset::lgWidth + 1] = picture_width >> 8;
-    logo_image[offset::lgHeight] = picture_height & 0xFF;
-    logo_image[offset::lgHeight + 1] = picture_height >> 8;
+    put_size();
 
     // Always 16 entries, whatever biClrUsed says; an entry cut off by bfOffBits
     // reads as zeros.  BMP order is blue, green, red; the logo's blue, red, green.
@@ -349,10 +413,8 @@ int read_logo_picture(std::FILE* picture)
                          depth->pixel_bytes);
     const int result = read_rows(picture, rows, *depth);
     rows.finish();  // the input then stands right after the last byte used, whatever the result
-    if (result == 0 && true_colour && rows.transparent_pixels() > 0) {
-        diagnostics::line(diagnostics::Kind::note, input_path,
-                          "%llu pixels are transparent or partly so; they were laid on white paper",
-                          static_cast<unsigned long long>(rows.transparent_pixels()));
+    if (result == 0 && true_colour) {
+        tell_transparent(rows.transparent_pixels());
     }
     return result;
 }

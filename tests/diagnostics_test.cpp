@@ -336,9 +336,15 @@ std::vector<Case> refusals()
          {u8"書き込みファイルのオープンに失敗しました(システムアイコン)\n"},
          "bmp2icn: qel_sys2.icn: cannot be created or replaced: Is a directory"},
     };
+    // A PNG is read as the PNG it is, whatever its name: one cut short is told so.
+    cases.push_back({"PngCutShort",
+                     "bmp2lgo",
+                     put("logo.bmp", starting_with("\x89PNG\r\n\x1A\n")),
+                     {"logo.bmp"},
+                     {read_failed, cannot_convert},
+                     "bmp2lgo: logo.bmp: a PNG that ends before its end chunk (IEND): the file is cut short"});
     // What the other formats' first bytes say they are.
     const std::vector<std::pair<std::string, std::string>> signatures{
-        {"\x89PNG\r\n\x1A\n", "a PNG picture"},
         {"\xFF\xD8\xFF\xE0", "a JPEG picture"},
         {"GIF89a", "a GIF picture"},
         {std::string("II*\0", 4), "a TIFF picture"},

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The rooms depend one way only: bmp < cli < files < the programs.  Fails, naming
+# The rooms depend one way only: bmp < png < cli < files < the programs.  Fails, naming
 # each line, when a file of a room includes a header of a room above it.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -11,12 +11,15 @@ check() {
         status=1
     fi
 }
-check bmp 'cli|files|icon|logo'
+check bmp 'png|cli|files|icon|logo'
+check png 'cli|files|icon|logo'
 check cli 'files|icon|logo'
 check files 'icon|logo'
-# The format room prints nothing and calls no system function.
-if grep -nE '\b(printf|puts|fputs|std::cout|console::|fstat|stat\(|open\(|_fileno|fileno)\b' bmp/*; then
-    echo "rooms: bmp/ prints or calls the system" >&2
-    status=1
-fi
+# The format rooms print nothing and call no system function.
+for room in bmp png; do
+    if grep -nE '\b(printf|puts|fputs|std::cout|console::|fstat|stat\(|open\(|_fileno|fileno)\b' "$room"/*; then
+        echo "rooms: $room/ prints or calls the system" >&2
+        status=1
+    fi
+done
 exit $status

@@ -377,7 +377,8 @@ describe("the converters' page", () => {
     ["a logo-sized 64-bit picture", "deep-colour-logo.bmp", withField(logo, 28, 64, 2), "16色BMP以外には対応していません", null],
     // The logo's 4-bit rows read as 8 bits: pairs of pixels make indices above 15.
     ["a logo-sized picture of more than 16 colours", "deep-logo.bmp", withField(logo, 28, 8, 2), "16色を超える色が使われています", [264, 115]],
-    ["a PNG named .bmp", "saved-as-png.bmp", png(512, 544), "BMPファイルではありません", [512, 544]],
+    // A PNG is read whatever its name: one too narrow for a sheet is refused as a BMP of its size is.
+    ["a PNG named .bmp, too narrow for a sheet", "saved-as-png.bmp", png(500, 544), "BMPの水平サイズが足りません", [500, 544]],
     ["a text file", "notes.txt", Buffer.from("not a picture\n"), "BMPファイルではありません", null],
     ["a boot-icon file alone", "qel_sys5.ic2", Buffer.alloc(1024), "読み込みファイルのオープンに失敗しました(システムアイコン)", null],
     ["a logo file of another size", "qel_sys4.lgo", Buffer.alloc(15360, 0xff), "ロゴファイルではありません", null],
