@@ -4,7 +4,7 @@
 // picture as the browser draws it.
 import { detailsList } from "./details.js";
 import { bmpFields, colourEntry, colourHex, kindOf, kinds } from "./files.js";
-import { loadPrograms, runProgram } from "./programs.js";
+import { convert, loadPrograms } from "./programs.js";
 
 const statusLine = document.getElementById("status");
 const input = document.getElementById("file-input");
@@ -240,7 +240,9 @@ function inkBlock(bytes) {
 
 // A picture a program refused, as the browser draws it, or a word that it cannot.
 async function pictureAsDrawn(file) {
-  const image = el("img", { src: blobUrl(file.bytes, ""), alt: `${file.name} as your browser draws it` });
+  const url = URL.createObjectURL(file.blob);
+  newUrls.push(url);
+  const image = el("img", { src: url, alt: `${file.name} as your browser draws it` });
   try {
     await image.decode();
   } catch {
@@ -256,12 +258,12 @@ async function pictureAsDrawn(file) {
 
 // ---- Conversions -----------------------------------------------------------------
 
-function describeBmp(bytes) {
-  const fields = bmpFields(bytes);
+function describeBmp(file) {
+  const fields = bmpFields(file.head);
   if (fields === null) {
-    return `${bytesText(bytes.length)}, not a BMP`;
+    return `${bytesText(file.size)}, not a BMP`;
   }
-  return `${fields.bitCount}-bit BMP, ${fields.width} × ${fields.height} pixels, ${bytesText(bytes.length)}`;
+  return `${fields.bitCount}-bit BMP, ${fields.width} × ${fields.height} pixels, ${bytesText(file.size)}`;
 }
 
 function card(title, ...content) {
@@ -320,21 +322,30 @@ const converters = {
 
 const fileNames = (drawing) => drawing.reads.map((key) => facts.files[key].name);
 
-// A drawing's program on the host's files, keyed by the names it reads: its command and
-// messages, and the picture it drew (undefined when it drew none).
-async function draw(drawing, inputs) {
-  const run = await runProgram(drawing.program, [drawing.picture], inputs);
+// What a drawing's program asks the worker: to run on the host's files it reads.
+const drawRequest = (drawing) => ({ program: drawing.program, args: [drawing.picture], reads: fileNames(drawing) });
+
+// A drawing's run: its command and messages, and the picture it drew (undefined when
+// it drew none).
+function drawn(drawing, run) {
   return {
-    run,
     messages: messagesBlock(drawing.program, [drawing.picture], run),
     bmp: run.outputs.get(drawing.picture),
   };
 }
 
+// The picture converted and, when the host's files came out, drawn from them by the
+// drawing's program in the same request.
 async function convertPicture(converter, file) {
   const inputPath = `/input/${file.name}`;
-  const run = await runProgram(converter.program, [inputPath], { [inputPath]: file.bytes });
-  const result = card([converter.title, names(file)], el("p", {}, describeBmp(file.bytes)));
+  const { drawing } = converter;
+  const [run, drawRun] = await convert(
+    converter.program,
+    [inputPath],
+    { [inputPath]: file.blob },
+    drawRequest(drawing),
+  );
+  const result = card([converter.title, names(file)], el("p", {}, describeBmp(file)));
   const messages = messagesBlock(converter.program, [file.name], run, inputPath);
   if (run.outputs.size === 0) {
     result.append(el("div", { class: "refusal" }, messages, await pictureAsDrawn(file)));
@@ -342,13 +353,11 @@ async function convertPicture(converter, file) {
   }
   result.append(messages, downloadsBlock(run.outputs));
   if (converter.more) {
-    result.append(converter.more(file.bytes));
+    result.append(converter.more(file.head));
   }
-  const { drawing } = converter;
-  const outputs = fileNames(drawing);
-  if (outputs.every((name) => run.outputs.has(name))) {
-    const drawn = await draw(drawing, Object.fromEntries(outputs.map((name) => [name, run.outputs.get(name)])));
-    result.append(...(drawn.bmp ? drawing.shown(drawn.bmp) : [drawn.messages]));
+  if (drawRun) {
+    const { messages, bmp } = drawn(drawing, drawRun);
+    result.append(...(bmp ? drawing.shown(bmp) : [messages]));
   }
   return result;
 }
@@ -357,8 +366,10 @@ async function convertPicture(converter, file) {
 // program under the names it reads, whatever they were called here.
 async function drawHostFiles(drawing, chosen) {
   const given = drawing.reads.filter((key) => chosen[key]);
-  const inputs = Object.fromEntries(given.map((key) => [facts.files[key].name, chosen[key].bytes]));
-  const { run, messages, bmp } = await draw(drawing, inputs);
+  const inputs = Object.fromEntries(given.map((key) => [facts.files[key].name, chosen[key].blob]));
+  const request = drawRequest(drawing);
+  const [run] = await convert(request.program, request.args, inputs);
+  const { messages, bmp } = drawn(drawing, run);
   const result = card([drawing.title, names(...given.map((key) => chosen[key]))], messages);
   if (given.length < drawing.reads.length) {
     result.append(
@@ -381,7 +392,7 @@ function planJobs(files) {
   let system = null;
   let boot = null;
   for (const file of files) {
-    const kind = kindOf(file.name, file.bytes, facts);
+    const kind = kindOf(file, facts);
     switch (kind) {
       case kinds.sheet:
       case kinds.logoPicture:
@@ -404,8 +415,14 @@ function planJobs(files) {
   return jobs;
 }
 
-// `fileList`: Files, or anything else with a name and an arrayBuffer().
+// How much of the start of a chosen file the page reads itself: the headers and the
+// colour table, with room to spare.
+const headBytes = 65536;
+
+// `fileList`: Files.  The time from here to the downloads offered is measured as
+// "conversion" (performance.measure), for the benchmark.
 async function convertFiles(fileList) {
+  const started = performance.now();
   if (facts === null || fileList.length === 0) {
     return;
   }
@@ -414,7 +431,12 @@ async function convertFiles(fileList) {
   const cards = [];
   try {
     const files = await Promise.all(
-      fileList.map(async (file) => ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) })),
+      fileList.map(async (file) => ({
+        name: file.name,
+        size: file.size,
+        blob: file,
+        head: new Uint8Array(await file.slice(0, headBytes).arrayBuffer()),
+      })),
     );
     input.value = "";  // so that choosing the same file again, after an edit, converts it again
     for (const job of planJobs(files)) {
@@ -433,6 +455,7 @@ async function convertFiles(fileList) {
   resultsSection.hidden = false;
   statusLine.dataset.run = String(mine);
   const offered = resultList.querySelectorAll("a[download]").length;
+  performance.measure("conversion", { start: started });
   setStatus(
     "done",
     `Done: ${fileList.length} file${fileList.length === 1 ? "" : "s"} taken, ` +
@@ -461,8 +484,7 @@ examplesButton.addEventListener("click", async () => {
     const listed = await (await fetched("examples/index.json")).json();
     examples = await Promise.all(
       listed.map(async (name) => {
-        const bytes = await (await fetched(`examples/${name}`)).arrayBuffer();
-        return { name, arrayBuffer: async () => bytes };
+        return new File([await (await fetched(`examples/${name}`)).blob()], name);
       }),
     );
   } catch (error) {

@@ -11,38 +11,20 @@
 //   EXAMPLES_DIR       the example pictures     (examples)
 //   SCREENSHOT         where to write a picture of the page after icons.bmp (none)
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
 import { readFileSync } from "node:fs";
 import { readFile } from "node:fs/promises";
-import { createServer } from "node:http";
-import { createRequire } from "node:module";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import { deflateSync } from "node:zlib";
+import { launchChromium, serveSite } from "./site.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const siteDir = process.env.SITE_DIR ?? path.join(root, "build/web/site");
 const nodeModules = process.env.SITE_NODE_MODULES ?? path.join(root, "build/web/npm/node_modules");
 const examplesDir = process.env.EXAMPLES_DIR ?? path.join(root, "examples");
 const screenshot = process.env.SCREENSHOT;
-
-const { chromium } = createRequire(path.join(nodeModules, "index.js"))("playwright-core");
-
-function findChromium() {
-  if (process.env.CHROMIUM) {
-    return process.env.CHROMIUM;
-  }
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    try {
-      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
-    } catch {
-      // not this one
-    }
-  }
-  throw new Error("no Chromium found: set CHROMIUM");
-}
 
 // ---- Files -----------------------------------------------------------------------
 
@@ -146,57 +128,18 @@ function png(width, height) {
 
 // ---- The site and the browser ----------------------------------------------------
 
-const contentTypes = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript",
-  ".css": "text/css",
-  ".json": "application/json",
-  ".svg": "image/svg+xml",
-  ".wasm": "application/wasm",
-  ".bmp": "image/bmp",
-};
-
 let server;
 let origin;
+let missing;
 let browser;
 let context;
 let page;
-const missing = [];
 const foreignRequests = [];
 const pageErrors = [];
 
-function serveSite(request, response) {
-  const url = new URL(request.url, "http://localhost");
-  const file = path.join(siteDir, path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, ""));
-  const target = url.pathname.endsWith("/") ? path.join(file, "index.html") : file;
-  readFile(target).then(
-    (body) => {
-      response.writeHead(200, { "Content-Type": contentTypes[path.extname(target)] ?? "application/octet-stream" });
-      response.end(body);
-    },
-    () => {
-      missing.push(url.pathname);
-      response.writeHead(404);
-      response.end();
-    },
-  );
-}
-
 before(async () => {
-  server = createServer(serveSite);
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: [
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-  });
+  ({ server, origin, missing } = await serveSite(siteDir));
+  browser = await launchChromium(nodeModules);
   context = await browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
   page = await context.newPage();
   page.on("request", (request) => {

@@ -1,0 +1,136 @@
+// The converters' own thread.  It compiles the four programs once and runs each
+// conversion as one fresh run of a program's main in an instance of its own (a
+// program's static buffers hold one run), with the next instance of each program made
+// ahead, while the page waits for a choice.  A chosen file is not copied in: the
+// program reads it from the File itself, slice by slice as it asks for bytes (a
+// read-only file system over the File, mounted at /input), so of a large sheet it
+// reads the headers and the rows it uses.  The files it writes land in its in-memory
+// folder and go to the page as they are, their buffers handed over, not copied.
+import bmp2icn from "./bmp2icn.js";
+import bmp2lgo from "./bmp2lgo.js";
+import icn2bmp from "./icn2bmp.js";
+import lgo2bmp from "./lgo2bmp.js";
+
+const factories = { bmp2icn, icn2bmp, bmp2lgo, lgo2bmp };
+const compiled = new Map();
+const ahead = new Map();
+const utf8 = new TextDecoder("utf-8");
+
+// The folder a program runs in (it reads and writes its fixed file names here), and
+// where the chosen files are seen.
+const workDir = "/work";
+const inputDir = "/input";
+
+// An instance of `name` with what it prints collected: {instance, printed, said}.
+async function instantiate(name) {
+  const module = compiled.get(name);
+  const run = { printed: [], said: [] };
+  run.instance = await factories[name]({
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(module, imports).then((wasm) => receive(wasm, module));
+      return {};
+    },
+    // One call per byte; the bytes arrive as signed chars.
+    stdout: (byte) => run.printed.push(byte & 0xff),
+    stderr: (byte) => run.said.push(byte & 0xff),
+  });
+  return run;
+}
+
+function makeAhead() {
+  for (const name of Object.keys(factories)) {
+    if (!ahead.has(name)) {
+      ahead.set(name, instantiate(name));
+    }
+  }
+}
+
+function take(name) {
+  const run = ahead.get(name) ?? instantiate(name);
+  ahead.delete(name);
+  return run;
+}
+
+async function load() {
+  await Promise.all(
+    Object.keys(factories).map(async (name) => {
+      const response = await fetch(`${name}.wasm`);
+      if (!response.ok) {
+        throw new Error(`${name}.wasm: ${response.status} ${response.statusText}`);
+      }
+      compiled.set(name, await WebAssembly.compileStreaming(response));
+    }),
+  );
+  makeAhead();
+  await Promise.all(ahead.values());
+}
+
+// Runs `name args...` on `inputs` (path -> data).  A Blob is seen read-only in /input:
+// at its path there, or, for a path in the program's folder, through a link from there.
+// Bytes are written into the folder.  Returns the bytes the program printed (Shift-JIS),
+// its standard error decoded (UTF-8: English words and the file names as given), and
+// every file it left in its folder that was not an input, as path -> bytes.
+async function runProgram(name, args, inputs) {
+  const { instance, printed, said } = await take(name);
+  const fs = instance.FS;
+  const blobs = [];
+  const links = [];
+  fs.mkdir(workDir);
+  fs.chdir(workDir);
+  for (const [path, data] of Object.entries(inputs)) {
+    if (!(data instanceof Blob)) {
+      fs.writeFile(path, data);
+    } else if (path.startsWith(`${inputDir}/`)) {
+      blobs.push({ name: path.slice(inputDir.length + 1), data });
+    } else {
+      blobs.push({ name: path, data });
+      links.push(path);
+    }
+  }
+  if (blobs.length > 0) {
+    fs.mkdir(inputDir);
+    fs.mount(fs.filesystems.WORKERFS, { blobs }, inputDir);
+  }
+  for (const path of links) {
+    fs.symlink(`${inputDir}/${path}`, path);
+  }
+  instance.callMain(args);
+
+  const outputs = new Map();
+  for (const file of fs.readdir(workDir)) {
+    if (file !== "." && file !== ".." && !(file in inputs)) {
+      outputs.set(file, fs.readFile(file));
+    }
+  }
+  return { printed: new Uint8Array(printed), stderr: utf8.decode(new Uint8Array(said)), outputs };
+}
+
+// A conversion: the program on the inputs and, when it wrote every file a drawing
+// reads, the drawing's program on those files.
+async function convert({ program, args, inputs, drawing }) {
+  const runs = [await runProgram(program, args, inputs)];
+  const written = runs[0].outputs;
+  if (drawing && drawing.reads.every((file) => written.has(file))) {
+    const given = Object.fromEntries(drawing.reads.map((file) => [file, written.get(file)]));
+    runs.push(await runProgram(drawing.program, drawing.args, given));
+  }
+  return runs;
+}
+
+// Each request {id, type, ...} is answered {id, runs} or {id, error}; the answer hands
+// over the buffers of what the programs wrote and printed.
+self.addEventListener("message", async ({ data: request }) => {
+  try {
+    if (request.type === "load") {
+      await load();
+      self.postMessage({ id: request.id });
+      return;
+    }
+    const runs = await convert(request);
+    const buffers = new Set(runs.flatMap((run) => [run.printed.buffer, ...[...run.outputs.values()].map((b) => b.buffer)]));
+    self.postMessage({ id: request.id, runs }, [...buffers]);
+  } catch (error) {
+    self.postMessage({ id: request.id, error: String(error) });
+  }
+  makeAhead();
+});
