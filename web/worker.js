@@ -21,6 +21,36 @@ const utf8 = new TextDecoder("utf-8");
 const workDir = "/work";
 const inputDir = "/input";
 
+// A chosen file is read in slices of this size at least: each read of a File costs a
+// trip to where the browser keeps it, far more than the bytes, and the programs read
+// forward in blocks of 64 KiB.  A program that stops early leaves the rest unread.
+const sliceBytes = 256 * 1024;
+
+// The read-only file system's reads, each served from the last slice read when it
+// lies there, else from a new slice of the File that starts where the read does.
+function readInSlices(workerfs) {
+  let slice = new Uint8Array(0);
+  let sliceNode = null;
+  let sliceStart = 0;
+  workerfs.stream_ops.read = (stream, buffer, offset, length, position) => {
+    const { node } = stream;
+    let done = 0;
+    while (done < length && position + done < node.size) {
+      const at = position + done;
+      if (node !== sliceNode || at < sliceStart || at >= sliceStart + slice.length) {
+        const end = at + Math.max(sliceBytes, length - done);
+        slice = new Uint8Array(workerfs.reader.readAsArrayBuffer(node.contents.slice(at, end)));
+        sliceNode = node;
+        sliceStart = at;
+      }
+      const count = Math.min(length - done, sliceStart + slice.length - at);
+      buffer.set(slice.subarray(at - sliceStart, at - sliceStart + count), offset + done);
+      done += count;
+    }
+    return done;
+  };
+}
+
 // An instance of `name` with what it prints collected: {instance, printed, said}.
 async function instantiate(name) {
   const module = compiled.get(name);
@@ -90,6 +120,7 @@ async function runProgram(name, args, inputs) {
   if (blobs.length > 0) {
     fs.mkdir(inputDir);
     fs.mount(fs.filesystems.WORKERFS, { blobs }, inputDir);
+    readInSlices(fs.filesystems.WORKERFS);
   }
   for (const path of links) {
     fs.symlink(`${inputDir}/${path}`, path);
