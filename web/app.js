@@ -4,7 +4,7 @@
 // picture as the browser draws it.
 import { detailsList } from "./details.js";
 import { bmpFields, colourEntry, colourHex, kindOf, kinds } from "./files.js";
-import { convert, loadPrograms } from "./programs.js";
+import { convert, loadPrograms, readHeads } from "./programs.js";
 
 const statusLine = document.getElementById("status");
 const input = document.getElementById("file-input");
@@ -430,14 +430,8 @@ async function convertFiles(fileList) {
   setStatus("busy", "Converting…");
   const cards = [];
   try {
-    const files = await Promise.all(
-      fileList.map(async (file) => ({
-        name: file.name,
-        size: file.size,
-        blob: file,
-        head: new Uint8Array(await file.slice(0, headBytes).arrayBuffer()),
-      })),
-    );
+    const heads = await readHeads(fileList, headBytes);
+    const files = fileList.map((file, i) => ({ name: file.name, size: file.size, blob: file, head: heads[i] }));
     input.value = "";  // so that choosing the same file again, after an edit, converts it again
     for (const job of planJobs(files)) {
       cards.push(await job());

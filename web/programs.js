@@ -15,7 +15,7 @@ worker.addEventListener("message", ({ data: answer }) => {
   if (answer.error !== undefined) {
     reject(new Error(answer.error));
   } else {
-    resolve(answer.runs);
+    resolve(answer.runs ?? answer.heads);
   }
 });
 // A worker that failed to start or to load its scripts answers nothing.
@@ -37,6 +37,11 @@ function ask(request) {
 // Fetches and compiles every program once, so that later conversions need no network.
 export async function loadPrograms() {
   await ask({ type: "load" });
+}
+
+// The first `bytes` bytes of each of `files` (Blobs), as Uint8Arrays.
+export function readHeads(files, bytes) {
+  return ask({ type: "heads", files, bytes });
 }
 
 // Runs `program args...` on `inputs` (path -> a Blob such as a chosen File, read where

@@ -21,10 +21,13 @@ const utf8 = new TextDecoder("utf-8");
 const workDir = "/work";
 const inputDir = "/input";
 
-// A chosen file is read in slices of this size at least: each read of a File costs a
-// trip to where the browser keeps it, far more than the bytes, and the programs read
-// forward in blocks of 64 KiB.  A program that stops early leaves the rest unread.
-const sliceBytes = 256 * 1024;
+// A chosen file is read in slices, the first of 256 KiB and each next one twice the
+// last, up to 4 MiB: each read of a File costs a trip to where the browser keeps it,
+// far more than its bytes, while the programs read forward in blocks of 64 KiB and
+// stop where they have what they use.  So a run costs a few reads, and what is read
+// beyond what the program asked for is less than what it asked for.
+const firstSlice = 256 * 1024;
+const largestSlice = 4 * 1024 * 1024;
 
 // The read-only file system's reads, each served from the last slice read when it
 // lies there, else from a new slice of the File that starts where the read does.
@@ -32,16 +35,21 @@ function readInSlices(workerfs) {
   let slice = new Uint8Array(0);
   let sliceNode = null;
   let sliceStart = 0;
+  let nextSize = firstSlice;
   workerfs.stream_ops.read = (stream, buffer, offset, length, position) => {
     const { node } = stream;
     let done = 0;
     while (done < length && position + done < node.size) {
       const at = position + done;
       if (node !== sliceNode || at < sliceStart || at >= sliceStart + slice.length) {
-        const end = at + Math.max(sliceBytes, length - done);
+        if (node !== sliceNode) {
+          nextSize = firstSlice;
+        }
+        const end = at + Math.max(nextSize, length - done);
         slice = new Uint8Array(workerfs.reader.readAsArrayBuffer(node.contents.slice(at, end)));
         sliceNode = node;
         sliceStart = at;
+        nextSize = Math.min(2 * nextSize, largestSlice);
       }
       const count = Math.min(length - done, sliceStart + slice.length - at);
       buffer.set(slice.subarray(at - sliceStart, at - sliceStart + count), offset + done);
@@ -148,13 +156,25 @@ async function convert({ program, args, inputs, drawing }) {
   return runs;
 }
 
-// Each request {id, type, ...} is answered {id, runs} or {id, error}; the answer hands
-// over the buffers of what the programs wrote and printed.
+// The first `bytes` bytes of each file, read here where a read waits for the bytes:
+// the page's own asynchronous read of a File takes longer than a program's run.
+function heads({ files, bytes }) {
+  const reader = new FileReaderSync();
+  return files.map((file) => new Uint8Array(reader.readAsArrayBuffer(file.slice(0, bytes))));
+}
+
+// Each request {id, type, ...} is answered {id, runs}, {id, heads} or {id, error}; the
+// answer hands over the buffers of what the programs wrote and printed or of what was read.
 self.addEventListener("message", async ({ data: request }) => {
   try {
     if (request.type === "load") {
       await load();
       self.postMessage({ id: request.id });
+      return;
+    }
+    if (request.type === "heads") {
+      const read = heads(request);
+      self.postMessage({ id: request.id, heads: read }, read.map((head) => head.buffer));
       return;
     }
     const runs = await convert(request);
