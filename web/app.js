@@ -4,7 +4,7 @@
 // picture as the browser draws it.
 import { detailsList } from "./details.js";
 import { bmpFields, colourEntry, colourHex, kindOf, kinds } from "./files.js";
-import { convert, loadPrograms, readHeads } from "./programs.js";
+import { chooseFiles, convert, loadPrograms } from "./programs.js";
 
 const statusLine = document.getElementById("status");
 const input = document.getElementById("file-input");
@@ -342,7 +342,7 @@ async function convertPicture(converter, file) {
   const [run, drawRun] = await convert(
     converter.program,
     [inputPath],
-    { [inputPath]: file.blob },
+    { [inputPath]: file.input },
     drawRequest(drawing),
   );
   const result = card([converter.title, names(file)], el("p", {}, describeBmp(file)));
@@ -366,7 +366,7 @@ async function convertPicture(converter, file) {
 // program under the names it reads, whatever they were called here.
 async function drawHostFiles(drawing, chosen) {
   const given = drawing.reads.filter((key) => chosen[key]);
-  const inputs = Object.fromEntries(given.map((key) => [facts.files[key].name, chosen[key].blob]));
+  const inputs = Object.fromEntries(given.map((key) => [facts.files[key].name, chosen[key].input]));
   const request = drawRequest(drawing);
   const [run] = await convert(request.program, request.args, inputs);
   const { messages, bmp } = drawn(drawing, run);
@@ -430,8 +430,14 @@ async function convertFiles(fileList) {
   setStatus("busy", "Converting…");
   const cards = [];
   try {
-    const heads = await readHeads(fileList, headBytes);
-    const files = fileList.map((file, i) => ({ name: file.name, size: file.size, blob: file, head: heads[i] }));
+    const heads = await chooseFiles(fileList, headBytes);
+    const files = fileList.map((file, i) => ({
+      name: file.name,
+      size: file.size,
+      blob: file,
+      head: heads[i],
+      input: { chosen: i },
+    }));
     input.value = "";  // so that choosing the same file again, after an edit, converts it again
     for (const job of planJobs(files)) {
       cards.push(await job());

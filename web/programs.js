@@ -39,13 +39,14 @@ export async function loadPrograms() {
   await ask({ type: "load" });
 }
 
-// The first `bytes` bytes of each of `files` (Blobs), as Uint8Arrays.
-export function readHeads(files, bytes) {
-  return ask({ type: "heads", files, bytes });
+// Hands the worker a choice of files (Blobs), which the conversions then name by their
+// number in it; returns the first `bytes` bytes of each, as Uint8Arrays.
+export function chooseFiles(files, bytes) {
+  return ask({ type: "choose", files, bytes });
 }
 
-// Runs `program args...` on `inputs` (path -> a Blob such as a chosen File, read where
-// it lies, or bytes; relative paths are in the program's folder).  With a `drawing`
+// Runs `program args...` on `inputs` (path -> {chosen: a file's number in the last
+// choice}, read where it lies, or bytes; relative paths are in the program's folder).  With a `drawing`
 // ({program, args, reads}), its program runs next on the files of `reads` the first
 // wrote, when it wrote them all.  Returns one result per run, each the bytes printed on
 // standard output (Shift-JIS), its standard error decoded, and every file it left in

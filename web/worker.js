@@ -29,8 +29,13 @@ const inputDir = "/input";
 const firstSlice = 256 * 1024;
 const largestSlice = 4 * 1024 * 1024;
 
+// The files of the last choice, as the page numbers them: each File with its first
+// slice, read when the page asked for the files' headers.
+let chosen = [];
+
 // The read-only file system's reads, each served from the last slice read when it
-// lies there, else from a new slice of the File that starts where the read does.
+// lies there (at first a chosen file's first slice), else from a new slice of the
+// File that starts where the read does.
 function readInSlices(workerfs) {
   let slice = new Uint8Array(0);
   let sliceNode = null;
@@ -41,13 +46,14 @@ function readInSlices(workerfs) {
     let done = 0;
     while (done < length && position + done < node.size) {
       const at = position + done;
-      if (node !== sliceNode || at < sliceStart || at >= sliceStart + slice.length) {
-        if (node !== sliceNode) {
-          nextSize = firstSlice;
-        }
+      if (node !== sliceNode) {
+        const first = chosen.find((file) => file.file === node.contents);
+        sliceNode = node;
+        [slice, sliceStart, nextSize] = first ? [first.slice, 0, 2 * firstSlice] : [new Uint8Array(0), 0, firstSlice];
+      }
+      if (at < sliceStart || at >= sliceStart + slice.length) {
         const end = at + Math.max(nextSize, length - done);
         slice = new Uint8Array(workerfs.reader.readAsArrayBuffer(node.contents.slice(at, end)));
-        sliceNode = node;
         sliceStart = at;
         nextSize = Math.min(2 * nextSize, largestSlice);
       }
@@ -103,9 +109,9 @@ async function load() {
   await Promise.all(ahead.values());
 }
 
-// Runs `name args...` on `inputs` (path -> data).  A Blob is seen read-only in /input:
-// at its path there, or, for a path in the program's folder, through a link from there.
-// Bytes are written into the folder.  Returns the bytes the program printed (Shift-JIS),
+// Runs `name args...` on `inputs` (path -> data).  A chosen file ({chosen: its number})
+// is seen read-only in /input: at its path there, or, for a path in the program's
+// folder, through a link from there.  Bytes are written into the folder.  Returns the bytes the program printed (Shift-JIS),
 // its standard error decoded (UTF-8: English words and the file names as given), and
 // every file it left in its folder that was not an input, as path -> bytes.
 async function runProgram(name, args, inputs) {
@@ -116,12 +122,12 @@ async function runProgram(name, args, inputs) {
   fs.mkdir(workDir);
   fs.chdir(workDir);
   for (const [path, data] of Object.entries(inputs)) {
-    if (!(data instanceof Blob)) {
+    if (data.chosen === undefined) {
       fs.writeFile(path, data);
     } else if (path.startsWith(`${inputDir}/`)) {
-      blobs.push({ name: path.slice(inputDir.length + 1), data });
+      blobs.push({ name: path.slice(inputDir.length + 1), data: chosen[data.chosen].file });
     } else {
-      blobs.push({ name: path, data });
+      blobs.push({ name: path, data: chosen[data.chosen].file });
       links.push(path);
     }
   }
@@ -156,11 +162,13 @@ async function convert({ program, args, inputs, drawing }) {
   return runs;
 }
 
-// The first `bytes` bytes of each file, read here where a read waits for the bytes:
-// the page's own asynchronous read of a File takes longer than a program's run.
-function heads({ files, bytes }) {
+// A new choice of files: each one's first slice read (here, where a read waits for
+// its bytes, faster than the page's own asynchronous read of a File) and kept for the
+// programs; the first `bytes` bytes of each, copied, for the page.
+function choose({ files, bytes }) {
   const reader = new FileReaderSync();
-  return files.map((file) => new Uint8Array(reader.readAsArrayBuffer(file.slice(0, bytes))));
+  chosen = files.map((file) => ({ file, slice: new Uint8Array(reader.readAsArrayBuffer(file.slice(0, firstSlice))) }));
+  return chosen.map(({ slice }) => slice.slice(0, bytes));
 }
 
 // Each request {id, type, ...} is answered {id, runs}, {id, heads} or {id, error}; the
@@ -172,8 +180,8 @@ self.addEventListener("message", async ({ data: request }) => {
       self.postMessage({ id: request.id });
       return;
     }
-    if (request.type === "heads") {
-      const read = heads(request);
+    if (request.type === "choose") {
+      const read = choose(request);
       self.postMessage({ id: request.id, heads: read }, read.map((head) => head.buffer));
       return;
     }
