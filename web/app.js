@@ -163,11 +163,7 @@ function pictureViews(bmp, width, height, description, { grid = false, scale = 2
       { class: "enlarged" },
       el("div", { class: "controls" }, controls),
       scroller(`${description}, enlarged`, enlarged),
-      el(
-        "figcaption",
-        {},
-        grid ? "Enlarged, with the cell numbers 0 to 127 and the boot icons b0 to b7" : "Enlarged",
-      ),
+      el("figcaption", {}, grid ? "Enlarged, with the cell numbers 0 to 127 and the boot icons b0 to b7" : "Enlarged"),
     ),
   );
 }
@@ -438,7 +434,7 @@ async function convertFiles(fileList) {
       head: heads[i],
       input: { chosen: i },
     }));
-    input.value = "";  // so that choosing the same file again, after an edit, converts it again
+    input.value = ""; // so that choosing the same file again, after an edit, converts it again
     for (const job of planJobs(files)) {
       cards.push(await job());
     }

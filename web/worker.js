@@ -182,11 +182,16 @@ self.addEventListener("message", async ({ data: request }) => {
     }
     if (request.type === "choose") {
       const read = choose(request);
-      self.postMessage({ id: request.id, heads: read }, read.map((head) => head.buffer));
+      self.postMessage(
+        { id: request.id, heads: read },
+        read.map((head) => head.buffer),
+      );
       return;
     }
     const runs = await convert(request);
-    const buffers = new Set(runs.flatMap((run) => [run.printed.buffer, ...[...run.outputs.values()].map((b) => b.buffer)]));
+    const buffers = new Set(
+      runs.flatMap((run) => [run.printed.buffer, ...[...run.outputs.values()].map((b) => b.buffer)]),
+    );
     self.postMessage({ id: request.id, runs }, [...buffers]);
   } catch (error) {
     self.postMessage({ id: request.id, error: String(error) });

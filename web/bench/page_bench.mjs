@@ -70,8 +70,18 @@ function tiledSheets() {
   const index = (x, y) => example[offBits + (543 - (y % 544)) * 512 + (x % 512)];
   const colour = (x, y) => palette.subarray(4 * index(x, y), 4 * index(x, y) + 3);
   return [
-    { name: "sheet-8-bit.bmp", program: "bmp2icn", bytes: bmp(2048, 4096, 8, palette, index), what: "2048 x 4096, 8 bits" },
-    { name: "sheet-24-bit.bmp", program: "bmp2icn", bytes: bmp(2048, 4096, 24, null, colour), what: "2048 x 4096, 24 bits" },
+    {
+      name: "sheet-8-bit.bmp",
+      program: "bmp2icn",
+      bytes: bmp(2048, 4096, 8, palette, index),
+      what: "2048 x 4096, 8 bits",
+    },
+    {
+      name: "sheet-24-bit.bmp",
+      program: "bmp2icn",
+      bytes: bmp(2048, 4096, 24, null, colour),
+      what: "2048 x 4096, 24 bits",
+    },
   ];
 }
 
@@ -191,7 +201,9 @@ try {
   for (const input of inputs) {
     const native = nativeRun(input);
     const { measured } = await timePage(page, input);
-    console.log(`| ${input.what} (${input.program}) | ${ms(native)} | ${ms(measured)} | ${(measured / native).toFixed(2)} |`);
+    console.log(
+      `| ${input.what} (${input.program}) | ${ms(native)} | ${ms(measured)} | ${(measured / native).toFixed(2)} |`,
+    );
   }
 } finally {
   await browser.close();

@@ -113,7 +113,7 @@ function png(width, height) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
-  header[8] = 8;  // bits a sample; colour type 0 (grey), the rest 0
+  header[8] = 8; // bits a sample; colour type 0 (grey), the rest 0
   const rows = Buffer.alloc((width + 1) * height, 0x80);
   for (let y = 0; y < height; ++y) {
     rows[y * (width + 1)] = 0;
@@ -315,14 +315,44 @@ describe("the converters' page", () => {
     ["a logo 266 pixels wide", "wide-logo.bmp", withField(logo, 18, 266, 4), "BMPの水平サイズが不正です", [266, 115]],
     // Smaller than the sheet both ways is a logo picture, whatever its depth; a picture
     // as wide or as high as the sheet is a sheet.
-    ["an 8-bit logo 266 pixels wide", "wide-8-bit-logo.bmp", withField(withField(logo, 28, 8, 2), 18, 266, 4), "BMPの水平サイズが不正です", [266, 115]],
-    ["a 4-bit sheet 500 pixels wide", "narrow-4-bit-sheet.bmp", withField(withField(sheet, 28, 4, 2), 18, 500, 4), "BMPの水平サイズが足りません", [500, 544]],
-    ["a logo-sized 64-bit picture", "deep-colour-logo.bmp", withField(logo, 28, 64, 2), "16色BMP以外には対応していません", null],
+    [
+      "an 8-bit logo 266 pixels wide",
+      "wide-8-bit-logo.bmp",
+      withField(withField(logo, 28, 8, 2), 18, 266, 4),
+      "BMPの水平サイズが不正です",
+      [266, 115],
+    ],
+    [
+      "a 4-bit sheet 500 pixels wide",
+      "narrow-4-bit-sheet.bmp",
+      withField(withField(sheet, 28, 4, 2), 18, 500, 4),
+      "BMPの水平サイズが足りません",
+      [500, 544],
+    ],
+    [
+      "a logo-sized 64-bit picture",
+      "deep-colour-logo.bmp",
+      withField(logo, 28, 64, 2),
+      "16色BMP以外には対応していません",
+      null,
+    ],
     // The logo's 4-bit rows read as 8 bits: pairs of pixels make indices above 15.
-    ["a logo-sized picture of more than 16 colours", "deep-logo.bmp", withField(logo, 28, 8, 2), "16色を超える色が使われています", [264, 115]],
+    [
+      "a logo-sized picture of more than 16 colours",
+      "deep-logo.bmp",
+      withField(logo, 28, 8, 2),
+      "16色を超える色が使われています",
+      [264, 115],
+    ],
     ["a PNG named .bmp", "saved-as-png.bmp", png(512, 544), "BMPファイルではありません", [512, 544]],
     ["a text file", "notes.txt", Buffer.from("not a picture\n"), "BMPファイルではありません", null],
-    ["a boot-icon file alone", "qel_sys5.ic2", Buffer.alloc(1024), "読み込みファイルのオープンに失敗しました(システムアイコン)", null],
+    [
+      "a boot-icon file alone",
+      "qel_sys5.ic2",
+      Buffer.alloc(1024),
+      "読み込みファイルのオープンに失敗しました(システムアイコン)",
+      null,
+    ],
     ["a logo file of another size", "qel_sys4.lgo", Buffer.alloc(15360, 0xff), "ロゴファイルではありません", null],
   ];
   for (const [what, name, bytes, reason, drawn] of refusals) {
@@ -430,7 +460,10 @@ describe("the converters' page", () => {
     assert.equal(shown.none, null);
     assert.match(shown.label, /standard error/);
     assert.deepEqual(shown.items, [
-      ["detail", "Detail: bmp2icn: a: b.bmp: 512 x 512 pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high"],
+      [
+        "detail",
+        "Detail: bmp2icn: a: b.bmp: 512 x 512 pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high",
+      ],
       ["warning", "Warning: bmp2icn: a: b.bmp: warning: index 0 (#ffffff) is lighter than #000000"],
       ["note", "Note: bmp2icn: a: b.bmp: note: 512 x 600 pixels; only the bottom 544 rows are used"],
       ["detail", "Detail: usage: bmp2icn SHEET.bmp"],
@@ -450,10 +483,7 @@ describe("the converters' page", () => {
     const titles = await page.$$eval("#results .result h3", (headings) => headings.map((h) => h.textContent));
     assert.deepEqual(titles, ["Icon sheet icons.bmp", "Logo picture logo.bmp"]);
     const commands = await page.$$eval("#results .command code", (codes) => codes.map((c) => c.textContent));
-    assert.deepEqual(commands, [
-      "$ bmp2icn icons.bmp",
-      "$ bmp2lgo logo.bmp",
-    ]);
+    assert.deepEqual(commands, ["$ bmp2icn icons.bmp", "$ bmp2lgo logo.bmp"]);
     assert.deepEqual(await detailRows(), []);
     assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2", "qel_sys4.lgo"]);
   });
