@@ -227,10 +227,20 @@ function assertSums(files, names) {
 // ---- Tests -----------------------------------------------------------------------
 
 describe("the converters' page", () => {
-  test("loads only from its own server, whole, without errors", () => {
+  test("loads only from its own server, whole, without errors, the programs in its Worker", async () => {
     assert.deepEqual(foreignRequests, []);
     assert.deepEqual(missing, []);
     assert.deepEqual(pageErrors, []);
+    // The page's own thread loads no program: the Worker does, and runs them there.
+    const loaded = await page.evaluate(() => performance.getEntriesByType("resource").map((entry) => entry.name));
+    assert.ok(
+      loaded.some((url) => url.endsWith("/worker.js")),
+      loaded.join(", "),
+    );
+    assert.deepEqual(
+      loaded.filter((url) => url.endsWith(".wasm")),
+      [],
+    );
   });
 
   test("an icon sheet gives the command line's two files, its messages and the icons drawn", async () => {
@@ -436,6 +446,36 @@ describe("the converters' page", () => {
     assert.equal(details.length, 1, JSON.stringify(details));
     assert.equal(details[0][0], "note");
     assert.match(details[0][1], /^bmp2icn: tall\.bmp: note: .*512 x 600/);
+  });
+
+  // The widest sheet, far taller, with the example in its bottom-left 512 x 544 and
+  // noise in the rest: read in slices from the chosen file (a program's reads cross
+  // several of them), its files are the example's.
+  const large = (() => {
+    const [width, height] = [2048, 4096];
+    const offBits = le32(sheet, 10);
+    const bytes = Buffer.alloc(offBits + width * height);
+    sheet.copy(bytes, 0, 0, offBits);
+    bytes.writeUInt32LE(bytes.length, 2);
+    bytes.writeInt32LE(width, 18);
+    bytes.writeInt32LE(height, 22);
+    bytes.writeUInt32LE(width * height, 34);
+    let noise = 1;
+    for (let row = 0; row < height; ++row) {
+      for (let x = 0; x < width; ++x) {
+        noise = (Math.imul(noise, 1103515245) + 12345) >>> 0;
+        bytes[offBits + row * width + x] = row < 544 && x < 512 ? sheet[offBits + row * 512 + x] : noise >>> 24;
+      }
+    }
+    return bytes;
+  })();
+
+  test("a 2048 x 4096 sheet gives the files of its bottom-left 512 x 544 pixels", async () => {
+    await choose([{ name: "large.bmp", bytes: large }]);
+    assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2"]);
+    const details = await detailRows();
+    assert.equal(details.length, 1, JSON.stringify(details));
+    assert.match(details[0][1], /^bmp2icn: large\.bmp: note: 2048 x 4096 pixels/);
   });
 
   test("standard error is shown line by line, each as a detail, a warning or a note", async () => {
