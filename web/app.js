@@ -105,8 +105,15 @@ function scaleControl(scales, initial, onChange) {
   return el("label", {}, "Enlarge ", select);
 }
 
-// The icon sheet icn2bmp drew, with the grid of cells and boot icons laid over it.
+// The grid of cells and boot icons laid over the icon sheet icn2bmp drew: made once,
+// each drawing given a copy.
+let grid = null;
 function sheetGrid() {
+  grid ??= newSheetGrid();
+  return grid.cloneNode(true);
+}
+
+function newSheetGrid() {
   const { columns, rows, half_cell: half, bands, cells_per_band: perBand, boot_icons: boots } = facts.sheet;
   const box = (x, y, width, height, label, split) =>
     el(

@@ -21,12 +21,12 @@ const utf8 = new TextDecoder("utf-8");
 const workDir = "/work";
 const inputDir = "/input";
 
-// A chosen file is read in slices, the first of 256 KiB and each next one twice the
+// A chosen file is read in slices, the first of 512 KiB and each next one twice the
 // last, up to 4 MiB: each read of a File costs a trip to where the browser keeps it,
 // far more than its bytes, while the programs read forward in blocks of 64 KiB and
 // stop where they have what they use.  So a run costs a few reads, and what is read
 // beyond what the program asked for is less than what it asked for.
-const firstSlice = 256 * 1024;
+const firstSlice = 512 * 1024;
 const largestSlice = 4 * 1024 * 1024;
 
 // The files of the last choice, as the page numbers them: each File with its first

@@ -170,11 +170,16 @@ async function chooseOnce(page, input) {
   return { total, measured };
 }
 
+// A person takes longer than this between seeing the results and choosing again; the
+// page makes the programs' next instances meanwhile.
+const pause = 250;
+
 async function timePage(page, input) {
   await chooseOnce(page, input); // the first, warming up
   const totals = [];
   const measured = [];
   for (let round = 0; round < rounds; ++round) {
+    await new Promise((resolve) => setTimeout(resolve, pause));
     const times = await chooseOnce(page, input);
     totals.push(times.total);
     measured.push(times.measured);
