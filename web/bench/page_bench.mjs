@@ -3,8 +3,9 @@
 // reading the file's start, the program's run in the Worker, the drawing of its files,
 // the results in place), against the median whole run of the native program on the
 // same file (process start and flushed writes included).  The page's time leaves out
-// what the browser takes to hand a chosen file to a page, which is shown apart as an
-// empty page's time from choosing a file to two links offered.  Figures only.
+// what the browser takes to hand a chosen file to a page.  Beside it, measured from
+// outside: from choosing the file (playwright) to the page saying it is done, less
+// the same for an empty page that only offers two links.  Figures only.
 //
 // Settings, from the environment (the target page_bench sets them):
 //   SITE_DIR, SITE_NODE_MODULES, CHROMIUM, EXAMPLES_DIR   as for the page's test
@@ -201,13 +202,20 @@ try {
     `The page in Chromium against the native program, medians of ${rounds} runs; ` +
       `the browser's own time to hand a chosen file to an empty page and offer two links: ${ms(empty.total)}.`,
   );
-  console.log("| input | native whole run | page, file seen to downloads offered | ratio |");
-  console.log("|---|---|---|---|");
+  console.log(
+    "| input | native whole run | page, file seen to downloads offered | ratio " +
+      "| page, file chosen to done, less the empty page's | ratio |",
+  );
+  console.log("|---|---|---|---|---|---|");
   for (const input of inputs) {
     const native = nativeRun(input);
-    const { measured } = await timePage(page, input);
+    const { measured, total } = await timePage(page, input);
+    const outside = total - empty.total;
+    // A page without the "conversion" measure (an older one) shows only the outside figure.
+    const inside = measured === null ? ["-", "-"] : [ms(measured), (measured / native).toFixed(2)];
     console.log(
-      `| ${input.what} (${input.program}) | ${ms(native)} | ${ms(measured)} | ${(measured / native).toFixed(2)} |`,
+      `| ${input.what} (${input.program}) | ${ms(native)} | ${inside.join(" | ")} ` +
+        `| ${ms(outside)} | ${(outside / native).toFixed(2)} |`,
     );
   }
 } finally {
