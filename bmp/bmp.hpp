@@ -133,56 +133,102 @@ constexpr std::optional<Coding> pixel_coding(unsigned bit_count, std::uint32_t b
     }
 }
 
-// Where the red, green and blue fields lie in a true-colour pixel (its bits read
-// as a little-endian number).  Colour indices have none.
+// Where the red, green, blue and alpha fields lie in a true-colour pixel (its bits
+// read as a little-endian number).  Colour indices have none; alpha 0: no alpha.
 struct Masks {
     std::uint32_t red = 0;
     std::uint32_t green = 0;
     std::uint32_t blue = 0;
+    std::uint32_t alpha = 0;
     bool operator==(const Masks&) const = default;
 };
 
 // The masks stand at file offsets 54, 58 and 62, whether they follow a 40-byte
-// information header or lie inside a longer one.  An alpha mask after them is not
-// looked at.
+// information header or lie inside a longer one; an alpha mask at 66, after a 40-byte
+// header only with BI_ALPHABITFIELDS, inside a header of 56 bytes or more.
 namespace offset {
 inline constexpr std::size_t red_mask = 40;
 inline constexpr std::size_t green_mask = 44;
 inline constexpr std::size_t blue_mask = 48;
+inline constexpr std::size_t alpha_mask = 52;
 }  // namespace offset
 
-// Without bit fields: 5-5-5 at 16 bits, a byte each (blue lowest) at 24 and 32.
-constexpr Masks default_masks(unsigned bit_count)
+// Bytes of the masks after a 40-byte information header: three, or four with alpha.
+constexpr std::size_t masks_after_header(std::uint32_t biCompression)
 {
-    return bit_count == 16 ? Masks{0x7C00, 0x03E0, 0x001F} : Masks{0xFF0000, 0x00FF00, 0x0000FF};
+    return biCompression == compression::BI_BITFIELDS ? 12 : biCompression == compression::BI_ALPHABITFIELDS ? 16 : 0;
 }
 
-// Masks that can be read: each non-zero and one run of contiguous bits, no two
-// sharing a bit, all inside a pixel of `bit_count` bits.
+inline constexpr std::uint32_t short_header = 40;       // BITMAPINFOHEADER
+inline constexpr std::uint32_t header_with_alpha = 56;  // the shortest that holds an alpha mask
+
+// Without bit fields: 5-5-5 at 16 bits, a byte each (blue lowest) at 24 and 32, the
+// fourth byte of 32 bits alpha.
+constexpr Masks default_masks(unsigned bit_count)
+{
+    return bit_count == 16   ? Masks{0x7C00, 0x03E0, 0x001F}
+           : bit_count == 32 ? Masks{0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000}
+                             : Masks{0xFF0000, 0x00FF00, 0x0000FF};
+}
+
+// One run of contiguous bits.
+constexpr bool is_one_run(std::uint32_t mask)
+{
+    const std::uint32_t low = mask & (~mask + 1);  // the lowest bit set
+    return mask != 0 && ((mask + low) & mask) == 0;
+}
+
+// Masks that can be read: each colour mask non-zero and one run of contiguous bits,
+// no two sharing a bit, all inside a pixel of `bit_count` bits; an alpha mask, when
+// there is one, the same.
 constexpr bool masks_hold(const Masks& m, unsigned bit_count)
 {
-    const auto one_run = [](std::uint32_t mask) {
-        const std::uint32_t low = mask & (~mask + 1);  // the lowest bit set
-        return mask != 0 && ((mask + low) & mask) == 0;
-    };
     const std::uint64_t pixel = (std::uint64_t{1} << bit_count) - 1;
-    return one_run(m.red) && one_run(m.green) && one_run(m.blue) && (m.red & m.green) == 0 && (m.red & m.blue) == 0 &&
-           (m.green & m.blue) == 0 && ((m.red | m.green | m.blue) & ~pixel) == 0;
+    const std::uint32_t colour = m.red | m.green | m.blue;
+    return is_one_run(m.red) && is_one_run(m.green) && is_one_run(m.blue) && (m.red & m.green) == 0 &&
+           (m.red & m.blue) == 0 && (m.green & m.blue) == 0 && (colour & ~pixel) == 0 &&
+           (m.alpha == 0 || (is_one_run(m.alpha) && (m.alpha & colour) == 0 && (m.alpha & ~pixel) == 0));
 }
 
 // The channel masks of a true-colour picture whose header area is in `buffer`, every
 // byte past its end zero (so a mask past the header area reads as zero); nothing
-// when the picture's bit fields do not hold.  Stored masks count with bit fields
-// only: without, the defaults hold whatever a long header stores.
+// when the picture's colour bit fields do not hold.  Stored masks count with bit
+// fields only: without, the defaults hold whatever a long header stores.  An alpha
+// mask that is not one run inside the pixel, or overlaps a colour mask, is no alpha.
 constexpr std::optional<Masks> channel_masks(const RowBuffer& buffer, unsigned bit_count, std::uint32_t biCompression)
 {
     assert(bit_count == 16 || bit_count == 24 || bit_count == 32);
     if (biCompression == compression::BI_RGB) {
         return default_masks(bit_count);
     }
-    const Masks stored{le32<offset::red_mask>(buffer), le32<offset::green_mask>(buffer),
-                       le32<offset::blue_mask>(buffer)};
-    return masks_hold(stored, bit_count) ? std::optional{stored} : std::nullopt;
+    Masks stored{le32<offset::red_mask>(buffer), le32<offset::green_mask>(buffer), le32<offset::blue_mask>(buffer)};
+    const std::uint32_t info = le32<offset::biSize>(buffer);
+    if ((info == short_header && biCompression == compression::BI_ALPHABITFIELDS) || info >= header_with_alpha) {
+        stored.alpha = le32<offset::alpha_mask>(buffer);
+    }
+    if (!masks_hold({stored.red, stored.green, stored.blue}, bit_count)) {
+        return std::nullopt;
+    }
+    if (!masks_hold(stored, bit_count)) {
+        stored.alpha = 0;
+    }
+    return stored;
+}
+
+// Where the colour table starts in the header area of `header_area` bytes: after the
+// information header, and after the masks that a 40-byte one with bit fields is
+// followed by only where the pixels begin late enough for the masks and the whole
+// table (biClrUsed entries, or all that the bit count holds).  Writers differ in
+// whether they put masks before the table of an indexed picture.
+constexpr std::size_t colour_table_at(const RowBuffer& buffer, std::size_t header_area)
+{
+    const std::uint32_t info = le32<offset::biSize>(buffer);
+    const std::size_t masks = info == short_header ? masks_after_header(le32<offset::biCompression>(buffer)) : 0;
+    const unsigned bits = le16<offset::biBitCount>(buffer);
+    const std::uint32_t used = le32<offset::biClrUsed>(buffer);
+    const std::size_t all = bits <= 8 ? std::size_t{1} << bits : 0;
+    const std::size_t entries = used > 0 && used < all ? used : all;
+    return masks > 0 && header_area >= info + masks + 4 * entries ? info + masks : info;
 }
 
 // A negative biHeight stores the rows top row first.  The rows of a picture: the

@@ -70,15 +70,6 @@ constexpr std::size_t whole_eights(std::size_t n)
     return (n + 7) / 8 * 8;
 }
 
-std::uint32_t le_bytes(const unsigned char* at, unsigned count)
-{
-    std::uint32_t value = 0;
-    for (unsigned i = count; i-- > 0;) {
-        value = value << 8 | at[i];
-    }
-    return value;
-}
-
 }  // namespace
 
 RowDecoder::Channel RowDecoder::channel(std::uint32_t mask)
@@ -126,8 +117,30 @@ RowDecoder::RowDecoder(std::FILE* input, PixelFormat format, std::span<unsigned 
     assert(block.size() >= block_minimum(format));
     if (!is_palette_depth(static_cast<unsigned>(format.bit_count))) {
         assert(masks_hold(format.masks, static_cast<unsigned>(format.bit_count)));
-        channels_ = {channel(format.masks.red), channel(format.masks.green), channel(format.masks.blue)};
+        const Masks& m = format.masks;
+        channels_ = {channel(m.red), channel(m.green), channel(m.blue), channel(m.alpha)};
+        small_fields_ =
+            channels_[0].bits <= 8 && channels_[1].bits <= 8 && channels_[2].bits <= 8 && channels_[3].bits <= 8;
+        bytes_ = format.bit_count >= 24 && m.red == 0xFF0000 && m.green == 0xFF00 && m.blue == 0xFF;
+        constexpr std::array<std::uint32_t, 3> weight{luma(1, 0, 0), luma(0, 1, 0), luma(0, 0, 1)};
+        for (std::size_t c = 0; c < 3; ++c) {
+            for (std::size_t v = 0; v < 256; ++v) {
+                luma_[c][v] = weight[c] * channels_[c].scaled[v];
+            }
+        }
     }
+}
+
+void RowDecoder::use_columns(int columns)
+{
+    assert(columns > 0 && columns <= format_.width);
+    columns_ = static_cast<std::size_t>(columns);
+}
+
+std::uint32_t RowDecoder::colour_of(std::uint32_t pixel) const
+{
+    return channels_[0].to_eight_bits(pixel) << 16 | channels_[1].to_eight_bits(pixel) << 8 |
+           channels_[2].to_eight_bits(pixel);
 }
 
 bool RowDecoder::fill(std::size_t bytes)
@@ -152,7 +165,7 @@ bool RowDecoder::fill(std::size_t bytes)
 RowResult RowDecoder::next_row(std::span<unsigned char> indices)
 {
     if (!is_palette_depth(static_cast<unsigned>(format_.bit_count))) {
-        return next_black_or_not_row(indices);
+        return next_ink_row(indices);
     }
     assert(indices.size() >= stored_length_);
     if (format_.coding != Coding::plain) {
@@ -176,90 +189,125 @@ RowResult RowDecoder::next_row(std::span<unsigned char> indices)
     return RowResult::ok;
 }
 
+template <unsigned Bytes, bool OnWhite, class Put>
+std::uint32_t RowDecoder::convert(const unsigned char* row, Put put)
+{
+    const std::size_t n = columns_;
+    const Channel& red = channels_[0];
+    const Channel& green = channels_[1];
+    const Channel& blue = channels_[2];
+    const Channel& alpha = channels_[3];
+    std::uint32_t alphas = 0;
+    for (std::size_t x = 0; x < n; ++x) {
+        const unsigned char* p = row + Bytes * x;
+        std::uint32_t pixel = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8;
+        if constexpr (Bytes >= 3) {
+            pixel |= std::uint32_t{p[2]} << 16;
+        }
+        if constexpr (Bytes == 4) {
+            pixel |= std::uint32_t{p[3]} << 24;
+        }
+        alphas |= pixel & alpha.mask;
+        std::uint32_t r, g, b;
+        if (bytes_) {
+            r = p[2];
+            g = p[1];
+            b = p[0];
+        } else if (small_fields_) {
+            r = red.scaled[(pixel & red.mask) >> red.shift];
+            g = green.scaled[(pixel & green.mask) >> green.shift];
+            b = blue.scaled[(pixel & blue.mask) >> blue.shift];
+        } else {
+            r = red.to_eight_bits(pixel);
+            g = green.to_eight_bits(pixel);
+            b = blue.to_eight_bits(pixel);
+        }
+        if constexpr (OnWhite) {
+            const std::uint32_t a = alpha.to_eight_bits(pixel);
+            if (a != 255) {
+                ++transparent_;
+                r = channel_on_white(r, a);
+                g = channel_on_white(g, a);
+                b = channel_on_white(b, a);
+                put(x, r, g, b, false);
+                continue;
+            }
+        }
+        put(x, r, g, b, true);
+    }
+    return alphas;
+}
+
+template <class Put>
+std::uint32_t RowDecoder::convert_row(const unsigned char* row, bool on_white, Put put)
+{
+    switch (format_.bit_count) {
+    case 16: return on_white ? convert<2, true>(row, put) : convert<2, false>(row, put);
+    case 24: return convert<3, false>(row, put);
+    default: return on_white ? convert<4, true>(row, put) : convert<4, false>(row, put);
+    }
+}
+
+template <class Put, class Restart>
+bool RowDecoder::true_colour_row(Put put, Restart restart)
+{
+    began_ = false;
+    if (!fill(stride_)) {
+        used_ = end_;
+        return false;
+    }
+    const unsigned char* row = block_.data() + used_;
+    used_ += stride_;
+    if (convert_row(row, alpha_counts_, put) != 0 && !alpha_counts_) {
+        // The first non-zero alpha: every pixel before it was transparent.
+        alpha_counts_ = began_ = true;
+        transparent_ = delivered_;
+        restart();
+        convert_row(row, true, put);
+    }
+    delivered_ += columns_;
+    return true;
+}
+
 RowResult RowDecoder::next_row(std::span<std::uint32_t> colours)
 {
     assert(!is_palette_depth(static_cast<unsigned>(format_.bit_count)));
     assert(colours.size() >= columns_);
-    if (!fill(stride_)) {
-        used_ = end_;
-        return RowResult::short_read;
-    }
-    const unsigned char* row = block_.data() + used_;
-    used_ += stride_;
     std::uint32_t* out = colours.data();
-    const std::size_t n = columns_;
-    const auto bytes = static_cast<unsigned>(format_.bit_count / 8);
-    if (format_.masks == default_masks(24) && bytes >= 3) {
-        // A byte a channel, blue first: the colour is the pixel's low three bytes.
-        for (std::size_t x = 0; x < n; ++x) {
-            const unsigned char* p = row + bytes * x;
-            out[x] = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
-        }
-        return RowResult::ok;
-    }
-    const Channel& red = channels_[0];
-    const Channel& green = channels_[1];
-    const Channel& blue = channels_[2];
-    if (red.bits <= 8 && green.bits <= 8 && blue.bits <= 8) {
-        // Channels of up to 8 bits by their tables, the pixel's size fixed for each loop.
-        const auto convert = [&](auto pixel_at) {
-            for (std::size_t x = 0; x < n; ++x) {
-                const std::uint32_t pixel = pixel_at(x);
-                out[x] = std::uint32_t{red.scaled[(pixel & red.mask) >> red.shift]} << 16 |
-                         std::uint32_t{green.scaled[(pixel & green.mask) >> green.shift]} << 8 |
-                         blue.scaled[(pixel & blue.mask) >> blue.shift];
-            }
-        };
-        if (bytes == 2) {
-            convert([row](std::size_t x) { return std::uint32_t{row[2 * x]} | std::uint32_t{row[2 * x + 1]} << 8; });
-        } else {
-            convert([row](std::size_t x) { return le_bytes(row + 4 * x, 4); });
-        }
-        return RowResult::ok;
-    }
-    for (std::size_t x = 0; x < n; ++x) {
-        const std::uint32_t pixel = le_bytes(row + bytes * x, bytes);
-        out[x] = red.to_eight_bits(pixel) << 16 | green.to_eight_bits(pixel) << 8 | blue.to_eight_bits(pixel);
-    }
-    return RowResult::ok;
+    const bool whole = true_colour_row([out](std::size_t x, std::uint32_t r, std::uint32_t g, std::uint32_t b,
+                                             bool) { out[x] = r << 16 | g << 8 | b; },
+                                       [] {});
+    return whole ? RowResult::ok : RowResult::short_read;
 }
 
-RowResult RowDecoder::next_black_or_not_row(std::span<unsigned char> inks)
+RowResult RowDecoder::next_ink_row(std::span<unsigned char> inks)
 {
-    assert(format_.black_or_not);
+    assert(format_.ink_limit > 0);
     assert(inks.size() >= columns_);
-    if (!fill(stride_)) {
-        used_ = end_;
+    unsigned char* out = inks.data();
+    const std::uint32_t limit = format_.ink_limit;
+    RowInk told;
+    bool none = true;  // no grey yet
+    const auto put = [&](std::size_t x, std::uint32_t r, std::uint32_t g, std::uint32_t b, bool) {
+        const std::uint32_t l = luma(r, g, b);
+        const bool ink = l < limit;
+        const bool grey = is_grey(l);
+        out[x] = ink ? 0 : 1;
+        told.greys += grey ? 1 : 0;
+        told.grey_inks += grey && ink ? 1 : 0;
+        if (grey && none) {
+            none = false;
+            told.first_grey = x;
+            told.first_colour = r << 16 | g << 8 | b;
+        }
+    };
+    if (!true_colour_row(put, [&] {
+            told = {};
+            none = true;
+        })) {
         return RowResult::short_read;
     }
-    const unsigned char* row = block_.data() + used_;
-    used_ += stride_;
-    unsigned char* out = inks.data();
-    const std::size_t n = columns_;
-    const auto bytes = static_cast<unsigned>(format_.bit_count / 8);
-    const Channel& red = channels_[0];
-    const Channel& green = channels_[1];
-    const Channel& blue = channels_[2];
-    if (red.bits <= 8 && green.bits <= 8 && blue.bits <= 8) {
-        // round(v * 255 / (2^n - 1)) is 0 only for v = 0 while n <= 8.
-        const std::uint32_t fields = red.mask | green.mask | blue.mask;
-        if (bytes == 2) {
-            for (std::size_t x = 0; x < n; ++x) {
-                const std::uint32_t pixel = std::uint32_t{row[2 * x]} | std::uint32_t{row[2 * x + 1]} << 8;
-                out[x] = (pixel & fields) != 0 ? 1 : 0;
-            }
-        } else {
-            for (std::size_t x = 0; x < n; ++x) {
-                out[x] = (le_bytes(row + bytes * x, bytes) & fields) != 0 ? 1 : 0;
-            }
-        }
-        return RowResult::ok;
-    }
-    // A wider field scales to 0 below half a step of 8 bits.
-    for (std::size_t x = 0; x < n; ++x) {
-        const std::uint32_t pixel = le_bytes(row + bytes * x, bytes);
-        out[x] = (red.to_eight_bits(pixel) | green.to_eight_bits(pixel) | blue.to_eight_bits(pixel)) != 0 ? 1 : 0;
-    }
+    row_ink_ = told;
     return RowResult::ok;
 }
 

@@ -14,6 +14,10 @@
 // Plain rows are whole stored rows, padding included, the leftmost pixel in the
 // most significant bits of its byte.  A true-colour pixel is a little-endian number
 // of its bits; each channel's field value v of n bits becomes round(v * 255 / (2^n - 1)).
+// A pixel with an alpha field is laid on white paper (colour.hpp), except while every
+// alpha read so far is 0: writers that leave the byte at zero mean opaque pixels.  At
+// the first non-zero alpha the rows delivered before turn out to be white, and the
+// decoder says so (transparency_began) rather than holding them twice.
 //
 // Run-length rows have no fixed length.  A code is a pair of bytes:
 //
@@ -51,6 +55,7 @@
 #include <span>
 
 #include "bmp/bmp.hpp"
+#include "bmp/colour.hpp"
 
 namespace bmp {
 
@@ -61,10 +66,10 @@ struct PixelFormat {
     Coding coding;     // RLE8 only with 8 bits, RLE4 only with 4
     Masks masks = {};  // true colour: where the channels lie (masks_hold)
     int columns = 0;   // the leftmost columns the caller uses, the only ones converted; 0: all
-    // True colour where only black matters (the icon sheet's ink): rows are delivered
-    // by next_row(indices), 0 where next_row(colours) would give 0x000000 and 1 elsewhere.
-    // With channels of up to 8 bits that is a test of the pixel's fields for zero.
-    bool black_or_not = false;
+    // True colour read as ink (the icon sheet's): rows are delivered by next_row(indices),
+    // 0 where the luma of the colour next_row(colours) would give is below ink_limit,
+    // 1 elsewhere; 0: no ink rows.
+    std::uint32_t ink_limit = 0;
 };
 
 // The block a converter reads its rows through: a few reads of the file for the
@@ -115,6 +120,19 @@ public:
     // True colour: delivers the next stored row into colours[0..columns), 0xRRGGBB.
     RowResult next_row(std::span<std::uint32_t> colours);
 
+    // The columns converted from the next row on (at most the format's).
+    void use_columns(int columns);
+
+    // True colour, after a row was delivered: whether it is the first that holds a
+    // non-zero alpha, so that every row delivered before it is white (all of it
+    // transparent); of an ink row, what brightness decided in it.
+    bool transparency_began() const { return began_; }
+    const RowInk& row_ink() const { return row_ink_; }
+
+    // Pixels of the rows delivered with alpha below 255, once transparency counts
+    // (every pixel before the first non-zero alpha is then one).
+    std::uint64_t transparent_pixels() const { return transparent_; }
+
     // Passes over `rows` plain stored rows without converting them; `rows_after`
     // more are to follow.  On a regular file this seeks forward, and a file too short
     // for all of them is a short read at once, without reading up to its end.
@@ -133,7 +151,18 @@ private:
     // allows; false when the input ends (or a read fails) before.
     bool fill(std::size_t bytes);
     RowResult next_encoded_row(std::span<unsigned char> indices);
-    RowResult next_black_or_not_row(std::span<unsigned char> inks);
+    RowResult next_ink_row(std::span<unsigned char> inks);
+    // The row's true-colour pixels, of `Bytes` bytes each, to `put`: opaque, or laid on
+    // white when OnWhite; the alpha bits ORed together.
+    template <unsigned Bytes, bool OnWhite, class Put>
+    std::uint32_t convert(const unsigned char* row, Put put);
+    template <class Put>
+    std::uint32_t convert_row(const unsigned char* row, bool on_white, Put put);
+    // Takes the next stored row and converts it to `put`, starting transparency where
+    // the row shows it (then `restart`, and the row once more); false when the row is
+    // not whole.
+    template <class Put, class Restart>
+    bool true_colour_row(Put put, Restart restart);
     template <bool Rle4>
     RowResult decode_codes(std::span<unsigned char> indices);
 
@@ -145,6 +174,7 @@ private:
         std::uint32_t to_eight_bits(std::uint32_t pixel) const;
     };
     static Channel channel(std::uint32_t mask);
+    std::uint32_t colour_of(std::uint32_t pixel) const;
 
     std::FILE* input_;
     PixelFormat format_;
@@ -156,7 +186,15 @@ private:
     std::size_t columns_;
     std::size_t used_ = 0;  // block_[used_..end_) holds the bytes read and not yet used
     std::size_t end_ = 0;
-    std::array<Channel, 3> channels_{};  // red, green, blue
+    std::array<Channel, 4> channels_{};                     // red, green, blue, alpha
+    bool small_fields_ = false;                             // every channel of up to 8 bits: the tables serve
+    bool bytes_ = false;                                    // a byte a channel, blue first: the default masks
+    std::array<std::array<std::uint32_t, 256>, 3> luma_{};  // scaled field values' luma parts
+    bool alpha_counts_ = false;                             // a non-zero alpha has been read
+    bool began_ = false;
+    std::uint64_t delivered_ = 0;  // pixels of the rows delivered
+    std::uint64_t transparent_ = 0;
+    RowInk row_ink_;
 
     // Where the next run-length code draws: row_ counts from the bottom row, x_
     // from the left edge.  next_row_ is the row next_row delivers; row_ is below

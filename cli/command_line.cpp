@@ -1,5 +1,8 @@
 #include "cli/command_line.hpp"
 
+#include <charconv>
+
+#include "bmp/colour.hpp"
 #include "cli/console.hpp"
 #include "cli/details.hpp"
 #include "cli/diagnostics.hpp"
@@ -26,7 +29,22 @@ void print_help(const Usage& usage)
     print_text(options_synopsis);
     print_text(usage.help);
     print_text(options_list);
+    print_text(usage.options);
     print_help_ending(usage);
+}
+
+constexpr std::string_view threshold_option = "--threshold";
+
+// The value of --threshold, when it is a whole number in range.
+std::optional<unsigned> threshold_value(std::string_view given)
+{
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(given.data(), given.data() + given.size(), value);
+    if (error != std::errc{} || end != given.data() + given.size() || value < bmp::min_threshold ||
+        value > bmp::max_threshold) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 bool asks_for_help(std::string_view first)
@@ -46,7 +64,7 @@ bool asks_for_help_or_version(int argc, char** argv)
     return argc >= 2 && (asks_for_help(argv[1]) || asks_for_version(argv[1]));
 }
 
-const char* file_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument)
+const char* file_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument, Options* options)
 {
     diagnostics::start(usage.program);
     if (argc >= 2) {
@@ -61,7 +79,27 @@ const char* file_argument(int argc, char** argv, const Usage& usage, const text:
             return nullptr;
         }
     }
-    const int file = argc >= 2 && std::string_view(argv[1]) == "--" ? 2 : 1;
+    int file = 1;
+    while (file < argc && options != nullptr) {
+        const std::string_view arg = argv[file];
+        if (arg != threshold_option && !arg.starts_with("--threshold=")) {
+            break;
+        }
+        const bool joined = arg.size() > threshold_option.size();
+        const char* given = joined            ? argv[file] + threshold_option.size() + 1
+                            : file + 1 < argc ? argv[file + 1]
+                                              : nullptr;
+        options->threshold = given != nullptr ? threshold_value(given) : std::nullopt;
+        if (!options->threshold) {
+            console::print_message(no_argument);
+            details::bad_threshold(given);
+            return nullptr;
+        }
+        file += joined ? 1 : 2;
+    }
+    if (file < argc && std::string_view(argv[file]) == "--") {
+        ++file;
+    }
     if (argc <= file) {
         console::print_message(no_argument);
         details::usage(usage);

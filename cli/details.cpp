@@ -90,6 +90,16 @@ void usage(const command_line::Usage& usage)
          static_cast<int>(usage.program.size()), usage.program.data());
 }
 
+void bad_threshold(const char* given)
+{
+    if (given == nullptr) {
+        line(Kind::detail, nullptr, "--threshold needs a number from 1 to 255 (128 is mid-grey), then the picture");
+    } else {
+        line(Kind::detail, nullptr, "--threshold %s: the threshold is a whole number from 1 to 255 (128 is mid-grey)",
+             given);
+    }
+}
+
 void cannot_open(const char* file, int error)
 {
     line(Kind::detail, file, "cannot be opened for reading: %s", reason(error));

@@ -20,6 +20,9 @@ namespace details {
 // No file named: the usage line.
 void usage(const command_line::Usage& usage);
 
+// A --threshold whose value is missing (null), not a whole number or out of range.
+void bad_threshold(const char* given);
+
 // An input that does not open, with the system's reason (errno): a directory gives EISDIR.
 void cannot_open(const char* file, int error);
 

@@ -26,7 +26,8 @@ int main(int argc, char** argv)
     // 1. and 2. The sheet is named by the first argument, or by the help or the version
     //    asked for in its place.  The path is used as given, whatever its length: a cut
     //    path could name another file.
-    input_path = command_line::file_argument(argc, argv, usage, msg::no_argument);
+    command_line::Options options;
+    input_path = command_line::file_argument(argc, argv, usage, msg::no_argument, &options);
     if (input_path == nullptr) {
         return 0;
     }
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
 
     // 4. Read, test and pack the whole sheet before any output is opened, so a
     //    refused sheet leaves existing output files as they were.
-    if (read_icon_sheet() != 0) {
+    if (read_icon_sheet(options.threshold) != 0) {
         print_message(msg::cannot_convert);
         input::close(input_file);
         return 0;

@@ -37,39 +37,53 @@ struct SheetFacts {
     std::array<std::array<unsigned char, 3>, 256> colours{};  // red, green, blue
     std::size_t colour_count = 0;
     std::array<std::uint32_t, 256> used{};
-    bool counted = false;      // `used` is counted: only when index 0 is lighter than another index
-    bool true_colour = false;  // black is the ink, and no colour table plays a part
+    bool counted = false;        // `used` is counted: when index 0 is lighter than another index, or dark
+                                 // as other indices are (look-alike ink)
+    bool true_colour = false;    // no colour table plays a part
+    bool by_brightness = false;  // every pixel is ink by its luma: true colour, or --threshold
+    unsigned threshold = bmp::default_threshold;
+    std::array<unsigned char, 256> ink_of{};  // --threshold on colour indices: 0 ink, 1 paper
+
+    // What brightness decided (true colour or --threshold), and the first grey pixel
+    // from the top-left.
+    std::uint64_t greys = 0;
+    std::uint64_t grey_inks = 0;
+    int grey_y = -1;  // none
+    std::size_t grey_x = 0;
+    std::uint32_t grey_colour = 0;
+    std::uint64_t transparent = 0;
+
+    // Look-alike ink: pixels of dark indices besides 0, and the first from the top-left.
+    std::array<bool, 256> dark{};
+    bool dark_others = false;
+    std::uint64_t look_alikes = 0;
+    int look_alike_y = -1;
+    std::size_t look_alike_x = 0;
+    unsigned look_alike_index = 0;
 };
 SheetFacts facts;
+
+// Keeps the first of a row's pixels if it comes before the one kept: rows arrive
+// bottom row first or top row first, and the first is the one nearest the top.
+void keep_first(int& kept_y, std::size_t& kept_x, int y, std::size_t x)
+{
+    if (kept_y < 0 || y < kept_y) {
+        kept_y = y;
+        kept_x = x;
+    }
+}
 
 // The entries of the colour table that lie in the header area (`header_area` bytes
 // in row_buffer): after the information header and, on a 40-byte one, the masks of
 // bit fields.
 void keep_colours(std::uint32_t header_area)
 {
-    std::size_t table = bmp::le32<bmp::offset::biSize>(row_buffer);
-    const std::uint32_t compression = bmp::le32<bmp::offset::biCompression>(row_buffer);
-    if (table == 40 && compression == bmp::compression::BI_BITFIELDS) {
-        table += 12;
-    } else if (table == 40 && compression == bmp::compression::BI_ALPHABITFIELDS) {
-        table += 16;
-    }
+    const std::size_t table = bmp::colour_table_at(row_buffer, header_area);
     const std::size_t end = std::min<std::size_t>(header_area, row_buffer.size());
     facts.colour_count = 0;
     while (facts.colour_count < facts.colours.size() && table + 4 * facts.colour_count + 4 <= end) {
         const unsigned char* entry = row_buffer.data() + table + 4 * facts.colour_count;  // blue, green, red
         facts.colours[facts.colour_count++] = {entry[2], entry[1], entry[0]};
-    }
-}
-
-// Counts the indices of the first `columns` pixels of row_buffer, when they are counted.
-void count_used(int columns)
-{
-    if (!facts.counted) {
-        return;
-    }
-    for (int x = 0; x < columns; ++x) {
-        ++facts.used[row_buffer[static_cast<std::size_t>(x)]];
     }
 }
 
@@ -87,14 +101,77 @@ details::ColourText colour_of(std::size_t index)
     return details::colour_text(c[0], c[1], c[2]);
 }
 
-// Rec. 601 luma, times 1000.
+// The luma of an index's colour, times 1000.
 unsigned luma(std::size_t index)
 {
     if (index >= facts.colour_count) {
         return 0;  // an entry the table does not hold is black
     }
     const auto& c = facts.colours[index];
-    return 299U * c[0] + 587U * c[1] + 114U * c[2];
+    return bmp::luma(c[0], c[1], c[2]);
+}
+
+std::uint32_t rgb_of(std::size_t index)
+{
+    if (index >= facts.colour_count) {
+        return 0;
+    }
+    const auto& c = facts.colours[index];
+    return std::uint32_t{c[0]} << 16 | std::uint32_t{c[1]} << 8 | c[2];
+}
+
+// Tallies what brightness decided in one row of picture row y.
+void tally(const bmp::RowInk& row, int y)
+{
+    if (row.greys == 0) {
+        return;
+    }
+    facts.greys += row.greys;
+    facts.grey_inks += row.grey_inks;
+    const int kept = facts.grey_y;
+    keep_first(facts.grey_y, facts.grey_x, y, row.first_grey);
+    if (facts.grey_y != kept) {
+        facts.grey_colour = row.first_colour;
+    }
+}
+
+// The colour indices of the first `columns` pixels of row_buffer, picture row y: by
+// brightness, their colours' ink (--threshold); else counted, when they are.
+void take_indices(int columns, int y)
+{
+    const auto n = static_cast<std::size_t>(columns);
+    if (facts.by_brightness) {
+        bmp::RowInk told;
+        for (std::size_t x = 0; x < n; ++x) {
+            const unsigned char index = row_buffer[x];
+            if (bmp::is_grey(luma(index))) {
+                if (told.greys++ == 0) {
+                    told.first_grey = x;
+                    told.first_colour = rgb_of(index);
+                }
+                told.grey_inks += facts.ink_of[index] == 0 ? 1 : 0;
+            }
+            row_buffer[x] = facts.ink_of[index];
+        }
+        tally(told, y);
+        return;
+    }
+    if (!facts.counted) {
+        return;
+    }
+    bool first = true;
+    for (std::size_t x = 0; x < n; ++x) {
+        const unsigned char index = row_buffer[x];
+        ++facts.used[index];
+        if (index != 0 && facts.dark[index] && first) {
+            first = false;
+            const int kept = facts.look_alike_y;
+            keep_first(facts.look_alike_y, facts.look_alike_x, y, x);
+            if (facts.look_alike_y != kept) {
+                facts.look_alike_index = index;
+            }
+        }
+    }
 }
 
 // Whether the sheet can come out inverted at all: index 0 lighter than another index
@@ -110,13 +187,29 @@ bool may_be_inverted(unsigned bit_count)
     return false;
 }
 
-// The next stored row into row_buffer, one index a byte, picture row `row` from the
-// top; of a true-colour sheet, 0 where the colour is black (ink) and 1 elsewhere.
-// False after printing why there is none.
-bool next_row(bmp::RowDecoder& rows, std::FILE* sheet, int row)
+// The next stored row into row_buffer, its first `columns` pixels as the packing
+// takes them, picture row `row` from the top: one index a byte, or, read by
+// brightness, 0 for ink and 1 elsewhere.  False after printing why there is none.
+bool next_row(bmp::RowDecoder& rows, std::FILE* sheet, int row, int columns)
 {
     const bmp_report::RowMessages say{msg::read_failed, msg::data_damaged};
-    return bmp_report::row_ok(rows, rows.next_row(row_buffer), sheet, input_path, row, say);
+    rows.use_columns(columns);
+    if (!bmp_report::row_ok(rows, rows.next_row(row_buffer), sheet, input_path, row, say)) {
+        return false;
+    }
+    if (!facts.true_colour) {
+        take_indices(columns, row);
+        return true;
+    }
+    if (rows.transparency_began()) {
+        // Every row before was transparent: white paper, whatever it held.
+        system_icon_image.fill(0);
+        boot_icon_image.fill(0);
+        facts.greys = facts.grey_inks = 0;
+        facts.grey_y = -1;
+    }
+    tally(rows.row_ink(), row);
+    return true;
 }
 
 // The sheet's rows, in the order they are stored, packed into the two images and
@@ -127,19 +220,17 @@ int read_rows(bmp::RowDecoder& rows, std::FILE* sheet, const bmp_report::Depth& 
 {
     const int above = height - sheet_rows;
     const auto system_row = [&](int b, int t) {
-        if (!next_row(rows, sheet, above + b * cell_size + t)) {
+        if (!next_row(rows, sheet, above + b * cell_size + t, sheet_columns)) {
             return false;
         }
         pack_system_row(b, t);
-        count_used(sheet_columns);
         return true;
     };
     const auto boot_row = [&](int t) {
-        if (!next_row(rows, sheet, above + bands * cell_size + t)) {
+        if (!next_row(rows, sheet, above + bands * cell_size + t, boot_icons * cell_size)) {
             return false;
         }
         pack_boot_row(t);
-        count_used(boot_icons * cell_size);
         return true;
     };
     if (!depth.top_down) {
@@ -192,7 +283,7 @@ int read_rows(bmp::RowDecoder& rows, std::FILE* sheet, const bmp_report::Depth& 
 
 }  // namespace
 
-int read_icon_sheet(std::FILE* sheet)
+int read_icon_sheet(std::FILE* sheet, std::optional<unsigned> threshold)
 {
     // Bytes that no read reaches must read as zero, as in a fresh run: a header
     // area that stops short of biBitCount leaves it 0.
@@ -220,16 +311,26 @@ int read_icon_sheet(std::FILE* sheet)
     facts.width = width;
     facts.height = height;
     facts.true_colour = !bmp::is_palette_depth(depth->bit_count);
+    facts.by_brightness = facts.true_colour || threshold.has_value();
+    facts.threshold = threshold.value_or(bmp::default_threshold);
+    const std::uint32_t limit = bmp::ink_limit(facts.threshold);
     if (!facts.true_colour) {
         keep_colours(depth->off_bits - static_cast<std::uint32_t>(bmp::file_header_size));
-        facts.counted = may_be_inverted(depth->bit_count);
+        for (std::size_t i = 0; i < facts.ink_of.size(); ++i) {
+            facts.ink_of[i] = luma(i) < limit ? 0 : 1;
+            facts.dark[i] = luma(i) < limit;
+            facts.dark_others =
+                facts.dark_others || (i > 0 && i < (std::size_t{1} << depth->bit_count) && facts.dark[i]);
+        }
+        facts.counted = !threshold && (may_be_inverted(depth->bit_count) || (facts.dark[0] && facts.dark_others));
     }
 
-    bmp::RowDecoder rows(sheet,
-                         {width, depth->bit_count, depth->coding, depth->masks, sheet_columns, facts.true_colour},
-                         input_block, depth->pixel_bytes);
+    bmp::RowDecoder rows(
+        sheet, {width, depth->bit_count, depth->coding, depth->masks, sheet_columns, facts.true_colour ? limit : 0},
+        input_block, depth->pixel_bytes);
     const int result = read_rows(rows, sheet, *depth, width, height);
     rows.finish();  // the input then stands right after the last byte used, whatever the result
+    facts.transparent = facts.true_colour ? rows.transparent_pixels() : 0;
     return result;
 }
 
@@ -238,12 +339,18 @@ void tell_about_sheet()
     using diagnostics::Kind;
     const bool blank = all_bytes(system_icon_image, 0) && all_bytes(boot_icon_image, 0);
     const bool solid = all_bytes(system_icon_image, 0xFF) && all_bytes(boot_icon_image, 0xFF);
-    if (facts.true_colour && (blank || solid)) {
+    if (facts.transparent > 0) {
+        diagnostics::line(Kind::note, input_path,
+                          "%llu pixels of the icons are transparent or partly so; they were laid on white paper",
+                          static_cast<unsigned long long>(facts.transparent));
+    }
+    if (facts.by_brightness && (blank || solid)) {
         diagnostics::line(Kind::warning, input_path,
-                          blank ? "no pixel of the icons is black (#000000), the ink; the files are blank: draw the "
-                                  "icons in black"
-                                : "every pixel of the icons is black (#000000), the ink; the files are solid: draw "
-                                  "the background in another colour");
+                          blank ? "no pixel of the icons is dark enough to be ink (luma below %u); the files are "
+                                  "blank: draw the icons in black"
+                                : "every pixel of the icons is dark enough to be ink (luma below %u); the files are "
+                                  "solid: draw the background in white",
+                          facts.threshold);
     } else if (blank) {
         diagnostics::line(Kind::warning, input_path,
                           "no pixel of the icons is ink: colour index 0 (%s), the ink, is not used; the files are "
@@ -262,6 +369,10 @@ void tell_about_sheet()
                 most = i;
             }
         }
+        std::uint64_t look_alikes = 0;
+        for (std::size_t i = 1; i < facts.used.size(); ++i) {
+            look_alikes += facts.dark[i] ? facts.used[i] : 0;
+        }
         if (luma(0) > luma(most)) {
             diagnostics::line(
                 Kind::warning, input_path,
@@ -269,7 +380,24 @@ void tell_about_sheet()
                 "it: the icons come out inverted; put the ink colour first in the colour map (GIMP: Colours > Map > "
                 "Rearrange Colour Map) or save in black and white",
                 colour_of(0).data(), static_cast<unsigned>(most), colour_of(most).data());
+        } else if (facts.dark[0] && look_alikes > 0) {
+            diagnostics::line(Kind::warning, input_path,
+                              "%llu pixels of the icons have dark colours other than index 0 (%s), the ink, and come "
+                              "out as paper; the first is (%u, %d), index %u (%s): bmp2icn --threshold 128 %s reads "
+                              "the sheet by brightness (or put one ink colour at index 0)",
+                              static_cast<unsigned long long>(look_alikes), colour_of(0).data(),
+                              static_cast<unsigned>(facts.look_alike_x), facts.look_alike_y, facts.look_alike_index,
+                              colour_of(facts.look_alike_index).data(), input_path);
         }
+    }
+    if (facts.by_brightness && facts.greys > 0) {
+        const std::uint32_t c = facts.grey_colour;
+        diagnostics::line(Kind::note, input_path,
+                          "%llu pixels were neither black nor white (the first (%u, %d), %s); %llu of them became ink, "
+                          "darker than luma %u; --threshold N (1 to 255) moves the line",
+                          static_cast<unsigned long long>(facts.greys), static_cast<unsigned>(facts.grey_x),
+                          facts.grey_y, details::colour_text(c >> 16, c >> 8, c).data(),
+                          static_cast<unsigned long long>(facts.grey_inks), facts.threshold);
     }
     if (facts.width > sheet_columns || facts.height > sheet_rows) {
         diagnostics::line(Kind::note, input_path,

@@ -54,7 +54,7 @@ const char* fewer_colours_text()
     const char* const named = input_path != nullptr ? input_path : "PICTURE.bmp";
     std::snprintf(fewer_colours.data(), fewer_colours.size(),
                   "reduce the picture to 16 colours (GIMP: Image > Mode > Indexed, maximum number of colours 16; "
-                  "ImageMagick: magick %s -colors 16 BMP3:%s)",
+                  "ImageMagick: convert %s -dither None -colors 16 BMP3:%s)",
                   named, named);
     return fewer_colours.data();
 }
@@ -72,14 +72,64 @@ void tell_too_many_colours(int row)
                       row, static_cast<unsigned>(pixel_row[x]), fewer_colours_text());
 }
 
-// The line for a true-colour row that holds a 17th colour: the pixel where it was
-// read, in picture row `row`.
-void tell_seventeenth_colour(std::size_t x, int row)
+// A colour where it first appears, from the top-left pixel row by row.
+struct FirstPixel {
+    std::uint32_t colour;
+    std::size_t x;
+    int y;
+};
+
+// The first 17 colours of a part of the picture, in the order they first appear in it
+// from its top-left pixel: of rows read bottom row first, each new row comes before
+// the part, and the first 17 of the whole are found among the first 17 of each.
+struct FirstColours {
+    std::array<FirstPixel, palette_entries + 1> first{};
+    unsigned count = 0;
+    bool has(std::uint32_t colour, unsigned up_to) const
+    {
+        for (unsigned i = 0; i < up_to; ++i) {
+            if (first[i].colour == colour) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void add(const FirstPixel& p)
+    {
+        if (count < first.size() && !has(p.colour, count)) {
+            first[count++] = p;
+        }
+    }
+};
+
+// The part `upper` above the part `lower`, as one.
+FirstColours joined(const FirstColours& upper, const FirstColours& lower)
 {
-    const details::ColourText colour = details::colour_text(colour_row[x] >> 16, colour_row[x] >> 8, colour_row[x]);
+    FirstColours both = upper;
+    for (unsigned i = 0; i < lower.count; ++i) {
+        both.add(lower.first[i]);
+    }
+    return both;
+}
+
+// The first colours of colour_row, picture row y.
+FirstColours first_of_row(int y)
+{
+    FirstColours row;
+    for (std::size_t x = 0; x < colour_row.size() && row.count < row.first.size(); ++x) {
+        row.add({colour_row[x], x, y});
+    }
+    return row;
+}
+
+// The line for a picture of more than 16 colours: the first pixel from the top-left
+// whose colour is none of the 16 before it.
+void tell_seventeenth_colour(const FirstPixel& p)
+{
+    const details::ColourText colour = details::colour_text(p.colour >> 16, p.colour >> 8, p.colour);
     diagnostics::line(diagnostics::Kind::detail, input_path,
                       "pixel (%u, %d) has the colour %s, a 17th; a logo holds at most 16 colours: %s",
-                      static_cast<unsigned>(x), row, colour.data(), fewer_colours_text());
+                      static_cast<unsigned>(p.x), p.y, colour.data(), fewer_colours_text());
 }
 
 // The line for a picture that is not 264 x 115.
@@ -94,6 +144,20 @@ struct Colours {
     std::array<std::uint32_t, palette_entries> seen{};
     unsigned count = 0;
 };
+
+// The first colours of the rows numbered in colour_numbers, `from` up to `to` (not
+// included), in picture order.
+FirstColours first_of_numbered(const Colours& colours, int from, int to)
+{
+    FirstColours part;
+    for (int y = from; y < to; ++y) {
+        const auto& row = colour_numbers[static_cast<std::size_t>(y)];
+        for (std::size_t x = 0; x < row.size() && part.count < colours.count; ++x) {
+            part.add({colours.seen[row[x]], x, y});
+        }
+    }
+    return part;
+}
 
 // Numbers the colours of colour_row in colour_numbers row r by the order they were
 // first read; false at a 17th colour, whose column is then `at`.
@@ -168,6 +232,8 @@ int read_rows(std::FILE* picture, bmp::RowDecoder& rows, const bmp_report::Depth
     const bool plain_four_bits = depth.bit_count == picture_bit_count && depth.coding == bmp::Coding::plain;
     const bmp_report::RowMessages say{msg::read_failed, msg::data_damaged};
     Colours colours;
+    // Once a 17th colour is read: the first colours of the rows read, up to the 17th.
+    std::optional<FirstColours> too_many;
     for (int i = 0; i < picture_height; ++i) {
         const int r = depth.top_down ? i : picture_height - 1 - i;
         if (plain_four_bits) {
@@ -177,12 +243,32 @@ int read_rows(std::FILE* picture, bmp::RowDecoder& rows, const bmp_report::Depth
             }
         } else if (true_colour) {
             if (!bmp_report::row_ok(rows, rows.next_row(colour_row), picture, input_path, r, say)) {
+                if (too_many) {
+                    break;  // the 17th is known among the rows read
+                }
                 return 1;
+            }
+            if (rows.transparency_began()) {
+                // Every row before was transparent: white paper.
+                too_many.reset();
+                colours = {};
+                if (i > 0) {
+                    colours.seen[colours.count++] = 0xFFFFFF;
+                    for (auto& row : colour_numbers) {
+                        row.fill(0);
+                    }
+                }
+            }
+            if (too_many) {
+                too_many = depth.top_down ? joined(*too_many, first_of_row(r)) : joined(first_of_row(r), *too_many);
+                continue;
             }
             std::size_t at = 0;
             if (!number_by_reading(colours, r, at)) {
-                tell_seventeenth_colour(at, r);
-                return refuse(msg::too_many_colours);
+                // The rows read so far are those from the top, or those from the bottom.
+                const FirstColours read = depth.top_down ? first_of_numbered(colours, 0, r)
+                                                         : first_of_numbered(colours, r + 1, picture_height);
+                too_many = depth.top_down ? joined(read, first_of_row(r)) : joined(first_of_row(r), read);
             }
             continue;
         } else {
@@ -195,6 +281,10 @@ int read_rows(std::FILE* picture, bmp::RowDecoder& rows, const bmp_report::Depth
             }
         }
         pack_plane_row(r);
+    }
+    if (too_many) {
+        tell_seventeenth_colour(too_many->first[palette_entries]);
+        return refuse(msg::too_many_colours);
     }
     if (true_colour) {
         pack_true_colour(colours);
@@ -223,11 +313,12 @@ int read_logo_picture(std::FILE* picture)
         return refuse(width != picture_width ? msg::width_wrong : msg::height_wrong);
     }
     const bool true_colour = !bmp::is_palette_depth(depth->bit_count);
-    const std::uint32_t colour_table = bmp::le32<bmp::offset::biSize>(row_buffer);
+    const std::size_t colour_table =
+        bmp::colour_table_at(row_buffer, depth->off_bits - static_cast<std::uint32_t>(bmp::file_header_size));
     if (!true_colour && colour_table > max_bi_size) {
         diagnostics::line(diagnostics::Kind::detail, input_path,
                           "an information header of %lu bytes; a logo's colour table must start within %u bytes",
-                          static_cast<unsigned long>(colour_table), max_bi_size);
+                          static_cast<unsigned long>(bmp::le32<bmp::offset::biSize>(row_buffer)), max_bi_size);
         return refuse(msg::not_bmp);
     }
 
@@ -256,6 +347,11 @@ int read_logo_picture(std::FILE* picture)
                          depth->pixel_bytes);
     const int result = read_rows(picture, rows, *depth);
     rows.finish();  // the input then stands right after the last byte used, whatever the result
+    if (result == 0 && true_colour && rows.transparent_pixels() > 0) {
+        diagnostics::line(diagnostics::Kind::note, input_path,
+                          "%llu pixels are transparent or partly so; they were laid on white paper",
+                          static_cast<unsigned long long>(rows.transparent_pixels()));
+    }
     return result;
 }
 

@@ -281,34 +281,35 @@ const Stream streams[] = {
 
 INSTANTIATE_TEST_SUITE_P(Streams, Decoded, testing::ValuesIn(streams), test::case_name);
 
-// True colour black or not: 0 exactly where every channel's field v of n bits gives
-// round(v * 255 / (2^n - 1)) = 0, worked out here in floating point, and 1 elsewhere;
-// and 0 exactly where the colours delivered of the same row are 0x000000.
+// True colour read as ink: 0 exactly where 299 R + 587 G + 114 B of the channels,
+// each field v of n bits scaled as round(v * 255 / (2^n - 1)) in floating point here,
+// is below the limit, and 1 elsewhere; and the same as ink_row gives of the colours
+// delivered of the same row, the path of other decoders' rows.
 struct Inks {
     std::string name;
     int bit_count;
     bmp::Masks masks;
     std::vector<std::uint32_t> pixels;
+    unsigned threshold = 128;
 };
 
-bool scales_to_black(std::uint32_t pixel, const bmp::Masks& m)
+std::uint32_t luma_of(std::uint32_t pixel, const bmp::Masks& m)
 {
+    const std::uint32_t weights[] = {299, 587, 114};
+    std::uint32_t sum = 0;
+    int i = 0;
     for (const std::uint32_t mask : {m.red, m.green, m.blue}) {
-        if (mask == 0) {
-            continue;
-        }
         const auto shift = static_cast<unsigned>(std::countr_zero(mask));
         const double top = static_cast<double>(mask >> shift);
-        if (std::lround(static_cast<double>((pixel & mask) >> shift) * 255.0 / top) != 0) {
-            return false;
-        }
+        sum += weights[i++] *
+               static_cast<std::uint32_t>(std::lround(static_cast<double>((pixel & mask) >> shift) * 255.0 / top));
     }
-    return true;
+    return sum;
 }
 
-class BlackOrNot : public testing::TestWithParam<Inks> {};
+class InkRows : public testing::TestWithParam<Inks> {};
 
-TEST_P(BlackOrNot, IsZeroExactlyForBlack)
+TEST_P(InkRows, AreInkBelowTheLimit)
 {
     const Inks& c = GetParam();
     const int width = static_cast<int>(c.pixels.size());
@@ -319,35 +320,90 @@ TEST_P(BlackOrNot, IsZeroExactlyForBlack)
             row[x * bytes + i] = static_cast<std::uint8_t>(c.pixels[x] >> (8 * i));
         }
     }
+    const std::uint32_t limit = bmp::ink_limit(c.threshold);
     std::array<unsigned char, 2048> block{};
     std::array<unsigned char, 2048> inks{};
     std::array<std::uint32_t, 2048> colours{};
+    std::array<unsigned char, 2048> inks_of_colours{};
     test::MemoryFile for_inks(row);
     test::MemoryFile for_colours(row);
-    bmp::RowDecoder black_or_not(for_inks.get(), {width, c.bit_count, Coding::plain, c.masks, 0, true}, block);
-    ASSERT_EQ(black_or_not.next_row(inks), RowResult::ok);
+    bmp::RowDecoder inked(for_inks.get(), {width, c.bit_count, Coding::plain, c.masks, 0, limit}, block);
+    ASSERT_EQ(inked.next_row(inks), RowResult::ok);
     std::array<unsigned char, 2048> block2{};
     bmp::RowDecoder coloured(for_colours.get(), {width, c.bit_count, Coding::plain, c.masks}, block2);
     ASSERT_EQ(coloured.next_row(colours), RowResult::ok);
+    const bmp::RowInk told = bmp::ink_row(std::span(colours).first(c.pixels.size()), limit, inks_of_colours.data());
+    std::uint32_t greys = 0;
+    std::uint32_t grey_inks = 0;
     for (std::size_t x = 0; x < c.pixels.size(); ++x) {
-        const unsigned want = scales_to_black(c.pixels[x], c.masks) ? 0 : 1;
+        const std::uint32_t l = luma_of(c.pixels[x], c.masks);
+        const unsigned want = l < limit ? 0 : 1;
         EXPECT_EQ(inks[x], want) << "pixel " << x << " = " << c.pixels[x];
-        EXPECT_EQ(colours[x] == 0, want == 0) << "pixel " << x << " = " << c.pixels[x];
+        EXPECT_EQ(inks_of_colours[x], want) << "pixel " << x << " = " << c.pixels[x];
+        greys += l != 0 && l != 255000 ? 1 : 0;
+        grey_inks += l != 0 && l != 255000 && want == 0 ? 1 : 0;
     }
+    EXPECT_EQ(inked.row_ink().greys, greys);
+    EXPECT_EQ(inked.row_ink().grey_inks, grey_inks);
+    EXPECT_EQ(told.greys, greys);
+    EXPECT_EQ(told.grey_inks, grey_inks);
 }
 
 const std::vector<Inks> inks_cases = {
-    {"FiveFiveFive", 16, {0x7C00, 0x03E0, 0x001F}, {0x0000, 0x8000, 0x0001, 0x0020, 0x0400, 0x7FFF, 0xFFFF, 0x8001}},
-    {"FiveSixFive", 16, {0xF800, 0x07E0, 0x001F}, {0x0000, 0x0001, 0x0020, 0x0800, 0xFFFF}},
-    {"TwentyFour", 24, {0xFF0000, 0x00FF00, 0x0000FF}, {0, 1, 0x100, 0x10000, 0xFFFFFF}},
-    {"ThirtyTwoAlphaAside", 32, {0xFF0000, 0x00FF00, 0x0000FF}, {0xFF000000, 0, 0xFF000001, 0x00800000}},
-    // Fields of 10 bits: v = 1 and 2 scale to 0, v = 3 to 1.
+    {"FiveFiveFive", 16, {0x7C00, 0x03E0, 0x001F}, {0x0000, 0x8000, 0x0001, 0x0020, 0x0400, 0x7FFF, 0xFFFF, 0x4210}},
+    {"FiveSixFive", 16, {0xF800, 0x07E0, 0x001F}, {0x0000, 0x0001, 0x0020, 0x0800, 0xFFFF, 0x8410, 0x7BEF}},
+    // Luma 127 999 is ink, 128 000 is not: (0, 173, 232) and (1, 189, 147).
+    {"TwentyFourEdges", 24, {0xFF0000, 0x00FF00, 0x0000FF}, {0, 0xADE8, 0x01BD93, 0x111111, 0x808080, 0xFFFFFF}},
+    {"ThresholdOne", 24, {0xFF0000, 0x00FF00, 0x0000FF}, {0, 0x000100, 0x010101, 0xFFFFFF}, 1},
+    {"ThresholdTop", 24, {0xFF0000, 0x00FF00, 0x0000FF}, {0, 0xFFFFFE, 0xFFFFFF}, 255},
+    {"ThirtyTwoAlphaAllZero", 32, {0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000}, {0, 0x7F7F7F, 0xFFFFFF, 0x00800000}},
+    // Fields of 10 bits.
     {"TenBitFields",
      32,
      {0x3FF00000, 0x000FFC00, 0x000003FF},
-     {0, 1, 2, 3, 2 << 10, 3 << 10, 2 << 20 | 2 << 10 | 2, 3 << 20, 0xC0000000}},
+     {0, 1, 2, 3, 2 << 10, 3 << 10, 2 << 20 | 2 << 10 | 2, 3 << 20, 0xC0000000, 0x3FFFFFFF, 0x20080200}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Masks, BlackOrNot, testing::ValuesIn(inks_cases), test::case_name);
+INSTANTIATE_TEST_SUITE_P(Masks, InkRows, testing::ValuesIn(inks_cases), test::case_name);
+
+// Alpha: each channel laid on white as (c a + 255 (255 - a) + 127) / 255; a picture
+// whose alpha is 0 in every row read is opaque; at the first non-zero alpha the rows
+// before are told to be white (all their pixels transparent).
+TEST(Alpha, IsLaidOnWhiteOnceAnyIsNotZero)
+{
+    const int width = 4;
+    // Rows as stored: the first with every alpha 0, the second with alpha.
+    const std::vector<std::uint32_t> pixels{0x00102030, 0x00000000, 0x00FFFFFF, 0x00808080,
+                                            0xFF102030, 0x80000000, 0x00000000, 0x40C00000};
+    Bytes file;
+    for (const std::uint32_t p : pixels) {
+        for (int i = 0; i < 4; ++i) {
+            file.push_back(static_cast<std::uint8_t>(p >> (8 * i)));
+        }
+    }
+    const auto on_white = [](unsigned c, unsigned a) { return (c * a + 255 * (255 - a) + 127) / 255; };
+    const auto laid = [&](std::uint32_t p) {
+        const unsigned a = p >> 24;
+        return on_white(p >> 16 & 0xFF, a) << 16 | on_white(p >> 8 & 0xFF, a) << 8 | on_white(p & 0xFF, a);
+    };
+    test::MemoryFile input(file);
+    std::array<unsigned char, 2048> block{};
+    std::array<std::uint32_t, 2048> colours{};
+    bmp::RowDecoder rows(input.get(), {width, 32, Coding::plain, bmp::default_masks(32)}, block);
+    ASSERT_EQ(rows.next_row(colours), RowResult::ok);
+    EXPECT_FALSE(rows.transparency_began());
+    for (std::size_t x = 0; x < 4; ++x) {
+        EXPECT_EQ(colours[x], pixels[x] & 0xFFFFFF) << x;  // opaque while every alpha is 0
+    }
+    ASSERT_EQ(rows.next_row(colours), RowResult::ok);
+    EXPECT_TRUE(rows.transparency_began());
+    for (std::size_t x = 0; x < 4; ++x) {
+        EXPECT_EQ(colours[x], laid(pixels[4 + x])) << x;
+    }
+    EXPECT_EQ(rows.transparent_pixels(), 4U + 3U);  // the first row whole, and three of the second
+    EXPECT_EQ(laid(0x80000000), 0x7F7F7FU);
+    EXPECT_EQ(bmp::rgba_row_on_white(std::array<unsigned char, 4>{0, 0, 0, 0x80}, colours), 1U);
+    EXPECT_EQ(colours[0], 0x7F7F7FU);
+}
 
 }  // namespace

@@ -60,6 +60,9 @@ test::BmpRecipe sheet_recipe()
 {
     test::BmpRecipe recipe;
     recipe.pixel = sheet_pixel;
+    // Black ink at index 0 and white elsewhere: no colour looks like the ink.
+    recipe.palette = std::vector<test::Colour>(256, {255, 255, 255, 0});
+    recipe.palette->front() = {0, 0, 0, 0};
     return recipe;
 }
 
@@ -152,6 +155,14 @@ std::vector<Case> refusals()
     std::vector<Case> cases{
         {"NoArgument", "bmp2icn", nothing, {}, {name_a_bmp}, "bmp2icn: usage: bmp2icn SHEET.bmp; bmp2icn --help tells more"},
         {"NoArgumentLgo2bmp", "lgo2bmp", nothing, {}, {name_a_bmp}, "lgo2bmp: usage: lgo2bmp OUT.bmp; lgo2bmp --help tells more"},
+        {"ThresholdMissing", "bmp2icn", put("sheet.bmp", sheet()), {"--threshold"}, {name_a_bmp},
+         "bmp2icn: --threshold needs a number from 1 to 255 (128 is mid-grey), then the picture"},
+        {"ThresholdZero", "bmp2icn", put("sheet.bmp", sheet()), {"--threshold", "0", "sheet.bmp"}, {name_a_bmp},
+         "bmp2icn: --threshold 0: the threshold is a whole number from 1 to 255 (128 is mid-grey)"},
+        {"ThresholdTooHigh", "bmp2icn", put("sheet.bmp", sheet()), {"--threshold=256", "sheet.bmp"}, {name_a_bmp},
+         "bmp2icn: --threshold 256: the threshold is a whole number from 1 to 255 (128 is mid-grey)"},
+        {"ThresholdNotANumber", "bmp2icn", put("sheet.bmp", sheet()), {"--threshold", "sheet.bmp"}, {name_a_bmp},
+         "bmp2icn: --threshold sheet.bmp: the threshold is a whole number from 1 to 255 (128 is mid-grey)"},
         {"Missing", "bmp2icn", nothing, {"sheet.bmp"}, {open_failed},
          "bmp2icn: sheet.bmp: cannot be opened for reading: No such file or directory"},
         {"MissingLogo", "bmp2lgo", nothing, {"logo.bmp"}, {open_failed},
@@ -290,8 +301,8 @@ std::vector<Case> refusals()
              })),
          {"logo.bmp"}, {u8"16色を超える色が使われています\n", cannot_convert},
          "bmp2lgo: logo.bmp: pixel (3, 110) has colour index 23; a logo uses indices 0 to 15: reduce the picture to 16 "
-         "colours (GIMP: Image > Mode > Indexed, maximum number of colours 16; ImageMagick: magick logo.bmp -colors 16 "
-         "BMP3:logo.bmp)"},
+         "colours (GIMP: Image > Mode > Indexed, maximum number of colours 16; ImageMagick: convert logo.bmp -dither None "
+         "-colors 16 BMP3:logo.bmp)"},
         {"OutputIsADirectory", "icn2bmp",
          [](const fs::path& d) {
              put_icon_files(d);
@@ -390,6 +401,7 @@ struct Warned {
     std::string name;
     std::function<Bytes()> file;
     std::vector<std::string> errors;  // the lines after "bmp2icn: sheet.bmp: "
+    std::vector<std::string> options = {};
 };
 
 void PrintTo(const Warned& w, std::ostream* os)
@@ -428,6 +440,12 @@ const std::string inverted_fix =
 unsigned split(int x, int y)
 {
     return x % 2 == 0 ? 0U : 1U + static_cast<unsigned>(y % 2);
+}
+
+// Index 0 in every fourth column, 2 in the next, 1 elsewhere.
+unsigned look_alike(int x, int)
+{
+    return x % 4 == 0 ? 0U : x % 4 == 1 ? 2U : 1U;
 }
 
 // Black strokes on a white background, every third column black.
@@ -474,6 +492,24 @@ const std::vector<Warned> warned{
      [] { return sheet([](test::BmpRecipe& r) { r.width = 2048; }); },
      {"note: 2048 x 544 pixels; only the bottom 544 rows and the left 512 columns are used"}},
     {"Normal", [] { return sheet(); }, {}},
+    // Near-black at index 2 in every fourth column: 128 of each system-icon row's 512
+    // pixels and 64 of each boot row's 256.
+    {"LookAlike",
+     drawn(8, {0x000000, 0xFFFFFF, 0x101010}, look_alike),
+     {"warning: 67584 pixels of the icons have dark colours other than index 0 (#000000), the ink, and come out as "
+      "paper; the first is (1, 0), index 2 (#101010): bmp2icn --threshold 128 sheet.bmp reads the sheet by brightness "
+      "(or put one ink colour at index 0)"}},
+    {"LookAlikeByBrightness",
+     drawn(8, {0x000000, 0xFFFFFF, 0x101010}, look_alike),
+     {"note: 67584 pixels were neither black nor white (the first (1, 0), #101010); 67584 of them became ink, darker "
+      "than luma 128; --threshold N (1 to 255) moves the line"},
+     {"--threshold", "128"}},
+    {"GreyAboveTheLine",
+     drawn(8, {0x000000, 0xFFFFFF, 0x101010}, look_alike),
+     {"note: 67584 pixels were neither black nor white (the first (1, 0), #101010); 0 of them became ink, darker than "
+      "luma 16; --threshold N (1 to 255) moves the line"},
+     {"--threshold=16"}},
+    {"WhiteAtIndexZeroByBrightness", drawn(1, {0xFFFFFF, 0x000000}, strokes), {}, {"--threshold", "128"}},
 };
 
 class Warning : public testing::TestWithParam<Warned> {};
@@ -483,7 +519,9 @@ TEST_P(Warning, FollowsTheConversion)
     const Warned& w = GetParam();
     const test::TempDir dir;
     test::write_file(dir / "sheet.bmp", w.file());
-    const test::RunResult r = test::run(BMP2ICN, {"sheet.bmp"}, dir.path());
+    std::vector<std::string> args = w.options;
+    args.push_back("sheet.bmp");
+    const test::RunResult r = test::run(BMP2ICN, args, dir.path());
     EXPECT_EQ(r.output, said({finished}));
     std::vector<std::string> each;
     for (const std::string& e : w.errors) {

@@ -144,8 +144,8 @@ Bytes save(const Picture& p, const Form& f)
                 continue;
             }
             const Rgb c = p.at(x, y);
-            // An alpha field is filled with noise: it plays no part.
-            const std::uint32_t alpha = m.size() == 4 ? noise(x, y, 9) & m[3] : 0;
+            // An alpha field holds every bit set: opaque.
+            const std::uint32_t alpha = m.size() == 4 ? m[3] : 0;
             const std::uint32_t v = field(c.r, m[0]) | field(c.g, m[1]) | field(c.b, m[2]) | alpha;
             const std::size_t bytes = f.bits / 8U;
             for (std::size_t i = 0; i < bytes; ++i) {
@@ -258,8 +258,15 @@ test::RunResult run_way(const std::string& way, const std::string& program, cons
 
 class EveryForm : public testing::TestWithParam<Converted> {};
 
-// The files of the per-pixel rules: black is ink; the logo's colours in their
-// order of first appearance, black past the last.
+// Ink where 299 R + 587 G + 114 B is below 128 000.
+bool is_dark(const Rgb& c)
+{
+    return 299 * c.r + 587 * c.g + 114 * c.b < 128000;
+}
+
+// The files of the per-pixel rules: of true colour, colours darker than mid-grey
+// are ink, of colour indices index 0; the logo's colours in their order of first
+// appearance, black past the last.
 TEST_P(EveryForm, GivesTheFilesOfThePixels)
 {
     const Converted& c = GetParam();
@@ -280,7 +287,8 @@ TEST_P(EveryForm, GivesTheFilesOfThePixels)
         } else {
             const test::IconFiles want = test::expected_icon_files(
                 [&](int x, int y) {
-                    return p.at(x, y) == Rgb{0, 0, 0} ? 0U : 1U;
+                    const bool ink = c.form.bits > 8 ? is_dark(p.at(x, y)) : p.index(x, y) == 0;
+                    return ink ? 0U : 1U;
                 },
                 p.height);
             EXPECT_EQ(test::read_file(dir / "qel_sys2.icn"), want.system_icon) << way;
@@ -291,11 +299,11 @@ TEST_P(EveryForm, GivesTheFilesOfThePixels)
 
 INSTANTIATE_TEST_SUITE_P(Forms, EveryForm, testing::ValuesIn(converted()), test::case_name);
 
-// A true-colour sheet of black and one other colour gives the files of the
+// A true-colour sheet of black and one light colour gives the files of the
 // colour-indexed sheet whose index 0 is black.
 TEST(TwoColours, TrueColourSheetIsItsIndexedTwin)
 {
-    const Picture p{512, 544, {{0, 0, 0}, {90, 10, 200}}, [](int x, int y) { return noise(x / 4, y / 2, 3) % 2; }};
+    const Picture p{512, 544, {{0, 0, 0}, {200, 230, 90}}, [](int x, int y) { return noise(x / 4, y / 2, 3) % 2; }};
     const Bytes indexed = save(p, {"EightBits", 8});
     test::TempDir dir;
     std::vector<Bytes> files;
@@ -309,24 +317,6 @@ TEST(TwoColours, TrueColourSheetIsItsIndexedTwin)
     }
     EXPECT_EQ(files[1], files[0]);
     EXPECT_EQ(files[2], files[0]);
-}
-
-// A pixel is black when every field scales to 0: below half a step of 8 bits.
-TEST(Scaling, SmallFieldsOfWideMasksAreBlack)
-{
-    // 10-bit fields: v = 1 scales to round(255 / 1023) = 0, so the sheet is all ink;
-    // v = 2 scales to round(510 / 1023) = 0 too; v = 3 to 1: paper.
-    for (const auto& [v, ink] : std::vector<std::pair<std::uint32_t, bool>>{{1, true}, {2, true}, {3, false}}) {
-        Bytes b = save({512, 544, {{0, 0, 0}}, [](int, int) { return 0U; }},
-                       {"Wide", 32, 3, false, {0x3FF00000, 0x000FFC00, 0x000003FF}});
-        for (std::size_t at = 66; at < b.size(); at += 4) {
-            put32(b, at, v << 10);
-        }
-        test::TempDir dir;
-        test::write_file(dir / "sheet.bmp", b);
-        ASSERT_EQ(test::run(BMP2ICN, {"sheet.bmp"}, dir.path()).output, test::message(u8"正常終了\n"));
-        EXPECT_EQ(test::read_file(dir / "qel_sys5.ic2"), Bytes(1024, ink ? 0xFF : 0x00)) << v;
-    }
 }
 
 // Hand-made headers that are refused, and the one message each prints first.
@@ -520,7 +510,7 @@ TEST(Details, NameTheSeventeenthColourAndASheetWithoutBlack)
     EXPECT_EQ(r.errors,
               "bmp2lgo: logo.bmp: pixel (16, 114) has the colour #A0A001, a 17th; a logo holds at most 16 colours: "
               "reduce the picture to 16 colours (GIMP: Image > Mode > Indexed, maximum number of colours 16; "
-              "ImageMagick: magick logo.bmp -colors 16 BMP3:logo.bmp)" +
+              "ImageMagick: convert logo.bmp -dither None -colors 16 BMP3:logo.bmp)" +
                   std::string(test::line_end));
 
     const Picture white{512, 544, {{255, 255, 255}}, [](int, int) { return 0U; }};
@@ -528,8 +518,8 @@ TEST(Details, NameTheSeventeenthColourAndASheetWithoutBlack)
     r = test::run(BMP2ICN, {"sheet.bmp"}, dir.path());
     EXPECT_EQ(r.output, test::message(u8"正常終了\n"));
     EXPECT_EQ(r.errors,
-              "bmp2icn: sheet.bmp: warning: no pixel of the icons is black (#000000), the ink; the files are blank: "
-              "draw the icons in black" +
+              "bmp2icn: sheet.bmp: warning: no pixel of the icons is dark enough to be ink (luma below 128); the files "
+              "are blank: draw the icons in black" +
                   std::string(test::line_end));
 }
 

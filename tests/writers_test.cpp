@@ -133,9 +133,31 @@ Rgb stored_colour(const Bytes& file, int x, int y)
     return {c[0], c[1], c[2]};
 }
 
+// Whether the writer made the source's background (its second colour) transparent.
+bool makes_transparent(const std::string& writer)
+{
+    return writer.find("Transparent") != std::string::npos;
+}
+
+// The colour a pixel shows on paper: the file's, or white where the writer made it
+// transparent.
+Rgb shown_colour(const Bytes& file, const Source& source, bool transparent, int x, int y)
+{
+    if (transparent && source.index(x, y, source.count) == 1) {
+        return {255, 255, 255};
+    }
+    return stored_colour(file, x, y);
+}
+
+// Ink where 299 R + 587 G + 114 B is below 128 000.
+bool is_dark(const Rgb& c)
+{
+    return 299 * c.r + 587 * c.g + 114 * c.b < 128000;
+}
+
 // A true-colour logo's file: the source's colours numbered by first appearance from
-// the top left, each entry the colour the file stores there, black past the last.
-Bytes expected_true_colour_logo(const Bytes& file, const Source& source)
+// the top left, each entry the colour the file shows there, black past the last.
+Bytes expected_true_colour_logo(const Bytes& file, const Source& source, bool transparent)
 {
     std::vector<Rgb> seen;
     std::vector<test::Colour> palette;
@@ -149,7 +171,7 @@ Bytes expected_true_colour_logo(const Bytes& file, const Source& source)
             }
             if (n == seen.size()) {
                 seen.push_back(c);
-                const Rgb stored = stored_colour(file, x, y);
+                const Rgb stored = shown_colour(file, source, transparent, x, y);
                 palette.push_back({stored.b, stored.g, stored.r, 0});
             }
             number[static_cast<std::size_t>(y * source.width + x)] = static_cast<unsigned>(n);
@@ -296,15 +318,13 @@ TEST_P(Written, ConvertsExactly)
 
     EXPECT_EQ(r.output, test::message(u8"正常終了\n"));
     if (c.bit_count > 8) {
-        // Black, the source's first colour, is the ink.
+        // Colours darker than mid-grey are the ink.
+        const bool transparent = makes_transparent(c.writer.name);
         if (c.logo) {
-            EXPECT_EQ(test::read_file(dir / "qel_sys4.lgo"), expected_true_colour_logo(file, source));
+            EXPECT_EQ(test::read_file(dir / "qel_sys4.lgo"), expected_true_colour_logo(file, source, transparent));
         } else {
             const test::IconFiles want = test::expected_icon_files(
-                [&source](int x, int y) {
-                    return source.colour(x, y) == Rgb{0, 0, 0} ? 0U : 1U;
-                },
-                544);
+                [&](int x, int y) { return is_dark(shown_colour(file, source, transparent, x, y)) ? 0U : 1U; }, 544);
             EXPECT_EQ(test::read_file(dir / "qel_sys2.icn"), want.system_icon);
             EXPECT_EQ(test::read_file(dir / "qel_sys5.ic2"), want.boot_icon);
         }
@@ -385,6 +405,108 @@ TEST_F(RoundTrip, LogoComesBackFromTrueColourAsTheSamePicture)
             ASSERT_TRUE(a.red == b.red && a.green == b.green && a.blue == b.blue) << x << ", " << y;
         }
     }
+}
+
+// Anti-aliased drawing as ImageMagick saves it: in true colour, in an adaptive palette
+// read by brightness with --threshold, with a transparent background, and after a
+// JPEG.  ImageMagick writes the picture's own pixels beside it (source.rgba, 8 bits
+// of red, green, blue and alpha each); the ink is where, laid on white as
+// (c a + 255 (255 - a) + 127) / 255, 299 R + 587 G + 114 B is below 128 000.
+struct Drawn {
+    std::string name;
+    std::string command;  // $1 the writer; the background colour before the shapes
+    std::vector<std::string> options;
+};
+
+const std::string shapes = R"(-fill '#111111' -stroke black -strokewidth 3 -draw "circle 100,300 160,340" )"
+                           R"(-fill none -stroke '#606060' -draw "line 10,10 500,90" -stroke '#202020' )"
+                           R"(-draw "ellipse 300,450 120,40 0,360")";
+
+const Drawn drawn[] = {
+    {"TrueColour",
+     R"("$1" -size 512x544 xc:white )" + shapes +
+         R"( -type TrueColor -depth 8 -write RGBA:source.rgba BMP3:picture.bmp)",
+     {}},
+    {"AdaptivePalette",
+     R"("$1" -size 512x544 xc:white )" + shapes +
+         R"( -colors 40 -type Palette -depth 8 -write RGBA:source.rgba BMP3:picture.bmp)",
+     {"--threshold", "128"}},
+    {"Transparent",
+     R"("$1" -size 512x544 xc:none )" + shapes +
+         R"( -type TrueColorAlpha -depth 8 -write RGBA:source.rgba picture.bmp)",
+     {}},
+    {"FromJpeg",
+     R"("$1" -size 512x544 xc:white )" + shapes +
+         R"( -quality 60 picture.jpg && "$1" picture.jpg -depth 8 -write RGBA:source.rgba BMP3:picture.bmp)",
+     {}},
+};
+
+class AntiAliased : public testing::TestWithParam<Drawn> {};
+
+TEST_P(AntiAliased, IsInkByBrightness)
+{
+    const Drawn& d = GetParam();
+    if (std::string(IMAGEMAGICK_CONVERT).empty()) {
+        GTEST_SKIP() << "ImageMagick is not installed";
+    }
+    test::TempDir dir;
+    const test::RunResult made = test::run("/bin/sh", {"-c", d.command, "sh", IMAGEMAGICK_CONVERT}, dir.path());
+    ASSERT_EQ(made.status, 0) << made.output << made.errors;
+    const Bytes rgba = test::read_file(dir / "source.rgba");
+    ASSERT_EQ(rgba.size(), 512U * 544U * 4U);
+    std::vector<std::string> args = d.options;
+    args.push_back("picture.bmp");
+    const test::RunResult r = test::run(BMP2ICN, args, dir.path());
+    EXPECT_EQ(r.output, test::message(u8"正常終了\n"));
+    const auto laid = [](unsigned c, unsigned a) { return (c * a + 255 * (255 - a) + 127) / 255; };
+    const test::IconFiles want = test::expected_icon_files(
+        [&](int x, int y) {
+            const std::uint8_t* p = &rgba[static_cast<std::size_t>(y * 512 + x) * 4];
+            const unsigned luma = 299 * laid(p[0], p[3]) + 587 * laid(p[1], p[3]) + 114 * laid(p[2], p[3]);
+            return luma < 128000 ? 0U : 1U;
+        },
+        544);
+    EXPECT_EQ(test::read_file(dir / "qel_sys2.icn"), want.system_icon);
+    EXPECT_EQ(test::read_file(dir / "qel_sys5.ic2"), want.boot_icon);
+    EXPECT_NE(r.errors.find("note: "), std::string::npos) << r.errors;  // what brightness decided
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageMagick, AntiAliased, testing::ValuesIn(drawn), test::case_name);
+
+// A logo of too many colours: the detail names the first pixel from the top-left
+// whose colour is none of the 16 before it, and its ImageMagick command, run as
+// printed, makes a picture that converts.
+TEST(TooManyColours, FixAsPrintedConverts)
+{
+    if (std::string(IMAGEMAGICK_CONVERT).empty()) {
+        GTEST_SKIP() << "ImageMagick is not installed";
+    }
+    test::TempDir dir;
+    // A smooth gradient (hundreds of colours) with a transparent corner, bottom row first.
+    const test::RunResult made = test::run(
+        "/bin/sh",
+        {"-c",
+         R"("$1" -size 264x115 gradient:'#203040-#F0C080' -alpha set -region 20x10 -alpha transparent picture.bmp)",
+         "sh", IMAGEMAGICK_CONVERT},
+        dir.path());
+    ASSERT_EQ(made.status, 0) << made.errors;
+    test::RunResult r = test::run(BMP2LGO, {"picture.bmp"}, dir.path());
+    EXPECT_EQ(r.output,
+              test::message(u8"16色を超える色が使われています\n") + test::message(u8"変換できませんでした\n"));
+    // The gradient runs top to bottom: each row one colour, the top 10 rows white at the
+    // left, so the 17th colour from the top-left is met at the left of row 15.
+    EXPECT_NE(r.errors.find("pixel (0, 15) has the colour"), std::string::npos) << r.errors;
+    const std::string marker = "ImageMagick: ";
+    const std::size_t at = r.errors.find(marker);
+    ASSERT_NE(at, std::string::npos) << r.errors;
+    std::string command = r.errors.substr(at + marker.size());
+    command = command.substr(0, command.find(')'));
+    ASSERT_EQ(command.rfind("convert ", 0), 0U) << command;
+    const test::RunResult fixed =
+        test::run("/bin/sh", {"-c", "\"$1\" " + command.substr(8), "sh", IMAGEMAGICK_CONVERT}, dir.path());
+    ASSERT_EQ(fixed.status, 0) << command << fixed.errors;
+    r = test::run(BMP2LGO, {"picture.bmp"}, dir.path());
+    EXPECT_EQ(r.output, test::message(u8"正常終了\n")) << command;
 }
 
 }  // namespace
