@@ -10,10 +10,13 @@ const statusLine = document.getElementById("status");
 const input = document.getElementById("file-input");
 const dropZone = document.getElementById("drop-zone");
 const examplesButton = document.getElementById("try-examples");
+const thresholdInput = document.getElementById("threshold");
 const resultsSection = document.getElementById("results");
 const resultList = document.getElementById("result-list");
 
 let facts = null;
+// The files of the last choice, converted again when the threshold changes.
+let lastChoice = [];
 let conversion = 0;
 // Blob URLs of the results on show, and those made since; the old ones are let go
 // when new results replace them.
@@ -58,8 +61,8 @@ const shiftJis = new TextDecoder("shift_jis");
 // The program's output as its messages (one line each, an empty line after each),
 // every one beside its English meaning from the program's own table, and under them
 // what it said on standard error.  `args` are the arguments as the command is shown;
-// the program was given `given` for the first.
-function messagesBlock(program, args, run, given = args[0]) {
+// the program was given the file `given` where the command shows `shown`.
+function messagesBlock(program, args, run, { given, shown } = {}) {
   const vocabulary = facts.messages[program] ?? [];
   const lines = shiftJis
     .decode(run.printed)
@@ -85,7 +88,7 @@ function messagesBlock(program, args, run, given = args[0]) {
       el("thead", {}, el("tr", {}, el("th", { scope: "col" }, "Message"), el("th", { scope: "col" }, "Meaning"))),
       el("tbody", {}, rows),
     ),
-    detailsList(document, run.stderr, { program, given, shown: args[0] }),
+    detailsList(document, run.stderr, { program, given, shown }),
   );
 }
 
@@ -218,9 +221,24 @@ function downloadsBlock(files) {
 
 // ---- The sheet's ink -------------------------------------------------------------
 
-// What the ink rule means for this sheet: the colour index 0 has in its table.  Whether
-// the sheet looks blank, solid or inverted is bmp2icn's to say, under its messages.
-function inkBlock(bytes) {
+// What the ink rule means for this sheet: the colour index 0 has in its table, or the
+// threshold it was read with.  Whether the sheet looks blank, solid or inverted is
+// bmp2icn's to say, under its messages.
+function inkBlock(bytes, threshold) {
+  if (threshold !== "") {
+    return el(
+      "div",
+      { class: "ink" },
+      el("h4", {}, `Ink: darker than ${threshold}`),
+      el(
+        "p",
+        {},
+        `Read with --threshold=${threshold}: every pixel whose brightness (0.299 R + 0.587 G + 0.114 B, ` +
+          `0 to 255) is below ${threshold} becomes a set bit, which the host draws black; every other pixel ` +
+          "becomes white, whatever its place in the colour table.",
+      ),
+    );
+  }
   const block = el(
     "div",
     { class: "ink" },
@@ -319,8 +337,21 @@ const drawings = {
 
 // The programs that convert a picture, and what else its card shows of the picture.
 const converters = {
-  [kinds.sheet]: { program: "bmp2icn", title: "Icon sheet ", drawing: drawings.icons, more: inkBlock },
-  [kinds.logoPicture]: { program: "bmp2lgo", title: "Logo picture ", drawing: drawings.logo, more: null },
+  [kinds.sheet]: {
+    program: "bmp2icn",
+    title: "Icon sheet ",
+    drawing: drawings.icons,
+    more: inkBlock,
+    // The threshold as typed, before the picture's name; bmp2icn judges it.
+    options: (threshold) => (threshold === "" ? [] : [`--threshold=${threshold}`]),
+  },
+  [kinds.logoPicture]: {
+    program: "bmp2lgo",
+    title: "Logo picture ",
+    drawing: drawings.logo,
+    more: null,
+    options: () => [],
+  },
 };
 
 const fileNames = (drawing) => drawing.reads.map((key) => facts.files[key].name);
@@ -332,31 +363,38 @@ const drawRequest = (drawing) => ({ program: drawing.program, args: [drawing.pic
 // it drew none).
 function drawn(drawing, run) {
   return {
-    messages: messagesBlock(drawing.program, [drawing.picture], run),
+    messages: messagesBlock(drawing.program, [drawing.picture], run, {
+      given: drawing.picture,
+      shown: drawing.picture,
+    }),
     bmp: run.outputs.get(drawing.picture),
   };
 }
 
 // The picture converted and, when the host's files came out, drawn from them by the
-// drawing's program in the same request.
-async function convertPicture(converter, file) {
+// drawing's program in the same request.  `threshold`: the threshold field's text.
+async function convertPicture(converter, file, threshold) {
   const inputPath = `/input/${file.name}`;
+  const options = converter.options(threshold);
   const { drawing } = converter;
   const [run, drawRun] = await convert(
     converter.program,
-    [inputPath],
+    [...options, inputPath],
     { [inputPath]: file.input },
     drawRequest(drawing),
   );
   const result = card([converter.title, names(file)], el("p", {}, describeBmp(file)));
-  const messages = messagesBlock(converter.program, [file.name], run, inputPath);
+  const messages = messagesBlock(converter.program, [...options, file.name], run, {
+    given: inputPath,
+    shown: file.name,
+  });
   if (run.outputs.size === 0) {
     result.append(el("div", { class: "refusal" }, messages, await pictureAsDrawn(file)));
     return result;
   }
   result.append(messages, downloadsBlock(run.outputs));
   if (converter.more) {
-    result.append(converter.more(file.head));
+    result.append(converter.more(file.head, threshold));
   }
   if (drawRun) {
     const { messages, bmp } = drawn(drawing, drawRun);
@@ -392,6 +430,7 @@ async function drawHostFiles(drawing, chosen) {
 // One conversion per picture; the two icon files of one choice go to icn2bmp together.
 function planJobs(files) {
   const jobs = [];
+  const threshold = thresholdInput.value.trim();
   let system = null;
   let boot = null;
   for (const file of files) {
@@ -399,7 +438,7 @@ function planJobs(files) {
     switch (kind) {
       case kinds.sheet:
       case kinds.logoPicture:
-        jobs.push(() => convertPicture(converters[kind], file));
+        jobs.push(() => convertPicture(converters[kind], file, threshold));
         break;
       case kinds.logoFile:
         jobs.push(() => drawHostFiles(drawings.logo, { logo: file }));
@@ -429,6 +468,7 @@ async function convertFiles(fileList) {
   if (facts === null || fileList.length === 0) {
     return;
   }
+  lastChoice = fileList;
   const mine = ++conversion;
   setStatus("busy", "Converting…");
   const cards = [];
@@ -471,6 +511,8 @@ async function convertFiles(fileList) {
 input.addEventListener("change", () => {
   convertFiles([...input.files]);
 });
+
+thresholdInput.addEventListener("change", () => convertFiles(lastChoice));
 
 // The example pictures that come with the site, listed in examples/index.json.
 async function fetched(url) {

@@ -10,9 +10,12 @@
 //   CHROMIUM           the browser              (chromium, chromium-browser or google-chrome on PATH)
 //   EXAMPLES_DIR       the example pictures     (examples)
 //   SCREENSHOT         where to write a picture of the page after icons.bmp (none)
+//   NATIVE_DIR         a native build of the programs, to compare with (build/web/native)
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
-import { readFileSync } from "node:fs";
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { readFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -25,6 +28,7 @@ const siteDir = process.env.SITE_DIR ?? path.join(root, "build/web/site");
 const nodeModules = process.env.SITE_NODE_MODULES ?? path.join(root, "build/web/npm/node_modules");
 const examplesDir = process.env.EXAMPLES_DIR ?? path.join(root, "examples");
 const screenshot = process.env.SCREENSHOT;
+const nativeDir = process.env.NATIVE_DIR ?? path.join(root, "build/web/native");
 
 // ---- Files -----------------------------------------------------------------------
 
@@ -43,6 +47,25 @@ const expectedSums = new Map(
 );
 
 const le32 = (bytes, at) => bytes.readUInt32LE(at);
+
+// The native bmp2icn run with `args` on the picture in a folder of its own: what it
+// wrote on standard error, and the files it left beside the picture, by name.
+function nativeBmp2icn(args, name, bytes) {
+  const folder = mkdtempSync(path.join(tmpdir(), "site-test-"));
+  try {
+    writeFileSync(path.join(folder, name), bytes);
+    const run = spawnSync(path.join(nativeDir, "icon/bmp2icn"), [...args, name], { cwd: folder, encoding: "latin1" });
+    assert.equal(run.error, undefined, `the native bmp2icn did not run: ${run.error}`);
+    const files = new Map(
+      readdirSync(folder)
+        .filter((file) => file !== name)
+        .map((file) => [file, readFileSync(path.join(folder, file))]),
+    );
+    return { stderr: Buffer.from(run.stderr, "latin1").toString("utf8"), files };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
 
 // Colour-table entry i of a BMP with a 40-byte (or longer) header, as "#rrggbb".
 function tableColour(bmp, i) {
@@ -422,6 +445,61 @@ describe("the converters' page", () => {
       assert.match(details[0][1], /^bmp2icn: inverted\.bmp: warning: .*#ffffff/i);
     });
   }
+
+  // The threshold field, passed to bmp2icn as --threshold=N before the picture's name: the
+  // files of the command line's run with it, converted again when it changes; a value
+  // bmp2icn refuses is refused with its detail.  The field is emptied by script after
+  // each, which converts nothing.
+  const inverted = swapTableEntries(sheet, 0, paper);
+  const setThreshold = (text) => page.evaluate((value) => (document.getElementById("threshold").value = value), text);
+
+  test("the threshold field gives the files of bmp2icn --threshold=N, again when it changes", async () => {
+    try {
+      await setThreshold("128");
+      await choose([{ name: "inverted.bmp", bytes: inverted }]);
+      for (const threshold of ["128", "200"]) {
+        if (threshold !== "128") {
+          const done = await conversions();
+          await page.fill("#threshold", threshold);
+          await page.press("#threshold", "Tab");
+          await waitForConversion(done);
+        }
+        const command = await page.locator("#results .command code").first().innerText();
+        assert.equal(command, `$ bmp2icn --threshold=${threshold} inverted.bmp`);
+        const native = nativeBmp2icn([`--threshold=${threshold}`], "inverted.bmp", inverted);
+        const downloads = await downloadAll();
+        assert.deepEqual(
+          downloads.map((file) => file.name),
+          [...native.files.keys()].sort(),
+        );
+        for (const file of downloads) {
+          assert.ok(file.bytes.equals(native.files.get(file.name)), `${file.name} at ${threshold} differs`);
+        }
+        assert.deepEqual(
+          (await detailRows()).map(([, line]) => line),
+          native.stderr.split("\n").filter((line) => line !== ""),
+        );
+      }
+    } finally {
+      await setThreshold("");
+    }
+  });
+
+  test("a threshold bmp2icn refuses is refused with its detail", async () => {
+    try {
+      await setThreshold("0");
+      await choose([{ name: "icons.bmp", bytes: sheet }]);
+      assert.equal(await page.locator("#results a[download]").count(), 0);
+      const native = nativeBmp2icn(["--threshold=0"], "icons.bmp", sheet);
+      assert.equal(native.files.size, 0);
+      assert.deepEqual(
+        (await detailRows()).map(([, line]) => line),
+        native.stderr.split("\n").filter((line) => line !== ""),
+      );
+    } finally {
+      await setThreshold("");
+    }
+  });
 
   // The example sheet with 56 rows of paper more at its top: the same files, and a
   // note that only the bottom 544 rows were read.
