@@ -486,7 +486,7 @@ async function convertFiles(fileList) {
       cards.push(await job());
     }
   } catch (error) {
-    cards.push(card("A program stopped unexpectedly", el("p", {}, String(error))));
+    cards.push(card("The files could not be converted", el("p", {}, error.message)));
   }
   if (mine !== conversion) {
     return;

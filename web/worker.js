@@ -35,8 +35,13 @@ let chosen = [];
 
 // The read-only file system's reads, each served from the last slice read when it
 // lies there (at first a chosen file's first slice), else from a new slice of the
-// File that starts where the read does.
-function readInSlices(workerfs) {
+// File that starts where the read does.  A File the browser can no longer read (it
+// changed on the disk since it was chosen) fails the read as an input error, which
+// the program reports.
+const inputError = 29; // EIO in the programs' C library
+
+function readInSlices(fs) {
+  const workerfs = fs.filesystems.WORKERFS;
   let slice = new Uint8Array(0);
   let sliceNode = null;
   let sliceStart = 0;
@@ -53,7 +58,11 @@ function readInSlices(workerfs) {
       }
       if (at < sliceStart || at >= sliceStart + slice.length) {
         const end = at + Math.max(nextSize, length - done);
-        slice = new Uint8Array(workerfs.reader.readAsArrayBuffer(node.contents.slice(at, end)));
+        try {
+          slice = new Uint8Array(workerfs.reader.readAsArrayBuffer(node.contents.slice(at, end)));
+        } catch {
+          throw new fs.ErrnoError(inputError);
+        }
         sliceStart = at;
         nextSize = Math.min(2 * nextSize, largestSlice);
       }
@@ -134,7 +143,7 @@ async function runProgram(name, args, inputs) {
   if (blobs.length > 0) {
     fs.mkdir(inputDir);
     fs.mount(fs.filesystems.WORKERFS, { blobs }, inputDir);
-    readInSlices(fs.filesystems.WORKERFS);
+    readInSlices(fs);
   }
   for (const path of links) {
     fs.symlink(`${inputDir}/${path}`, path);
@@ -167,7 +176,15 @@ async function convert({ program, args, inputs, drawing }) {
 // programs; the first `bytes` bytes of each, copied, for the page.
 function choose({ files, bytes }) {
   const reader = new FileReaderSync();
-  chosen = files.map((file) => ({ file, slice: new Uint8Array(reader.readAsArrayBuffer(file.slice(0, firstSlice))) }));
+  chosen = files.map((file) => {
+    try {
+      return { file, slice: new Uint8Array(reader.readAsArrayBuffer(file.slice(0, firstSlice))) };
+    } catch (error) {
+      throw new Error(
+        `${file.name} cannot be read (${error.name}): if it changed since it was chosen, choose it again`,
+      );
+    }
+  });
   return chosen.map(({ slice }) => slice.slice(0, bytes));
 }
 

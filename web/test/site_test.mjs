@@ -14,7 +14,7 @@
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { readFile } from "node:fs/promises";
 import path from "node:path";
@@ -498,6 +498,31 @@ describe("the converters' page", () => {
       );
     } finally {
       await setThreshold("");
+    }
+  });
+
+  test("a chosen file changed on the disk since is not read: the page says to choose it again", async () => {
+    const folder = mkdtempSync(path.join(tmpdir(), "site-test-"));
+    const file = path.join(folder, "edited.bmp");
+    try {
+      writeFileSync(file, sheet);
+      let done = await conversions();
+      await page.setInputFiles("#file-input", file);
+      await waitForConversion(done);
+      assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2"]);
+
+      // Saved again by the paint program, then converted again by a change of the threshold.
+      writeFileSync(file, inverted);
+      utimesSync(file, new Date(), new Date(Date.now() + 5000));
+      done = await conversions();
+      await page.fill("#threshold", "128");
+      await page.press("#threshold", "Tab");
+      await waitForConversion(done);
+      assert.equal(await page.locator("#results a[download]").count(), 0);
+      assert.match(await page.locator("#results").innerText(), /edited\.bmp cannot be read .*choose it again/);
+    } finally {
+      await setThreshold("");
+      rmSync(folder, { recursive: true, force: true });
     }
   });
 
