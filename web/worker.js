@@ -182,6 +182,7 @@ function choose({ files, bytes }) {
     } catch (error) {
       throw new Error(
         `${file.name} cannot be read (${error.name}): if it changed since it was chosen, choose it again`,
+        { cause: error },
       );
     }
   });
