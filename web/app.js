@@ -164,13 +164,13 @@ function pictureViews(bmp, width, height, description, { grid = false, scale = 2
     { class: "pictures" },
     el(
       "figure",
-      { class: "actual-size" },
+      { class: "actual-size", style: `--height:${height}px` },
       scroller(`${description}, actual size`, picture(", actual size")),
       el("figcaption", {}, "Actual size (1:1)"),
     ),
     el(
       "figure",
-      { class: "enlarged" },
+      { class: "enlarged", style: `--height:${height * scale}px` },
       el("div", { class: "controls" }, controls),
       scroller(`${description}, enlarged`, enlarged),
       el("figcaption", {}, grid ? "Enlarged, with the cell numbers 0 to 127 and the boot icons b0 to b7" : "Enlarged"),
