@@ -46,9 +46,9 @@ export function chooseFiles(files, bytes) {
 }
 
 // Runs `program args...` on `inputs` (path -> {chosen: a file's number in the last
-// choice}, read where it lies, or bytes; relative paths are in the program's folder).  With a `drawing`
-// ({program, args, reads}), its program runs next on the files of `reads` the first
-// wrote, when it wrote them all.  Returns one result per run, each the bytes printed on
+// choice}, read where it lies, or bytes; relative paths are in the program's folder).
+// With a `drawing` ({program, args, reads}), its program runs next on the files of
+// `reads` the first wrote, when it wrote them all.  Returns one result per run, each the bytes printed on
 // standard output (Shift-JIS), its standard error decoded, and every file it left in
 // its folder that was not an input (a Map of name -> bytes).
 export function convert(program, args, inputs, drawing = undefined) {

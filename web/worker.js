@@ -5,7 +5,7 @@
 // program reads it from the File itself, slice by slice as it asks for bytes (a
 // read-only file system over the File, mounted at /input), so of a large sheet it
 // reads the headers and the rows it uses.  The files it writes land in its in-memory
-// folder and go to the page as they are, their buffers handed over, not copied.
+// folder, are read out once, and go to the page with their buffers handed over.
 import bmp2icn from "./bmp2icn.js";
 import bmp2lgo from "./bmp2lgo.js";
 import icn2bmp from "./icn2bmp.js";
@@ -25,7 +25,8 @@ const inputDir = "/input";
 // last, up to 4 MiB: each read of a File costs a trip to where the browser keeps it,
 // far more than its bytes, while the programs read forward in blocks of 64 KiB and
 // stop where they have what they use.  So a run costs a few reads, and what is read
-// beyond what the program asked for is less than what it asked for.
+// beyond what the program asked for is at most the first slice or what it had asked
+// for before.
 const firstSlice = 512 * 1024;
 const largestSlice = 4 * 1024 * 1024;
 
@@ -120,9 +121,10 @@ async function load() {
 
 // Runs `name args...` on `inputs` (path -> data).  A chosen file ({chosen: its number})
 // is seen read-only in /input: at its path there, or, for a path in the program's
-// folder, through a link from there.  Bytes are written into the folder.  Returns the bytes the program printed (Shift-JIS),
-// its standard error decoded (UTF-8: English words and the file names as given), and
-// every file it left in its folder that was not an input, as path -> bytes.
+// folder, through a link from there.  Bytes are written into the folder.  Returns the
+// bytes the program printed (Shift-JIS), its standard error decoded (UTF-8: English
+// words and the file names as given), and every file it left in its folder that was
+// not an input, as path -> bytes.
 async function runProgram(name, args, inputs) {
   const { instance, printed, said } = await take(name);
   const fs = instance.FS;
@@ -212,7 +214,7 @@ self.addEventListener("message", async ({ data: request }) => {
     );
     self.postMessage({ id: request.id, runs }, [...buffers]);
   } catch (error) {
-    self.postMessage({ id: request.id, error: String(error) });
+    self.postMessage({ id: request.id, error: error instanceof Error ? error.message : String(error) });
   }
   makeAhead();
 });
