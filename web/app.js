@@ -377,12 +377,13 @@ async function convertPicture(converter, file, threshold) {
   const inputPath = `/input/${file.name}`;
   const options = converter.options(threshold);
   const { drawing } = converter;
-  const [run, drawRun] = await convert(
+  const [converted, drawnToo] = convert(
     converter.program,
     [...options, inputPath],
     { [inputPath]: file.input },
     drawRequest(drawing),
   );
+  const run = await converted;
   const result = card([converter.title, names(file)], el("p", {}, describeBmp(file)));
   const messages = messagesBlock(converter.program, [...options, file.name], run, {
     given: inputPath,
@@ -396,6 +397,7 @@ async function convertPicture(converter, file, threshold) {
   if (converter.more) {
     result.append(converter.more(file.head, threshold));
   }
+  const drawRun = await drawnToo;
   if (drawRun) {
     const { messages, bmp } = drawn(drawing, drawRun);
     result.append(...(bmp ? drawing.shown(bmp) : [messages]));
@@ -409,7 +411,7 @@ async function drawHostFiles(drawing, chosen) {
   const given = drawing.reads.filter((key) => chosen[key]);
   const inputs = Object.fromEntries(given.map((key) => [facts.files[key].name, chosen[key].input]));
   const request = drawRequest(drawing);
-  const [run] = await convert(request.program, request.args, inputs);
+  const run = await convert(request.program, request.args, inputs)[0];
   const { messages, bmp } = drawn(drawing, run);
   const result = card([drawing.title, names(...given.map((key) => chosen[key]))], messages);
   if (given.length < drawing.reads.length) {

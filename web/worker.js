@@ -126,8 +126,13 @@ async function load() {
 // words and the file names as given), and every file it left in its folder that was
 // not an input, as path -> bytes.
 async function runProgram(name, args, inputs) {
-  const { instance, printed, said } = await take(name);
-  const fs = instance.FS;
+  return finish(await prepare(name, inputs), args, inputs);
+}
+
+// An instance of `name` with its inputs in place, ready to run.
+async function prepare(name, inputs) {
+  const run = await take(name);
+  const fs = run.instance.FS;
   const blobs = [];
   const links = [];
   fs.mkdir(workDir);
@@ -150,8 +155,12 @@ async function runProgram(name, args, inputs) {
   for (const path of links) {
     fs.symlink(`${inputDir}/${path}`, path);
   }
-  instance.callMain(args);
+  return run;
+}
 
+function finish({ instance, printed, said }, args, inputs) {
+  const fs = instance.FS;
+  instance.callMain(args);
   const outputs = new Map();
   for (const file of fs.readdir(workDir)) {
     if (file !== "." && file !== ".." && !(file in inputs)) {
@@ -161,16 +170,23 @@ async function runProgram(name, args, inputs) {
   return { printed: new Uint8Array(printed), stderr: utf8.decode(new Uint8Array(said)), outputs };
 }
 
-// A conversion: the program on the inputs and, when it wrote every file a drawing
-// reads, the drawing's program on those files.
-async function convert({ program, args, inputs, drawing }) {
-  const runs = [await runProgram(program, args, inputs)];
-  const written = runs[0].outputs;
-  if (drawing && drawing.reads.every((file) => written.has(file))) {
-    const given = Object.fromEntries(drawing.reads.map((file) => [file, written.get(file)]));
-    runs.push(await runProgram(drawing.program, drawing.args, given));
-  }
-  return runs;
+// A run's answer, handing over the buffers of what the program printed and wrote.
+function answerRun(answer, run) {
+  const buffers = run === null ? [] : [run.printed.buffer, ...[...run.outputs.values()].map((bytes) => bytes.buffer)];
+  answer(run, new Set(buffers));
+}
+
+// A conversion, answered in two parts: the program's run as soon as it is done, so
+// that the page shows its messages and downloads while the drawing's program runs on
+// the files it wrote (written into the drawing's instance first); then that run, or
+// null when the program did not write every file the drawing reads.
+async function convert({ program, args, inputs, drawing }, answer) {
+  const run = await runProgram(program, args, inputs);
+  const draws = drawing && drawing.reads.every((file) => run.outputs.has(file));
+  const given = draws ? Object.fromEntries(drawing.reads.map((file) => [file, run.outputs.get(file)])) : null;
+  const drawer = draws ? await prepare(drawing.program, given) : null;
+  answerRun(answer, run);
+  answerRun(answer, drawer === null ? null : finish(drawer, drawing.args, given));
 }
 
 // A new choice of files: each one's first slice read (here, where a read waits for
@@ -191,30 +207,26 @@ function choose({ files, bytes }) {
   return chosen.map(({ slice }) => slice.slice(0, bytes));
 }
 
-// Each request {id, type, ...} is answered {id, runs}, {id, heads} or {id, error}; the
-// answer hands over the buffers of what the programs wrote and printed or of what was read.
+// Each request {id, type, ...} is answered in parts, {id, part, value} (a conversion in
+// two, anything else in one) or, from the part that failed on, {id, part, error}.
 self.addEventListener("message", async ({ data: request }) => {
+  let part = 0;
+  const answer = (value, buffers = []) => self.postMessage({ id: request.id, part: part++, value }, [...buffers]);
   try {
     if (request.type === "load") {
       await load();
-      self.postMessage({ id: request.id });
-      return;
-    }
-    if (request.type === "choose") {
+      answer(null);
+    } else if (request.type === "choose") {
       const read = choose(request);
-      self.postMessage(
-        { id: request.id, heads: read },
+      answer(
+        read,
         read.map((head) => head.buffer),
       );
-      return;
+    } else {
+      await convert(request, answer);
     }
-    const runs = await convert(request);
-    const buffers = new Set(
-      runs.flatMap((run) => [run.printed.buffer, ...[...run.outputs.values()].map((b) => b.buffer)]),
-    );
-    self.postMessage({ id: request.id, runs }, [...buffers]);
   } catch (error) {
-    self.postMessage({ id: request.id, error: error instanceof Error ? error.message : String(error) });
+    self.postMessage({ id: request.id, part, error: error instanceof Error ? error.message : String(error) });
   }
   makeAhead();
 });
