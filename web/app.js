@@ -4,16 +4,19 @@
 // picture as the browser draws it.
 import { detailsList } from "./details.js";
 import { bmpFields, colourEntry, colourHex, kindOf, kinds } from "./files.js";
-import { loadPrograms, runProgram } from "./programs.js";
+import { chooseFiles, convert, loadPrograms } from "./programs.js";
 
 const statusLine = document.getElementById("status");
 const input = document.getElementById("file-input");
 const dropZone = document.getElementById("drop-zone");
 const examplesButton = document.getElementById("try-examples");
+const thresholdInput = document.getElementById("threshold");
 const resultsSection = document.getElementById("results");
 const resultList = document.getElementById("result-list");
 
 let facts = null;
+// The files of the last choice, converted again when the threshold changes.
+let lastChoice = [];
 let conversion = 0;
 // Blob URLs of the results on show, and those made since; the old ones are let go
 // when new results replace them.
@@ -58,8 +61,8 @@ const shiftJis = new TextDecoder("shift_jis");
 // The program's output as its messages (one line each, an empty line after each),
 // every one beside its English meaning from the program's own table, and under them
 // what it said on standard error.  `args` are the arguments as the command is shown;
-// the program was given `given` for the first.
-function messagesBlock(program, args, run, given = args[0]) {
+// the program was given the file `given` where the command shows `shown`.
+function messagesBlock(program, args, run, { given, shown } = {}) {
   const vocabulary = facts.messages[program] ?? [];
   const lines = shiftJis
     .decode(run.printed)
@@ -85,7 +88,7 @@ function messagesBlock(program, args, run, given = args[0]) {
       el("thead", {}, el("tr", {}, el("th", { scope: "col" }, "Message"), el("th", { scope: "col" }, "Meaning"))),
       el("tbody", {}, rows),
     ),
-    detailsList(document, run.stderr, { program, given, shown: args[0] }),
+    detailsList(document, run.stderr, { program, given, shown }),
   );
 }
 
@@ -105,8 +108,15 @@ function scaleControl(scales, initial, onChange) {
   return el("label", {}, "Enlarge ", select);
 }
 
-// The icon sheet icn2bmp drew, with the grid of cells and boot icons laid over it.
+// The grid of cells and boot icons laid over the icon sheet icn2bmp drew: made once,
+// each drawing given a copy.
+let grid = null;
 function sheetGrid() {
+  grid ??= newSheetGrid();
+  return grid.cloneNode(true);
+}
+
+function newSheetGrid() {
   const { columns, rows, half_cell: half, bands, cells_per_band: perBand, boot_icons: boots } = facts.sheet;
   const box = (x, y, width, height, label, split) =>
     el(
@@ -154,20 +164,16 @@ function pictureViews(bmp, width, height, description, { grid = false, scale = 2
     { class: "pictures" },
     el(
       "figure",
-      { class: "actual-size" },
+      { class: "actual-size", style: `--height:${height}px` },
       scroller(`${description}, actual size`, picture(", actual size")),
       el("figcaption", {}, "Actual size (1:1)"),
     ),
     el(
       "figure",
-      { class: "enlarged" },
+      { class: "enlarged", style: `--height:${height * scale}px` },
       el("div", { class: "controls" }, controls),
       scroller(`${description}, enlarged`, enlarged),
-      el(
-        "figcaption",
-        {},
-        grid ? "Enlarged, with the cell numbers 0 to 127 and the boot icons b0 to b7" : "Enlarged",
-      ),
+      el("figcaption", {}, grid ? "Enlarged, with the cell numbers 0 to 127 and the boot icons b0 to b7" : "Enlarged"),
     ),
   );
 }
@@ -215,9 +221,24 @@ function downloadsBlock(files) {
 
 // ---- The sheet's ink -------------------------------------------------------------
 
-// What the ink rule means for this sheet: the colour index 0 has in its table.  Whether
-// the sheet looks blank, solid or inverted is bmp2icn's to say, under its messages.
-function inkBlock(bytes) {
+// What the ink rule means for this sheet: the colour index 0 has in its table, or the
+// threshold it was read with.  Whether the sheet looks blank, solid or inverted is
+// bmp2icn's to say, under its messages.
+function inkBlock(bytes, threshold) {
+  if (threshold !== "") {
+    return el(
+      "div",
+      { class: "ink" },
+      el("h4", {}, `Ink: darker than ${threshold}`),
+      el(
+        "p",
+        {},
+        `Read with --threshold=${threshold}: every pixel whose brightness (0.299 R + 0.587 G + 0.114 B, ` +
+          `0 to 255) is below ${threshold} becomes a set bit, which the host draws black; every other pixel ` +
+          "becomes white, whatever its place in the colour table.",
+      ),
+    );
+  }
   const block = el(
     "div",
     { class: "ink" },
@@ -240,7 +261,9 @@ function inkBlock(bytes) {
 
 // A picture a program refused, as the browser draws it, or a word that it cannot.
 async function pictureAsDrawn(file) {
-  const image = el("img", { src: blobUrl(file.bytes, ""), alt: `${file.name} as your browser draws it` });
+  const url = URL.createObjectURL(file.blob);
+  newUrls.push(url);
+  const image = el("img", { src: url, alt: `${file.name} as your browser draws it` });
   try {
     await image.decode();
   } catch {
@@ -256,12 +279,12 @@ async function pictureAsDrawn(file) {
 
 // ---- Conversions -----------------------------------------------------------------
 
-function describeBmp(bytes) {
-  const fields = bmpFields(bytes);
+function describeBmp(file) {
+  const fields = bmpFields(file.head);
   if (fields === null) {
-    return `${bytesText(bytes.length)}, not a BMP`;
+    return `${bytesText(file.size)}, not a BMP`;
   }
-  return `${fields.bitCount}-bit BMP, ${fields.width} × ${fields.height} pixels, ${bytesText(bytes.length)}`;
+  return `${fields.bitCount}-bit BMP, ${fields.width} × ${fields.height} pixels, ${bytesText(file.size)}`;
 }
 
 function card(title, ...content) {
@@ -314,41 +337,70 @@ const drawings = {
 
 // The programs that convert a picture, and what else its card shows of the picture.
 const converters = {
-  [kinds.sheet]: { program: "bmp2icn", title: "Icon sheet ", drawing: drawings.icons, more: inkBlock },
-  [kinds.logoPicture]: { program: "bmp2lgo", title: "Logo picture ", drawing: drawings.logo, more: null },
+  [kinds.sheet]: {
+    program: "bmp2icn",
+    title: "Icon sheet ",
+    drawing: drawings.icons,
+    more: inkBlock,
+    // The threshold as typed, before the picture's name; bmp2icn judges it.
+    options: (threshold) => (threshold === "" ? [] : [`--threshold=${threshold}`]),
+  },
+  [kinds.logoPicture]: {
+    program: "bmp2lgo",
+    title: "Logo picture ",
+    drawing: drawings.logo,
+    more: null,
+    options: () => [],
+  },
 };
 
 const fileNames = (drawing) => drawing.reads.map((key) => facts.files[key].name);
 
-// A drawing's program on the host's files, keyed by the names it reads: its command and
-// messages, and the picture it drew (undefined when it drew none).
-async function draw(drawing, inputs) {
-  const run = await runProgram(drawing.program, [drawing.picture], inputs);
+// What a drawing's program asks the worker: to run on the host's files it reads.
+const drawRequest = (drawing) => ({ program: drawing.program, args: [drawing.picture], reads: fileNames(drawing) });
+
+// A drawing's run: its command and messages, and the picture it drew (undefined when
+// it drew none).
+function drawn(drawing, run) {
   return {
-    run,
-    messages: messagesBlock(drawing.program, [drawing.picture], run),
+    messages: messagesBlock(drawing.program, [drawing.picture], run, {
+      given: drawing.picture,
+      shown: drawing.picture,
+    }),
     bmp: run.outputs.get(drawing.picture),
   };
 }
 
-async function convertPicture(converter, file) {
+// The picture converted and, when the host's files came out, drawn from them by the
+// drawing's program in the same request.  `threshold`: the threshold field's text.
+async function convertPicture(converter, file, threshold) {
   const inputPath = `/input/${file.name}`;
-  const run = await runProgram(converter.program, [inputPath], { [inputPath]: file.bytes });
-  const result = card([converter.title, names(file)], el("p", {}, describeBmp(file.bytes)));
-  const messages = messagesBlock(converter.program, [file.name], run, inputPath);
+  const options = converter.options(threshold);
+  const { drawing } = converter;
+  const [converted, drawnToo] = convert(
+    converter.program,
+    [...options, inputPath],
+    { [inputPath]: file.input },
+    drawRequest(drawing),
+  );
+  const run = await converted;
+  const result = card([converter.title, names(file)], el("p", {}, describeBmp(file)));
+  const messages = messagesBlock(converter.program, [...options, file.name], run, {
+    given: inputPath,
+    shown: file.name,
+  });
   if (run.outputs.size === 0) {
     result.append(el("div", { class: "refusal" }, messages, await pictureAsDrawn(file)));
     return result;
   }
   result.append(messages, downloadsBlock(run.outputs));
   if (converter.more) {
-    result.append(converter.more(file.bytes));
+    result.append(converter.more(file.head, threshold));
   }
-  const { drawing } = converter;
-  const outputs = fileNames(drawing);
-  if (outputs.every((name) => run.outputs.has(name))) {
-    const drawn = await draw(drawing, Object.fromEntries(outputs.map((name) => [name, run.outputs.get(name)])));
-    result.append(...(drawn.bmp ? drawing.shown(drawn.bmp) : [drawn.messages]));
+  const drawRun = await drawnToo;
+  if (drawRun) {
+    const { messages, bmp } = drawn(drawing, drawRun);
+    result.append(...(bmp ? drawing.shown(bmp) : [messages]));
   }
   return result;
 }
@@ -357,8 +409,10 @@ async function convertPicture(converter, file) {
 // program under the names it reads, whatever they were called here.
 async function drawHostFiles(drawing, chosen) {
   const given = drawing.reads.filter((key) => chosen[key]);
-  const inputs = Object.fromEntries(given.map((key) => [facts.files[key].name, chosen[key].bytes]));
-  const { run, messages, bmp } = await draw(drawing, inputs);
+  const inputs = Object.fromEntries(given.map((key) => [facts.files[key].name, chosen[key].input]));
+  const request = drawRequest(drawing);
+  const run = await convert(request.program, request.args, inputs)[0];
+  const { messages, bmp } = drawn(drawing, run);
   const result = card([drawing.title, names(...given.map((key) => chosen[key]))], messages);
   if (given.length < drawing.reads.length) {
     result.append(
@@ -378,14 +432,15 @@ async function drawHostFiles(drawing, chosen) {
 // One conversion per picture; the two icon files of one choice go to icn2bmp together.
 function planJobs(files) {
   const jobs = [];
+  const threshold = thresholdInput.value.trim();
   let system = null;
   let boot = null;
   for (const file of files) {
-    const kind = kindOf(file.name, file.bytes, facts);
+    const kind = kindOf(file, facts);
     switch (kind) {
       case kinds.sheet:
       case kinds.logoPicture:
-        jobs.push(() => convertPicture(converters[kind], file));
+        jobs.push(() => convertPicture(converters[kind], file, threshold));
         break;
       case kinds.logoFile:
         jobs.push(() => drawHostFiles(drawings.logo, { logo: file }));
@@ -404,24 +459,36 @@ function planJobs(files) {
   return jobs;
 }
 
-// `fileList`: Files, or anything else with a name and an arrayBuffer().
+// How much of the start of a chosen file the page reads itself: the headers and the
+// colour table, with room to spare.
+const headBytes = 65536;
+
+// `fileList`: Files.  The time from here to the downloads offered is measured as
+// "conversion" (performance.measure), for the benchmark.
 async function convertFiles(fileList) {
+  const started = performance.now();
   if (facts === null || fileList.length === 0) {
     return;
   }
+  lastChoice = fileList;
   const mine = ++conversion;
   setStatus("busy", "Converting…");
   const cards = [];
   try {
-    const files = await Promise.all(
-      fileList.map(async (file) => ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) })),
-    );
-    input.value = "";  // so that choosing the same file again, after an edit, converts it again
+    const heads = await chooseFiles(fileList, headBytes);
+    const files = fileList.map((file, i) => ({
+      name: file.name,
+      size: file.size,
+      blob: file,
+      head: heads[i],
+      input: { chosen: i },
+    }));
+    input.value = ""; // so that choosing the same file again, after an edit, converts it again
     for (const job of planJobs(files)) {
       cards.push(await job());
     }
   } catch (error) {
-    cards.push(card("A program stopped unexpectedly", el("p", {}, String(error))));
+    cards.push(card("The files could not be converted", el("p", {}, error.message)));
   }
   if (mine !== conversion) {
     return;
@@ -433,6 +500,7 @@ async function convertFiles(fileList) {
   resultsSection.hidden = false;
   statusLine.dataset.run = String(mine);
   const offered = resultList.querySelectorAll("a[download]").length;
+  performance.measure("conversion", { start: started });
   setStatus(
     "done",
     `Done: ${fileList.length} file${fileList.length === 1 ? "" : "s"} taken, ` +
@@ -445,6 +513,8 @@ async function convertFiles(fileList) {
 input.addEventListener("change", () => {
   convertFiles([...input.files]);
 });
+
+thresholdInput.addEventListener("change", () => convertFiles(lastChoice));
 
 // The example pictures that come with the site, listed in examples/index.json.
 async function fetched(url) {
@@ -461,8 +531,7 @@ examplesButton.addEventListener("click", async () => {
     const listed = await (await fetched("examples/index.json")).json();
     examples = await Promise.all(
       listed.map(async (name) => {
-        const bytes = await (await fetched(`examples/${name}`)).arrayBuffer();
-        return { name, arrayBuffer: async () => bytes };
+        return new File([await (await fetched(`examples/${name}`)).blob()], name);
       }),
     );
   } catch (error) {

@@ -22,7 +22,10 @@ export function detailLines(text, { program, given, shown } = {}) {
       const rest = line.slice(own.length);
       if (own !== "" && given !== undefined && rest.startsWith(`${given}: `)) {
         // The file may be named again in what to do (a command to run on it).
-        const said = rest.slice(given.length + 2).split(given).join(shown ?? given);
+        const said = rest
+          .slice(given.length + 2)
+          .split(given)
+          .join(shown ?? given);
         return { kind: kindOf(said), line: `${own}${shown ?? given}: ${said}` };
       }
       // Another file's name, or none: the kind follows the first ": " if any.

@@ -47,7 +47,8 @@ export const kinds = {
   logoFile: "logo file",
 };
 
-export function kindOf(name, bytes, facts) {
+// `file`: {name, size, head}, head the first bytes of the file.
+export function kindOf({ name, size, head }, facts) {
   const lower = name.toLowerCase();
   const extension = (fileName) => fileName.slice(fileName.lastIndexOf("."));
   const hostFiles = [
@@ -61,14 +62,14 @@ export function kindOf(name, bytes, facts) {
     }
   }
   for (const [file, kind] of hostFiles) {
-    if (lower.endsWith(extension(file.name)) && bytes.length === file.size) {
+    if (lower.endsWith(extension(file.name)) && size === file.size) {
       return kind;
     }
   }
   // By size alone, whatever the depth, so that a picture meets the program it was
   // meant for and hears what is wrong with it: smaller than the sheet both ways is a
   // logo picture; as wide or as high as the sheet, a sheet.
-  const fields = bmpFields(bytes);
+  const fields = bmpFields(head);
   if (fields !== null && fields.width < facts.sheet.columns && Math.abs(fields.height) < facts.sheet.rows) {
     return kinds.logoPicture;
   }

@@ -10,39 +10,25 @@
 //   CHROMIUM           the browser              (chromium, chromium-browser or google-chrome on PATH)
 //   EXAMPLES_DIR       the example pictures     (examples)
 //   SCREENSHOT         where to write a picture of the page after icons.bmp (none)
+//   NATIVE_DIR         a native build of the programs, to compare with (build/web/native)
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
-import { readFileSync } from "node:fs";
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { readFile } from "node:fs/promises";
-import { createServer } from "node:http";
-import { createRequire } from "node:module";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import { deflateSync } from "node:zlib";
+import { launchChromium, serveSite } from "./site.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const siteDir = process.env.SITE_DIR ?? path.join(root, "build/web/site");
 const nodeModules = process.env.SITE_NODE_MODULES ?? path.join(root, "build/web/npm/node_modules");
 const examplesDir = process.env.EXAMPLES_DIR ?? path.join(root, "examples");
 const screenshot = process.env.SCREENSHOT;
-
-const { chromium } = createRequire(path.join(nodeModules, "index.js"))("playwright-core");
-
-function findChromium() {
-  if (process.env.CHROMIUM) {
-    return process.env.CHROMIUM;
-  }
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    try {
-      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
-    } catch {
-      // not this one
-    }
-  }
-  throw new Error("no Chromium found: set CHROMIUM");
-}
+const nativeDir = process.env.NATIVE_DIR ?? path.join(root, "build/web/native");
 
 // ---- Files -----------------------------------------------------------------------
 
@@ -61,6 +47,25 @@ const expectedSums = new Map(
 );
 
 const le32 = (bytes, at) => bytes.readUInt32LE(at);
+
+// The native bmp2icn run with `args` on the picture in a folder of its own: what it
+// wrote on standard error, and the files it left beside the picture, by name.
+function nativeBmp2icn(args, name, bytes) {
+  const folder = mkdtempSync(path.join(tmpdir(), "site-test-"));
+  try {
+    writeFileSync(path.join(folder, name), bytes);
+    const run = spawnSync(path.join(nativeDir, "icon/bmp2icn"), [...args, name], { cwd: folder, encoding: "latin1" });
+    assert.equal(run.error, undefined, `the native bmp2icn did not run: ${run.error}`);
+    const files = new Map(
+      readdirSync(folder)
+        .filter((file) => file !== name)
+        .map((file) => [file, readFileSync(path.join(folder, file))]),
+    );
+    return { stderr: Buffer.from(run.stderr, "latin1").toString("utf8"), files };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
 
 // Colour-table entry i of a BMP with a 40-byte (or longer) header, as "#rrggbb".
 function tableColour(bmp, i) {
@@ -131,7 +136,7 @@ function png(width, height) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
-  header[8] = 8;  // bits a sample; colour type 0 (grey), the rest 0
+  header[8] = 8; // bits a sample; colour type 0 (grey), the rest 0
   const rows = Buffer.alloc((width + 1) * height, 0x80);
   for (let y = 0; y < height; ++y) {
     rows[y * (width + 1)] = 0;
@@ -146,57 +151,18 @@ function png(width, height) {
 
 // ---- The site and the browser ----------------------------------------------------
 
-const contentTypes = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript",
-  ".css": "text/css",
-  ".json": "application/json",
-  ".svg": "image/svg+xml",
-  ".wasm": "application/wasm",
-  ".bmp": "image/bmp",
-};
-
 let server;
 let origin;
+let missing;
 let browser;
 let context;
 let page;
-const missing = [];
 const foreignRequests = [];
 const pageErrors = [];
 
-function serveSite(request, response) {
-  const url = new URL(request.url, "http://localhost");
-  const file = path.join(siteDir, path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, ""));
-  const target = url.pathname.endsWith("/") ? path.join(file, "index.html") : file;
-  readFile(target).then(
-    (body) => {
-      response.writeHead(200, { "Content-Type": contentTypes[path.extname(target)] ?? "application/octet-stream" });
-      response.end(body);
-    },
-    () => {
-      missing.push(url.pathname);
-      response.writeHead(404);
-      response.end();
-    },
-  );
-}
-
 before(async () => {
-  server = createServer(serveSite);
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: [
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-  });
+  ({ server, origin, missing } = await serveSite(siteDir));
+  browser = await launchChromium(nodeModules);
   context = await browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
   page = await context.newPage();
   page.on("request", (request) => {
@@ -284,10 +250,20 @@ function assertSums(files, names) {
 // ---- Tests -----------------------------------------------------------------------
 
 describe("the converters' page", () => {
-  test("loads only from its own server, whole, without errors", () => {
+  test("loads only from its own server, whole, without errors, the programs in its Worker", async () => {
     assert.deepEqual(foreignRequests, []);
     assert.deepEqual(missing, []);
     assert.deepEqual(pageErrors, []);
+    // The page's own thread loads no program: the Worker does, and runs them there.
+    const loaded = await page.evaluate(() => performance.getEntriesByType("resource").map((entry) => entry.name));
+    assert.ok(
+      loaded.some((url) => url.endsWith("/worker.js")),
+      loaded.join(", "),
+    );
+    assert.deepEqual(
+      loaded.filter((url) => url.endsWith(".wasm")),
+      [],
+    );
   });
 
   test("an icon sheet gives the command line's two files, its messages and the icons drawn", async () => {
@@ -372,15 +348,51 @@ describe("the converters' page", () => {
     ["a logo 266 pixels wide", "wide-logo.bmp", withField(logo, 18, 266, 4), "BMPの水平サイズが不正です", [266, 115]],
     // Smaller than the sheet both ways is a logo picture, whatever its depth; a picture
     // as wide or as high as the sheet is a sheet.
-    ["an 8-bit logo 266 pixels wide", "wide-8-bit-logo.bmp", withField(withField(logo, 28, 8, 2), 18, 266, 4), "BMPの水平サイズが不正です", [266, 115]],
-    ["a 4-bit sheet 500 pixels wide", "narrow-4-bit-sheet.bmp", withField(withField(sheet, 28, 4, 2), 18, 500, 4), "BMPの水平サイズが足りません", [500, 544]],
-    ["a logo-sized 64-bit picture", "deep-colour-logo.bmp", withField(logo, 28, 64, 2), "16色BMP以外には対応していません", null],
+    [
+      "an 8-bit logo 266 pixels wide",
+      "wide-8-bit-logo.bmp",
+      withField(withField(logo, 28, 8, 2), 18, 266, 4),
+      "BMPの水平サイズが不正です",
+      [266, 115],
+    ],
+    [
+      "a 4-bit sheet 500 pixels wide",
+      "narrow-4-bit-sheet.bmp",
+      withField(withField(sheet, 28, 4, 2), 18, 500, 4),
+      "BMPの水平サイズが足りません",
+      [500, 544],
+    ],
+    [
+      "a logo-sized 64-bit picture",
+      "deep-colour-logo.bmp",
+      withField(logo, 28, 64, 2),
+      "16色BMP以外には対応していません",
+      null,
+    ],
     // The logo's 4-bit rows read as 8 bits: pairs of pixels make indices above 15.
-    ["a logo-sized picture of more than 16 colours", "deep-logo.bmp", withField(logo, 28, 8, 2), "16色を超える色が使われています", [264, 115]],
+    [
+      "a logo-sized picture of more than 16 colours",
+      "deep-logo.bmp",
+      withField(logo, 28, 8, 2),
+      "16色を超える色が使われています",
+      [264, 115],
+    ],
     // A PNG is read whatever its name: one too narrow for a sheet is refused as a BMP of its size is.
-    ["a PNG named .bmp, too narrow for a sheet", "saved-as-png.bmp", png(500, 544), "BMPの水平サイズが足りません", [500, 544]],
+    [
+      "a PNG named .bmp, too narrow for a sheet",
+      "saved-as-png.bmp",
+      png(500, 544),
+      "BMPの水平サイズが足りません",
+      [500, 544],
+    ],
     ["a text file", "notes.txt", Buffer.from("not a picture\n"), "BMPファイルではありません", null],
-    ["a boot-icon file alone", "qel_sys5.ic2", Buffer.alloc(1024), "読み込みファイルのオープンに失敗しました(システムアイコン)", null],
+    [
+      "a boot-icon file alone",
+      "qel_sys5.ic2",
+      Buffer.alloc(1024),
+      "読み込みファイルのオープンに失敗しました(システムアイコン)",
+      null,
+    ],
     ["a logo file of another size", "qel_sys4.lgo", Buffer.alloc(15360, 0xff), "ロゴファイルではありません", null],
   ];
   for (const [what, name, bytes, reason, drawn] of refusals) {
@@ -441,6 +453,86 @@ describe("the converters' page", () => {
     });
   }
 
+  // The threshold field, passed to bmp2icn as --threshold=N before the picture's name: the
+  // files of the command line's run with it, converted again when it changes; a value
+  // bmp2icn refuses is refused with its detail.  The field is emptied by script after
+  // each, which converts nothing.
+  const inverted = swapTableEntries(sheet, 0, paper);
+  const setThreshold = (text) => page.evaluate((value) => (document.getElementById("threshold").value = value), text);
+
+  test("the threshold field gives the files of bmp2icn --threshold=N, again when it changes", async () => {
+    try {
+      await setThreshold("128");
+      await choose([{ name: "inverted.bmp", bytes: inverted }]);
+      for (const threshold of ["128", "200"]) {
+        if (threshold !== "128") {
+          const done = await conversions();
+          await page.fill("#threshold", threshold);
+          await page.press("#threshold", "Tab");
+          await waitForConversion(done);
+        }
+        const command = await page.locator("#results .command code").first().innerText();
+        assert.equal(command, `$ bmp2icn --threshold=${threshold} inverted.bmp`);
+        const native = nativeBmp2icn([`--threshold=${threshold}`], "inverted.bmp", inverted);
+        const downloads = await downloadAll();
+        assert.deepEqual(
+          downloads.map((file) => file.name),
+          [...native.files.keys()].sort(),
+        );
+        for (const file of downloads) {
+          assert.ok(file.bytes.equals(native.files.get(file.name)), `${file.name} at ${threshold} differs`);
+        }
+        assert.deepEqual(
+          (await detailRows()).map(([, line]) => line),
+          native.stderr.split("\n").filter((line) => line !== ""),
+        );
+      }
+    } finally {
+      await setThreshold("");
+    }
+  });
+
+  test("a threshold bmp2icn refuses is refused with its detail", async () => {
+    try {
+      await setThreshold("0");
+      await choose([{ name: "icons.bmp", bytes: sheet }]);
+      assert.equal(await page.locator("#results a[download]").count(), 0);
+      const native = nativeBmp2icn(["--threshold=0"], "icons.bmp", sheet);
+      assert.equal(native.files.size, 0);
+      assert.deepEqual(
+        (await detailRows()).map(([, line]) => line),
+        native.stderr.split("\n").filter((line) => line !== ""),
+      );
+    } finally {
+      await setThreshold("");
+    }
+  });
+
+  test("a chosen file changed on the disk since is not read: the page says to choose it again", async () => {
+    const folder = mkdtempSync(path.join(tmpdir(), "site-test-"));
+    const file = path.join(folder, "edited.bmp");
+    try {
+      writeFileSync(file, sheet);
+      let done = await conversions();
+      await page.setInputFiles("#file-input", file);
+      await waitForConversion(done);
+      assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2"]);
+
+      // Saved again by the paint program, then converted again by a change of the threshold.
+      writeFileSync(file, inverted);
+      utimesSync(file, new Date(), new Date(Date.now() + 5000));
+      done = await conversions();
+      await page.fill("#threshold", "128");
+      await page.press("#threshold", "Tab");
+      await waitForConversion(done);
+      assert.equal(await page.locator("#results a[download]").count(), 0);
+      assert.match(await page.locator("#results").innerText(), /edited\.bmp cannot be read .*choose it again/);
+    } finally {
+      await setThreshold("");
+      rmSync(folder, { recursive: true, force: true });
+    }
+  });
+
   // The example sheet with 56 rows of paper more at its top: the same files, and a
   // note that only the bottom 544 rows were read.
   const tall = (() => {
@@ -466,6 +558,36 @@ describe("the converters' page", () => {
     assert.match(details[0][1], /^bmp2icn: tall\.bmp: note: .*512 x 600/);
   });
 
+  // The widest sheet, far taller, with the example in its bottom-left 512 x 544 and
+  // noise in the rest: read in slices from the chosen file (a program's reads cross
+  // several of them), its files are the example's.
+  const large = (() => {
+    const [width, height] = [2048, 4096];
+    const offBits = le32(sheet, 10);
+    const bytes = Buffer.alloc(offBits + width * height);
+    sheet.copy(bytes, 0, 0, offBits);
+    bytes.writeUInt32LE(bytes.length, 2);
+    bytes.writeInt32LE(width, 18);
+    bytes.writeInt32LE(height, 22);
+    bytes.writeUInt32LE(width * height, 34);
+    let noise = 1;
+    for (let row = 0; row < height; ++row) {
+      for (let x = 0; x < width; ++x) {
+        noise = (Math.imul(noise, 1103515245) + 12345) >>> 0;
+        bytes[offBits + row * width + x] = row < 544 && x < 512 ? sheet[offBits + row * 512 + x] : noise >>> 24;
+      }
+    }
+    return bytes;
+  })();
+
+  test("a 2048 x 4096 sheet gives the files of its bottom-left 512 x 544 pixels", async () => {
+    await choose([{ name: "large.bmp", bytes: large }]);
+    assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2"]);
+    const details = await detailRows();
+    assert.equal(details.length, 1, JSON.stringify(details));
+    assert.match(details[0][1], /^bmp2icn: large\.bmp: note: 2048 x 4096 pixels/);
+  });
+
   test("standard error is shown line by line, each as a detail, a warning or a note", async () => {
     // A fixed text through the page's own rendering, as the page gets it from a run on
     // "/input/a: b.bmp" shown as "a: b.bmp" (a name that holds ": " itself).
@@ -488,7 +610,10 @@ describe("the converters' page", () => {
     assert.equal(shown.none, null);
     assert.match(shown.label, /standard error/);
     assert.deepEqual(shown.items, [
-      ["detail", "Detail: bmp2icn: a: b.bmp: 512 x 512 pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high"],
+      [
+        "detail",
+        "Detail: bmp2icn: a: b.bmp: 512 x 512 pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high",
+      ],
       ["warning", "Warning: bmp2icn: a: b.bmp: warning: index 0 (#ffffff) is lighter than #000000"],
       ["note", "Note: bmp2icn: a: b.bmp: note: 512 x 600 pixels; only the bottom 544 rows are used"],
       ["detail", "Detail: usage: bmp2icn SHEET.bmp"],
@@ -508,10 +633,7 @@ describe("the converters' page", () => {
     const titles = await page.$$eval("#results .result h3", (headings) => headings.map((h) => h.textContent));
     assert.deepEqual(titles, ["Icon sheet icons.bmp", "Logo picture logo.bmp"]);
     const commands = await page.$$eval("#results .command code", (codes) => codes.map((c) => c.textContent));
-    assert.deepEqual(commands, [
-      "$ bmp2icn icons.bmp",
-      "$ bmp2lgo logo.bmp",
-    ]);
+    assert.deepEqual(commands, ["$ bmp2icn icons.bmp", "$ bmp2lgo logo.bmp"]);
     assert.deepEqual(await detailRows(), []);
     assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2", "qel_sys4.lgo"]);
   });

@@ -1,0 +1,232 @@
+// The converters' own thread.  It compiles the four programs once and runs each
+// conversion as one fresh run of a program's main in an instance of its own (a
+// program's static buffers hold one run), with the next instance of each program made
+// ahead, while the page waits for a choice.  A chosen file is not copied in: the
+// program reads it from the File itself, slice by slice as it asks for bytes (a
+// read-only file system over the File, mounted at /input), so of a large sheet it
+// reads the headers and the rows it uses.  The files it writes land in its in-memory
+// folder, are read out once, and go to the page with their buffers handed over.
+import bmp2icn from "./bmp2icn.js";
+import bmp2lgo from "./bmp2lgo.js";
+import icn2bmp from "./icn2bmp.js";
+import lgo2bmp from "./lgo2bmp.js";
+
+const factories = { bmp2icn, icn2bmp, bmp2lgo, lgo2bmp };
+const compiled = new Map();
+const ahead = new Map();
+const utf8 = new TextDecoder("utf-8");
+
+// The folder a program runs in (it reads and writes its fixed file names here), and
+// where the chosen files are seen.
+const workDir = "/work";
+const inputDir = "/input";
+
+// A chosen file is read in slices, the first of 512 KiB and each next one twice the
+// last, up to 4 MiB: each read of a File costs a trip to where the browser keeps it,
+// far more than its bytes, while the programs read forward in blocks of 64 KiB and
+// stop where they have what they use.  So a run costs a few reads, and what is read
+// beyond what the program asked for is at most the first slice or what it had asked
+// for before.
+const firstSlice = 512 * 1024;
+const largestSlice = 4 * 1024 * 1024;
+
+// The files of the last choice, as the page numbers them: each File with its first
+// slice, read when the page asked for the files' headers.
+let chosen = [];
+
+// The read-only file system's reads, each served from the last slice read when it
+// lies there (at first a chosen file's first slice), else from a new slice of the
+// File that starts where the read does.  A File the browser can no longer read (it
+// changed on the disk since it was chosen) fails the read as an input error, which
+// the program reports.
+const inputError = 29; // EIO in the programs' C library
+
+function readInSlices(fs) {
+  const workerfs = fs.filesystems.WORKERFS;
+  let slice = new Uint8Array(0);
+  let sliceNode = null;
+  let sliceStart = 0;
+  let nextSize = firstSlice;
+  workerfs.stream_ops.read = (stream, buffer, offset, length, position) => {
+    const { node } = stream;
+    let done = 0;
+    while (done < length && position + done < node.size) {
+      const at = position + done;
+      if (node !== sliceNode) {
+        const first = chosen.find((file) => file.file === node.contents);
+        sliceNode = node;
+        [slice, sliceStart, nextSize] = first ? [first.slice, 0, 2 * firstSlice] : [new Uint8Array(0), 0, firstSlice];
+      }
+      if (at < sliceStart || at >= sliceStart + slice.length) {
+        const end = at + Math.max(nextSize, length - done);
+        try {
+          slice = new Uint8Array(workerfs.reader.readAsArrayBuffer(node.contents.slice(at, end)));
+        } catch {
+          throw new fs.ErrnoError(inputError);
+        }
+        sliceStart = at;
+        nextSize = Math.min(2 * nextSize, largestSlice);
+      }
+      const count = Math.min(length - done, sliceStart + slice.length - at);
+      buffer.set(slice.subarray(at - sliceStart, at - sliceStart + count), offset + done);
+      done += count;
+    }
+    return done;
+  };
+}
+
+// An instance of `name` with what it prints collected: {instance, printed, said}.
+async function instantiate(name) {
+  const module = compiled.get(name);
+  const run = { printed: [], said: [] };
+  run.instance = await factories[name]({
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(module, imports).then((wasm) => receive(wasm, module));
+      return {};
+    },
+    // One call per byte; the bytes arrive as signed chars.
+    stdout: (byte) => run.printed.push(byte & 0xff),
+    stderr: (byte) => run.said.push(byte & 0xff),
+  });
+  return run;
+}
+
+function makeAhead() {
+  for (const name of Object.keys(factories)) {
+    if (!ahead.has(name)) {
+      ahead.set(name, instantiate(name));
+    }
+  }
+}
+
+function take(name) {
+  const run = ahead.get(name) ?? instantiate(name);
+  ahead.delete(name);
+  return run;
+}
+
+async function load() {
+  await Promise.all(
+    Object.keys(factories).map(async (name) => {
+      const response = await fetch(`${name}.wasm`);
+      if (!response.ok) {
+        throw new Error(`${name}.wasm: ${response.status} ${response.statusText}`);
+      }
+      compiled.set(name, await WebAssembly.compileStreaming(response));
+    }),
+  );
+  makeAhead();
+  await Promise.all(ahead.values());
+}
+
+// Runs `name args...` on `inputs` (path -> data).  A chosen file ({chosen: its number})
+// is seen read-only in /input: at its path there, or, for a path in the program's
+// folder, through a link from there.  Bytes are written into the folder.  Returns the
+// bytes the program printed (Shift-JIS), its standard error decoded (UTF-8: English
+// words and the file names as given), and every file it left in its folder that was
+// not an input, as path -> bytes.
+async function runProgram(name, args, inputs) {
+  return finish(await prepare(name, inputs), args, inputs);
+}
+
+// An instance of `name` with its inputs in place, ready to run.
+async function prepare(name, inputs) {
+  const run = await take(name);
+  const fs = run.instance.FS;
+  const blobs = [];
+  const links = [];
+  fs.mkdir(workDir);
+  fs.chdir(workDir);
+  for (const [path, data] of Object.entries(inputs)) {
+    if (data.chosen === undefined) {
+      fs.writeFile(path, data);
+    } else if (path.startsWith(`${inputDir}/`)) {
+      blobs.push({ name: path.slice(inputDir.length + 1), data: chosen[data.chosen].file });
+    } else {
+      blobs.push({ name: path, data: chosen[data.chosen].file });
+      links.push(path);
+    }
+  }
+  if (blobs.length > 0) {
+    fs.mkdir(inputDir);
+    fs.mount(fs.filesystems.WORKERFS, { blobs }, inputDir);
+    readInSlices(fs);
+  }
+  for (const path of links) {
+    fs.symlink(`${inputDir}/${path}`, path);
+  }
+  return run;
+}
+
+function finish({ instance, printed, said }, args, inputs) {
+  const fs = instance.FS;
+  instance.callMain(args);
+  const outputs = new Map();
+  for (const file of fs.readdir(workDir)) {
+    if (file !== "." && file !== ".." && !(file in inputs)) {
+      outputs.set(file, fs.readFile(file));
+    }
+  }
+  return { printed: new Uint8Array(printed), stderr: utf8.decode(new Uint8Array(said)), outputs };
+}
+
+// A run's answer, handing over the buffers of what the program printed and wrote.
+function answerRun(answer, run) {
+  const buffers = run === null ? [] : [run.printed.buffer, ...[...run.outputs.values()].map((bytes) => bytes.buffer)];
+  answer(run, new Set(buffers));
+}
+
+// A conversion, answered in two parts: the program's run as soon as it is done, so
+// that the page shows its messages and downloads while the drawing's program runs on
+// the files it wrote (written into the drawing's instance first); then that run, or
+// null when the program did not write every file the drawing reads.
+async function convert({ program, args, inputs, drawing }, answer) {
+  const run = await runProgram(program, args, inputs);
+  const draws = drawing && drawing.reads.every((file) => run.outputs.has(file));
+  const given = draws ? Object.fromEntries(drawing.reads.map((file) => [file, run.outputs.get(file)])) : null;
+  const drawer = draws ? await prepare(drawing.program, given) : null;
+  answerRun(answer, run);
+  answerRun(answer, drawer === null ? null : finish(drawer, drawing.args, given));
+}
+
+// A new choice of files: each one's first slice read (here, where a read waits for
+// its bytes, faster than the page's own asynchronous read of a File) and kept for the
+// programs; the first `bytes` bytes of each, copied, for the page.
+function choose({ files, bytes }) {
+  const reader = new FileReaderSync();
+  chosen = files.map((file) => {
+    try {
+      return { file, slice: new Uint8Array(reader.readAsArrayBuffer(file.slice(0, firstSlice))) };
+    } catch (error) {
+      throw new Error(
+        `${file.name} cannot be read (${error.name}): if it changed since it was chosen, choose it again`,
+        { cause: error },
+      );
+    }
+  });
+  return chosen.map(({ slice }) => slice.slice(0, bytes));
+}
+
+// Each request {id, type, ...} is answered in parts, {id, part, value} (a conversion in
+// two, anything else in one) or, from the part that failed on, {id, part, error}.
+self.addEventListener("message", async ({ data: request }) => {
+  let part = 0;
+  const answer = (value, buffers = []) => self.postMessage({ id: request.id, part: part++, value }, [...buffers]);
+  try {
+    if (request.type === "load") {
+      await load();
+      answer(null);
+    } else if (request.type === "choose") {
+      const read = choose(request);
+      answer(
+        read,
+        read.map((head) => head.buffer),
+      );
+    } else {
+      await convert(request, answer);
+    }
+  } catch (error) {
+    self.postMessage({ id: request.id, part, error: error instanceof Error ? error.message : String(error) });
+  }
+  makeAhead();
+});
