@@ -29,6 +29,7 @@
 #include "lgo2bmp_draw.hpp"
 #include "logo_layout.hpp"
 #include "support.hpp"
+#include "texts.hpp"
 
 namespace {
 
@@ -117,7 +118,8 @@ test::Bytes run_length(int height, std::uint16_t bits, const std::function<unsig
     return bytes;
 }
 
-unsigned noise(int x, int y)
+// 32 bits that change with every column and row.
+unsigned scrambled_value(int x, int y)
 {
     std::uint32_t v = static_cast<std::uint32_t>(x) * 2654435761U ^ static_cast<std::uint32_t>(y) * 40503U;
     v ^= v >> 15;
@@ -229,7 +231,7 @@ void whole_run(benchmark::State& state, const Case& c)
     std::vector<std::string> floor{c.floor};
     floor.insert(floor.end(), c.steps.begin(), c.steps.end());
     const test::RunResult program_run = test::run(run[0], {run.begin() + 1, run.end()}, cwd);
-    if (c.tells_finished ? program_run.output != test::message(u8"正常終了\n") : program_run.status != 0) {
+    if (c.tells_finished ? program_run.output != test::message(texts::finished) : program_run.status != 0) {
         state.SkipWithError("the program does not finish normally on its input");
         return;
     }
@@ -332,17 +334,17 @@ const Case cases[] = {
     sheet_case("bmp2icn_rle8_noise_2048x600",
                [] {
                    return run_length(
-                       600, 8, [](int x, int y) { return noise(x, y) % 256; }, one_pixel_a_code);
+                       600, 8, [](int x, int y) { return scrambled_value(x, y) % 256; }, one_pixel_a_code);
                }),
     sheet_case("bmp2icn_rle8_noise_2048x4096",
                [] {
                    return run_length(
-                       4096, 8, [](int x, int y) { return noise(x, y) % 256; }, one_pixel_a_code);
+                       4096, 8, [](int x, int y) { return scrambled_value(x, y) % 256; }, one_pixel_a_code);
                }),
     sheet_case("bmp2icn_rle4_noise",
                [] {
                    return run_length(
-                       4096, 4, [](int x, int y) { return noise(x, y) % 16; },
+                       4096, 4, [](int x, int y) { return scrambled_value(x, y) % 16; },
                        [](const std::vector<unsigned>& row) { return test::rle_row(row, 4); });
                }),
     sheet_case("bmp2icn_rle8_example_tiled",

@@ -72,8 +72,8 @@ Bytes true_colour(BmpRecipe recipe, std::uint16_t bit_count, std::uint32_t compr
         test::put_le32(bytes, 54 + 4 * i, masks[i]);
     }
     const std::size_t off_bits = test::le(bytes, 10, 4);
-    const Bytes noise = test::random_bytes(bytes.size() - off_bits, bit_count);
-    std::copy(noise.begin(), noise.end(), bytes.begin() + static_cast<long>(off_bits));
+    const Bytes rows = test::random_bytes(bytes.size() - off_bits, bit_count);
+    std::copy(rows.begin(), rows.end(), bytes.begin() + static_cast<long>(off_bits));
     return bytes;
 }
 

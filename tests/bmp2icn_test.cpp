@@ -10,6 +10,7 @@
 
 #include "cases.hpp"
 #include "file_layouts.hpp"
+#include "texts.hpp"
 
 namespace {
 
@@ -19,7 +20,8 @@ using test::message;
 
 const std::string program = BMP2ICN;
 
-unsigned noise(int x, int y)
+// Index 0, the ink, on a lattice of about a fifth of the pixels; index 3 elsewhere.
+unsigned ink_or_three(int x, int y)
 {
     return (x * 7 + y * 13 + x * y) % 5 == 0 ? 0U : 3U;
 }
@@ -27,17 +29,17 @@ unsigned noise(int x, int y)
 test::BmpRecipe sheet()
 {
     test::BmpRecipe recipe;
-    recipe.pixel = noise;
+    recipe.pixel = ink_or_three;
     return recipe;
 }
 
 const test::IconFiles& want()
 {
-    static const test::IconFiles files = test::expected_icon_files(noise, 544);
+    static const test::IconFiles files = test::expected_icon_files(ink_or_three, 544);
     return files;
 }
 
-const std::string finished = message(u8"正常終了\n");
+const std::string finished = message(texts::finished);
 
 class Bmp2icn : public test::InFolder {
 protected:
@@ -76,8 +78,7 @@ TEST_F(Bmp2icn, BothOutputsFail)
     }
     fs::create_directory(system_icon);
     fs::create_symlink(test::full_disk_device, boot_icon);
-    EXPECT_EQ(run({"sheet.bmp"}).output, message(u8"書き込みファイルのオープンに失敗しました(システムアイコン)\n") +
-                                             message(u8"書き込みに失敗しました(ブートアイコン)\n"));
+    EXPECT_EQ(run({"sheet.bmp"}).output, message(texts::system_create_failed) + message(texts::boot_write_failed));
 }
 
 TEST_F(Bmp2icn, FileSizeLimitBetweenTheTwoFilesKeepsTheOldSystemIconFile)
@@ -89,7 +90,7 @@ TEST_F(Bmp2icn, FileSizeLimitBetweenTheTwoFilesKeepsTheOldSystemIconFile)
     test::write_file(system_icon, Bytes(777, 0x33));
     const test::RunResult r = run({"sheet.bmp"}, {.file_size = 16384});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, message(u8"書き込みに失敗しました(システムアイコン)\n"));
+    EXPECT_EQ(r.output, message(texts::system_write_failed));
     EXPECT_EQ(test::read_file(system_icon), Bytes(777, 0x33));
     EXPECT_EQ(test::read_file(boot_icon), want().boot_icon);
     EXPECT_EQ(test::names(test::listing(dir.path())),

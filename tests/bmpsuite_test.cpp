@@ -16,6 +16,7 @@
 
 #include "cases.hpp"
 #include "file_layouts.hpp"
+#include "texts.hpp"
 
 namespace {
 
@@ -101,13 +102,13 @@ void check(const Program& program, const SuiteFile& file)
         FAIL() << "bmpsuite.expected has no row for " << file.relative() << " " << program.name;
     }
     const std::u8string first = std::u8string(row->second.begin(), row->second.end()) + u8"\n";
-    const bool converted = first == u8"正常終了\n";
+    const bool converted = first == texts::finished;
 
     test::TempDir dir;
     const test::RunResult r = test::run(program.path, {file.path.string()}, dir.path());
 
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, test::message(first) + (converted ? "" : test::message(u8"変換できませんでした\n")))
+    EXPECT_EQ(r.output, test::message(first) + (converted ? "" : test::message(texts::cannot_convert)))
         << "the table's first message: " << row->second;
     for (const test::HostFile& output : program.outputs) {
         if (converted) {

@@ -26,8 +26,6 @@ namespace fs = std::filesystem;
 using test::Bytes;
 using Texts = std::vector<std::u8string>;
 
-const std::u8string name_a_bmp = u8"BMPファイルを指定してください\n";
-
 std::string said(const Texts& texts)
 {
     std::string out;
@@ -207,7 +205,7 @@ std::vector<Case> refusals()
          {"sheet.bmp"}, {read_failed, cannot_convert}, "icn2bmp: qel_sys5.ic2: 1000 bytes; the file needs 1024"},
         {"NotALogoFile", "lgo2bmp",
          [](const fs::path& d) { test::write_file(d / "qel_sys4.lgo", with_le32(test::random_logo(1), 0, 0x01000100)); },
-         {"logo.bmp"}, {u8"ロゴファイルではありません\n", cannot_convert},
+         {"logo.bmp"}, {texts::not_logo, cannot_convert},
          "lgo2bmp: qel_sys4.lgo: its size header says 256 x 256; a logo file says 264 x 115 (bytes 08 01 73 00)"},
         {"SameFile", "icn2bmp", put_icon_files, {"qel_sys2.icn"}, {same_file, cannot_convert},
          "icn2bmp: qel_sys2.icn: is the input qel_sys2.icn itself; name a new BMP file to write"},
@@ -227,7 +225,7 @@ std::vector<Case> refusals()
          "bmp2lgo: logo.bmp: the pixel data is said to start at offset 10, inside the 14-byte file header; " +
              save_again},
         {"SixtyFourBits", "bmp2icn", put("sheet.bmp", sheet([](test::BmpRecipe& r) { r.bit_count = 64; })),
-         {"sheet.bmp"}, {u8"256色BMP以外には対応していません\n", cannot_convert},
+         {"sheet.bmp"}, {texts::sheet_depth, cannot_convert},
          "bmp2icn: sheet.bmp: 64 bits a pixel; 1, 2, 4, 8, 16, 24 or 32 bits are taken"},
         {"CoreHeaderSheet", "bmp2icn", put("sheet.bmp", core_header_bmp()), {"sheet.bmp"},
          {sheet_depth, cannot_convert},
@@ -238,7 +236,7 @@ std::vector<Case> refusals()
          "bmp2lgo: logo.bmp: has the 12-byte core header, which is not read; " + save_again +
              " with the 40-byte header"},
         {"ThreeBitLogo", "bmp2lgo", put("logo.bmp", logo([](test::BmpRecipe& r) { r.bit_count = 3; })), {"logo.bmp"},
-         {u8"16色BMP以外には対応していません\n", cannot_convert},
+         {texts::logo_depth, cannot_convert},
          "bmp2lgo: logo.bmp: 3 bits a pixel; 1, 2, 4, 8, 16, 24 or 32 bits are taken"},
         {"BitFieldsOn24Bits", "bmp2icn",
          put("sheet.bmp", sheet([](test::BmpRecipe& r) {
@@ -271,22 +269,22 @@ std::vector<Case> refusals()
         {"UnknownCompression", "bmp2icn", put("sheet.bmp", sheet([](test::BmpRecipe& r) { r.compression = 9; })),
          {"sheet.bmp"}, {compressed, cannot_convert}, "bmp2icn: sheet.bmp: compression 9, unknown; " + taken},
         {"Width511", "bmp2icn", put("sheet.bmp", sheet([](test::BmpRecipe& r) { r.width = 511; })), {"sheet.bmp"},
-         {u8"BMPの水平サイズが足りません\n", cannot_convert},
+         {texts::too_narrow, cannot_convert},
          "bmp2icn: sheet.bmp: 511 x 544 pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high"},
         {"Height512", "bmp2icn", put("sheet.bmp", sheet([](test::BmpRecipe& r) { r.height = 512; })), {"sheet.bmp"},
-         {u8"BMPの垂直サイズが足りません\n", cannot_convert},
+         {texts::too_short, cannot_convert},
          "bmp2icn: sheet.bmp: 512 x 512 pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high"},
         {"Width2049", "bmp2icn", put("sheet.bmp", sheet([](test::BmpRecipe& r) { r.width = 2049; })), {"sheet.bmp"},
-         {u8"BMPの水平サイズが大きすぎます\n", cannot_convert},
+         {texts::too_wide, cannot_convert},
          "bmp2icn: sheet.bmp: 2049 x 544 pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high"},
         {"TopDownSheetTooShort", "bmp2icn", put("sheet.bmp", with_le32(sheet(), 22, static_cast<std::uint32_t>(-543))),
-         {"sheet.bmp"}, {u8"BMPの垂直サイズが足りません\n", cannot_convert},
+         {"sheet.bmp"}, {texts::too_short, cannot_convert},
          "bmp2icn: sheet.bmp: 512 x 543 pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high"},
         {"LogoWidth263", "bmp2lgo", put("logo.bmp", logo([](test::BmpRecipe& r) { r.width = 263; })), {"logo.bmp"},
-         {u8"BMPの水平サイズが不正です\n", cannot_convert},
+         {texts::width_wrong, cannot_convert},
          "bmp2lgo: logo.bmp: 263 x 115 pixels; a logo is exactly 264 x 115"},
         {"LogoHeight114", "bmp2lgo", put("logo.bmp", logo([](test::BmpRecipe& r) { r.height = 114; })), {"logo.bmp"},
-         {u8"BMPの垂直サイズが不正です\n", cannot_convert},
+         {texts::height_wrong, cannot_convert},
          "bmp2lgo: logo.bmp: 264 x 114 pixels; a logo is exactly 264 x 115"},
         // 279606 / 2 = 139803: 270 whole rows after 1078, so bottom row 270 is cut, 273 from the top.
         {"SheetEndsInRows", "bmp2icn", put("sheet.bmp", test::cut(sheet(), 139803)), {"sheet.bmp"},
@@ -321,7 +319,7 @@ std::vector<Case> refusals()
                      return x == 7 && y == 100 ? 16U : y == 110 && (x == 3 || x == 200) ? 20U + unsigned(x) : logo_pixel(x, y);
                  };
              })),
-         {"logo.bmp"}, {u8"16色を超える色が使われています\n", cannot_convert},
+         {"logo.bmp"}, {texts::too_many, cannot_convert},
          "bmp2lgo: logo.bmp: pixel (3, 110) has colour index 23; a logo uses indices 0 to 15: reduce the picture to 16 "
          "colours (GIMP: Image > Mode > Indexed, maximum number of colours 16; ImageMagick: convert logo.bmp -dither None "
          "-colors 16 BMP3:logo.bmp)"},
@@ -333,7 +331,7 @@ std::vector<Case> refusals()
          {"sheet.bmp"}, {create_failed}, "icn2bmp: sheet.bmp: cannot be created or replaced: Is a directory"},
         {"SystemIconsBlocked", "bmp2icn",
          put("sheet.bmp", sheet(), [](const fs::path& d) { fs::create_directory(d / "qel_sys2.icn"); }), {"sheet.bmp"},
-         {u8"書き込みファイルのオープンに失敗しました(システムアイコン)\n"},
+         {texts::system_create_failed},
          "bmp2icn: qel_sys2.icn: cannot be created or replaced: Is a directory"},
     };
     // A PNG is read as the PNG it is, whatever its name: one cut short is told so.

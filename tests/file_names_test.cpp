@@ -11,6 +11,7 @@
 
 #include "cases.hpp"
 #include "file_layouts.hpp"
+#include "texts.hpp"
 
 namespace {
 
@@ -39,13 +40,13 @@ struct Place {
 
 using test::PrintTo;
 
-// ソ and 表 end in 0x5C, '\', in Shift-JIS: a name handled in that code page would
-// be split inside them.
+// texts::table_name holds Shift-JIS bytes 0x5C, '\': a name handled in that code
+// page would be split inside them.
 const Place places[] = {
-    {"JapaneseName", u8"", u8"ソフトの表.bmp", false},
+    {"JapaneseName", u8"", texts::table_name, false},
     {"SpacesInTheName", u8"", u8"my icon sheet.bmp", false},
-    {"FolderWithSpaces", u8"絵 と ロゴ", u8"picture 1.bmp", false},
-    {"AbsolutePath", u8"絵 と ロゴ", u8"ソフトの表 2.bmp", true},
+    {"FolderWithSpaces", texts::pictures_folder, u8"picture 1.bmp", false},
+    {"AbsolutePath", texts::pictures_folder, texts::table_2_name, true},
 };
 
 // Every name in a directory, in UTF-8, in order.
@@ -96,9 +97,9 @@ protected:
         EXPECT_EQ(names_in(run_dir), want);
     }
 
-    const std::string finished = test::message(u8"正常終了\n");
+    const std::string finished = test::message(texts::finished);
     test::TempDir dir;
-    const fs::path run_dir = dir.path() / fs::path(u8"作業 フォルダ");
+    const fs::path run_dir = dir.path() / fs::path(texts::work_folder);
     fs::path picture;
     std::string argument;
 };

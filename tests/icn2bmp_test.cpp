@@ -10,6 +10,7 @@
 #include "bmp_model.hpp"
 #include "cases.hpp"
 #include "file_layouts.hpp"
+#include "texts.hpp"
 
 namespace {
 
@@ -20,7 +21,7 @@ using test::message;
 
 const std::string icn2bmp = ICN2BMP;
 const std::string bmp2icn = BMP2ICN;
-const std::string finished = message(u8"正常終了\n");
+const std::string finished = message(texts::finished);
 
 class Icn2bmp : public test::InFolder {
 protected:
@@ -129,7 +130,7 @@ TEST_F(Icn2bmp, OutputPathLongerThanTheSystemTakesIsNotCreated)
         path += "./";
     }
     const test::Listing before = test::listing(dir.path());
-    EXPECT_EQ(run({path + "sheet.bmp"}).output, message(u8"書き込みファイルのオープンに失敗しました\n"));
+    EXPECT_EQ(run({path + "sheet.bmp"}).output, message(texts::create_failed));
     test::expect_unchanged(dir.path(), before);
 }
 

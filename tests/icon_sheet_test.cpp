@@ -8,6 +8,7 @@
 
 #include "cases.hpp"
 #include "icon_support.hpp"
+#include "texts.hpp"
 
 namespace {
 
@@ -17,7 +18,7 @@ using test::cut;
 using test::make_bmp;
 using test::Refusal;
 
-using test::noise;
+using test::speckled_index;
 using test::sheet;
 
 constexpr std::size_t off_bits = 14 + 40 + 1024;
@@ -30,12 +31,6 @@ TEST_P(Refused, PrintsItsOneMessage)
     EXPECT_EQ(run.result, 1);
     EXPECT_EQ(run.output, test::printed(GetParam().message));
 }
-
-const std::u8string narrow = u8"BMPの水平サイズが足りません\n";
-const std::u8string short_sheet = u8"BMPの垂直サイズが足りません\n";
-const std::u8string wide = u8"BMPの水平サイズが大きすぎます\n";
-const std::u8string row_short = u8"読み込み失敗\n";
-const std::u8string damaged = u8"BMPのデータが壊れています\n";
 
 Bytes with_field(std::size_t offset, std::uint32_t value)
 {
@@ -54,32 +49,34 @@ Bytes saved_as(std::uint16_t bits, std::uint32_t compression, int width = 512, i
 INSTANTIATE_TEST_SUITE_P(
     Sheet, Refused,
     testing::Values(
-        Refusal{"Width511", [] { return make_bmp(sheet(511)); }, narrow},
-        Refusal{"Width100Height100", [] { return make_bmp(sheet(100, 100)); }, narrow},
-        Refusal{"WidthNegative", [] { return with_field(18, 0xFFFFFE00); }, narrow},
-        Refusal{"Height543", [] { return make_bmp(sheet(512, 543)); }, short_sheet},
-        Refusal{"TopDown543", [] { return make_bmp(sheet(512, -543)); }, short_sheet},
-        Refusal{"TooWideAndTooShort", [] { return make_bmp(sheet(3000, 100)); }, short_sheet},
-        Refusal{"Width2049", [] { return make_bmp(sheet(2049)); }, wide},
-        Refusal{"WidthHuge", [] { return with_field(18, 0x7FFFFFFF); }, wide},
-        Refusal{"EndsInBootStrip", [] { return cut(make_bmp(sheet()), off_bits + 10 * 512 + 5); }, row_short},
-        Refusal{"EndsInSystemIcons", [] { return cut(make_bmp(sheet()), off_bits + 132 * 512); }, row_short},
-        Refusal{"EndsOneByteShort", [] { return cut(make_bmp(sheet()), off_bits + 544 * 512 - 1); }, row_short},
+        Refusal{"Width511", [] { return make_bmp(sheet(511)); }, texts::too_narrow},
+        Refusal{"Width100Height100", [] { return make_bmp(sheet(100, 100)); }, texts::too_narrow},
+        Refusal{"WidthNegative", [] { return with_field(18, 0xFFFFFE00); }, texts::too_narrow},
+        Refusal{"Height543", [] { return make_bmp(sheet(512, 543)); }, texts::too_short},
+        Refusal{"TopDown543", [] { return make_bmp(sheet(512, -543)); }, texts::too_short},
+        Refusal{"TooWideAndTooShort", [] { return make_bmp(sheet(3000, 100)); }, texts::too_short},
+        Refusal{"Width2049", [] { return make_bmp(sheet(2049)); }, texts::too_wide},
+        Refusal{"WidthHuge", [] { return with_field(18, 0x7FFFFFFF); }, texts::too_wide},
+        Refusal{"EndsInBootStrip", [] { return cut(make_bmp(sheet()), off_bits + 10 * 512 + 5); }, texts::read_failed},
+        Refusal{"EndsInSystemIcons", [] { return cut(make_bmp(sheet()), off_bits + 132 * 512); }, texts::read_failed},
+        Refusal{"EndsOneByteShort", [] { return cut(make_bmp(sheet()), off_bits + 544 * 512 - 1); },
+                texts::read_failed},
         Refusal{"OddWidthEndsInsidePadding", [] { return cut(make_bmp(sheet(513)), off_bits + 544 * 516 - 2); },
-                row_short},
-        Refusal{"OneBitEndsInsideRows", [] { return cut(saved_as(1, 0), 14 + 40 + 8 + 544 * 64 - 1); }, row_short},
+                texts::read_failed},
+        Refusal{"OneBitEndsInsideRows", [] { return cut(saved_as(1, 0), 14 + 40 + 8 + 544 * 64 - 1); },
+                texts::read_failed},
         Refusal{"RunLengthEndsInsideRows",
                 [] {
                     const Bytes b = saved_as(8, 1);
                     return cut(b, b.size() / 2);
                 },
-                row_short},
+                texts::read_failed},
         Refusal{"RunLengthPastTheRow",
                 [] {
                     // The first code: a run of 255, then one of 255 and one of 3 that end one past 512.
                     return test::with_codes(saved_as(8, 1), {255, 0, 255, 0, 3, 0});
                 },
-                damaged}),
+                texts::damaged}),
     test::case_name);
 
 struct Acceptance {
@@ -163,7 +160,7 @@ TEST(Accepted, OnlyTheUsedRegionsMatter)
     // Two sheets that differ only outside the two used regions give the same files.
     BmpRecipe plain = sheet(700, 600);
     BmpRecipe busy = plain;
-    busy.pixel = [](int x, int y) { return test::icon_bit(x, y - (600 - 544)) ? noise(x, y) : 0U; };
+    busy.pixel = [](int x, int y) { return test::icon_bit(x, y - (600 - 544)) ? speckled_index(x, y) : 0U; };
     const test::ReaderRun a = test::read_sheet(make_bmp(plain));
     const test::ReaderRun b = test::read_sheet(make_bmp(busy));
     ASSERT_EQ(a.result, 0);

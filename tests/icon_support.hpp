@@ -9,11 +9,11 @@
 
 namespace test {
 
-// A picture in which every pixel differs from its neighbours' pattern; about a
-// third of the pixels are index 0.
-unsigned noise(int x, int y);
+// A colour index scattered from pixel to pixel: 0 at about a third of the pixels,
+// else 1 to 255.
+unsigned speckled_index(int x, int y);
 
-// A sheet of `noise`, 8 bits a pixel with a full colour table.
+// A sheet of `speckled_index`, 8 bits a pixel with a full colour table.
 BmpRecipe sheet(int width = 512, int height = 544);
 
 struct ReaderRun {

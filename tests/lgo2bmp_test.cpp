@@ -10,6 +10,7 @@
 #include "bmp_model.hpp"
 #include "cases.hpp"
 #include "file_layouts.hpp"
+#include "texts.hpp"
 
 namespace {
 
@@ -20,8 +21,8 @@ using test::message;
 
 const std::string lgo2bmp = LGO2BMP;
 const std::string bmp2lgo = BMP2LGO;
-const std::string finished = message(u8"正常終了\n");
-const std::string cannot_convert = message(u8"変換できませんでした\n");
+const std::string finished = message(texts::finished);
+const std::string cannot_convert = message(texts::cannot_convert);
 
 class Lgo2bmp : public test::InFolder {
 protected:
@@ -115,7 +116,7 @@ void change_byte(const test::TempDir& d, std::size_t at, std::uint8_t value)
     test::write_file(d / "qel_sys4.lgo", bytes);
 }
 
-const std::string not_logo = message(u8"ロゴファイルではありません\n") + cannot_convert;
+const std::string not_logo = message(texts::not_logo) + cannot_convert;
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Lgo2bmpFailure,

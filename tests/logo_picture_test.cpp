@@ -9,6 +9,7 @@
 
 #include "cases.hpp"
 #include "logo_support.hpp"
+#include "texts.hpp"
 
 namespace {
 
@@ -53,13 +54,6 @@ TEST_P(LogoRefused, PrintsItsOneMessage)
     EXPECT_EQ(run.output, test::printed(GetParam().message));
 }
 
-const std::u8string not_bmp = u8"BMPファイルではありません\n";
-const std::u8string width = u8"BMPの水平サイズが不正です\n";
-const std::u8string height = u8"BMPの垂直サイズが不正です\n";
-const std::u8string row_short = u8"読み込み失敗\n";
-const std::u8string damaged = u8"BMPのデータが壊れています\n";
-const std::u8string too_many = u8"16色を超える色が使われています\n";
-
 // The random picture with one pixel's index replaced.
 std::function<unsigned(int, int)> index_at(int x, int y, unsigned index)
 {
@@ -79,24 +73,26 @@ Bytes eight_bits(const std::function<unsigned(int, int)>& pixel)
 INSTANTIATE_TEST_SUITE_P(
     Logo, LogoRefused,
     testing::Values(
-        Refusal{"Width263", [] { return saved_as(4, 0, 263); }, width},
-        Refusal{"Width265", [] { return saved_as(4, 0, 265); }, width},
-        Refusal{"WrongWidthAndHeight", [] { return saved_as(4, 0, 100, 100); }, width},
-        Refusal{"Height114", [] { return saved_as(4, 0, 264, 114); }, height},
-        Refusal{"Height116", [] { return saved_as(4, 0, 264, 116); }, height},
-        Refusal{"TopDown114", [] { return saved_as(4, 0, 264, -114); }, height},
-        Refusal{"ColourTableOutsideBuffer", [] { return with_field(14, 1985); }, not_bmp},
-        Refusal{"ColourTableFarOutside", [] { return with_field(14, 0xFFFFFFF0); }, not_bmp},
-        Refusal{"EndsInFirstRow", [] { return cut(make_bmp(random_logo()), off_bits + 100); }, row_short},
-        Refusal{"EndsInsideRows", [] { return cut(make_bmp(random_logo()), off_bits + 132 * 60); }, row_short},
-        Refusal{"EndsOneByteShort", [] { return cut(make_bmp(random_logo()), off_bits + 132 * 115 - 1); }, row_short},
-        Refusal{"EightBitsEndsInsideRows", [] { return cut(eight_bits(random_pixel), 1078 + 264 * 50); }, row_short},
-        Refusal{"EightBitsIndexSixteen", [] { return eight_bits(index_at(200, 57, 16)); }, too_many},
-        Refusal{"EightBitsIndex255InTheTopRow", [] { return eight_bits(index_at(263, 0, 255)); }, too_many},
+        Refusal{"Width263", [] { return saved_as(4, 0, 263); }, texts::width_wrong},
+        Refusal{"Width265", [] { return saved_as(4, 0, 265); }, texts::width_wrong},
+        Refusal{"WrongWidthAndHeight", [] { return saved_as(4, 0, 100, 100); }, texts::width_wrong},
+        Refusal{"Height114", [] { return saved_as(4, 0, 264, 114); }, texts::height_wrong},
+        Refusal{"Height116", [] { return saved_as(4, 0, 264, 116); }, texts::height_wrong},
+        Refusal{"TopDown114", [] { return saved_as(4, 0, 264, -114); }, texts::height_wrong},
+        Refusal{"ColourTableOutsideBuffer", [] { return with_field(14, 1985); }, texts::not_bmp},
+        Refusal{"ColourTableFarOutside", [] { return with_field(14, 0xFFFFFFF0); }, texts::not_bmp},
+        Refusal{"EndsInFirstRow", [] { return cut(make_bmp(random_logo()), off_bits + 100); }, texts::read_failed},
+        Refusal{"EndsInsideRows", [] { return cut(make_bmp(random_logo()), off_bits + 132 * 60); }, texts::read_failed},
+        Refusal{"EndsOneByteShort", [] { return cut(make_bmp(random_logo()), off_bits + 132 * 115 - 1); },
+                texts::read_failed},
+        Refusal{"EightBitsEndsInsideRows", [] { return cut(eight_bits(random_pixel), 1078 + 264 * 50); },
+                texts::read_failed},
+        Refusal{"EightBitsIndexSixteen", [] { return eight_bits(index_at(200, 57, 16)); }, texts::too_many},
+        Refusal{"EightBitsIndex255InTheTopRow", [] { return eight_bits(index_at(263, 0, 255)); }, texts::too_many},
         Refusal{"HighIndexDecidesOverALaterCut", [] { return cut(eight_bits(index_at(5, 114, 99)), 1078 + 264 * 3); },
-                too_many},
+                texts::too_many},
         Refusal{"CutDecidesOverALaterHighIndex", [] { return cut(eight_bits(index_at(5, 0, 99)), 1078 + 264 * 3); },
-                row_short},
+                texts::read_failed},
         Refusal{"RunLength8IndexSeventeen",
                 [] {
                     return with_recipe([](BmpRecipe& s) {
@@ -105,25 +101,25 @@ INSTANTIATE_TEST_SUITE_P(
                         s.pixel = index_at(100, 100, 17);
                     });
                 },
-                too_many},
+                texts::too_many},
         Refusal{"RunLength8EndsInsideRows",
                 [] {
                     const Bytes b = saved_as(8, 1);
                     return cut(b, b.size() - 100);
                 },
-                row_short},
+                texts::read_failed},
         Refusal{"RunLength4PastTheRow",
                 [] {
                     // After the colour table: runs of 255 and 10 pixels, one past the 264 of a row.
                     return test::with_codes(saved_as(4, 2), {255, 0x12, 10, 0x34});
                 },
-                damaged},
+                texts::damaged},
         Refusal{"DamageDecidesOverALaterHighIndex",
                 [] {
                     // A move past the first row's end, then a row with index 200.
                     return test::with_codes(saved_as(8, 1), {0, 2, 255, 0, 0, 2, 10, 0, 0, 0, 1, 200});
                 },
-                damaged}),
+                texts::damaged}),
     test::case_name);
 
 struct Acceptance {
@@ -201,7 +197,7 @@ TEST(LogoRefused, HighIndexRefusesRightAfterItsRow)
     // Index 16 in the fourth row of the file: three rows and this one are read, no more.
     const test::LogoRun run = test::read_logo(eight_bits(index_at(0, 111, 16)));
     EXPECT_EQ(run.result, 1);
-    EXPECT_EQ(run.output, test::printed(too_many));
+    EXPECT_EQ(run.output, test::printed(texts::too_many));
     EXPECT_EQ(run.position, 1078 + 4 * 264);
 }
 

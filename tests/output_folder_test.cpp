@@ -8,6 +8,7 @@
 
 #include "cases.hpp"
 #include "files/output_folder.hpp"
+#include "texts.hpp"
 
 namespace {
 
@@ -19,16 +20,16 @@ struct Case {
 
 using test::PrintTo;
 
-// ソ and 表 end in 0x5C, '\', in Shift-JIS: a path split in the system's code page
-// instead of in UTF-8 would be cut inside them.
+// texts::table_path holds Shift-JIS bytes 0x5C, '\': a path split in the system's
+// code page instead of in UTF-8 would be cut inside them.
 const Case cases[] = {
     {"DriveAndFolders", u8"C:\\Users\\hana\\Pictures\\sheet.bmp", u8"C:\\Users\\hana\\Pictures\\"},
     {"DriveRoot", u8"C:\\sheet.bmp", u8"C:\\"},
     {"ForwardSlashes", u8"D:/art/logo.bmp", u8"D:/art/"},
     {"MixedSlashes", u8"D:\\art/2024\\logo.bmp", u8"D:\\art/2024\\"},
     {"Spaces", u8"C:\\My Pictures\\icon sheet 1.bmp", u8"C:\\My Pictures\\"},
-    {"Japanese", u8"C:\\ユーザー\\デスクトップ\\アイコン.bmp", u8"C:\\ユーザー\\デスクトップ\\"},
-    {"ShiftJisBackslashBytes", u8"C:\\ソフト\\表\\表.bmp", u8"C:\\ソフト\\表\\"},
+    {"Japanese", texts::desktop_path + texts::icon_name, texts::desktop_path},
+    {"ShiftJisBackslashBytes", texts::table_path + texts::table_only_name, texts::table_path},
     {"NetworkShare", u8"\\\\server\\share\\art\\sheet.bmp", u8"\\\\server\\share\\art\\"},
     {"RootOfTheCurrentDrive", u8"\\art\\sheet.bmp", u8"\\art\\"},
     {"LongPathPrefix", u8"\\\\?\\C:\\art\\sheet.bmp", u8"\\\\?\\C:\\art\\"},

@@ -7,6 +7,7 @@
 
 #include "cases.hpp"
 #include "file_layouts.hpp"
+#include "texts.hpp"
 
 namespace {
 
@@ -14,8 +15,8 @@ namespace fs = std::filesystem;
 using test::Bytes;
 using test::message;
 
-const std::string finished = message(u8"正常終了\n");
-const std::string create_failed = message(u8"書き込みファイルのオープンに失敗しました\n");
+const std::string finished = message(texts::finished);
+const std::string create_failed = message(texts::create_failed);
 
 Bytes picture()
 {
@@ -43,8 +44,7 @@ TEST_F(OutputRules, BothOutputsHardLinkedToOneFileAreNeitherWritten)
     fs::create_hard_link(dir / "qel_sys2.icn", dir / "qel_sys5.ic2");
     const test::Listing before = test::listing(dir.path());
     EXPECT_EQ(run(BMP2ICN, {"sheet.bmp"}).output,
-              message(u8"書き込みファイルのオープンに失敗しました(システムアイコン)\n") +
-                  message(u8"書き込みファイルのオープンに失敗しました(ブートアイコン)\n"));
+              message(texts::system_create_failed) + message(texts::boot_create_failed));
     test::expect_unchanged(dir.path(), before);
 }
 

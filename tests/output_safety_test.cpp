@@ -30,15 +30,15 @@ using test::Bytes;
 using test::message;
 using namespace std::chrono_literals;
 
-const std::string finished = message(u8"正常終了\n");
-const std::string cannot_convert = message(u8"変換できませんでした\n");
-const std::string same_file = message(u8"出力ファイルが入力ファイルと同じです\n");
-const std::string create_failed = message(u8"書き込みファイルのオープンに失敗しました\n");
-const std::string system_create_failed = message(u8"書き込みファイルのオープンに失敗しました(システムアイコン)\n");
-const std::string boot_create_failed = message(u8"書き込みファイルのオープンに失敗しました(ブートアイコン)\n");
-const std::string system_write_failed = message(u8"書き込みに失敗しました(システムアイコン)\n");
-const std::string system_read_failed = message(u8"読み込みファイルのオープンに失敗しました(システムアイコン)\n");
-const std::string boot_read_failed = message(u8"読み込みファイルのオープンに失敗しました(ブートアイコン)\n");
+const std::string finished = message(texts::finished);
+const std::string cannot_convert = message(texts::cannot_convert);
+const std::string same_file = message(texts::same_file);
+const std::string create_failed = message(texts::create_failed);
+const std::string system_create_failed = message(texts::system_create_failed);
+const std::string boot_create_failed = message(texts::boot_create_failed);
+const std::string system_write_failed = message(texts::system_write_failed);
+const std::string system_read_failed = message(texts::system_open_failed);
+const std::string boot_read_failed = message(texts::boot_open_failed);
 const std::string read_open_failed = message(texts::open_failed);
 const std::string name_a_bmp = message(texts::name_a_bmp_output);
 

@@ -100,13 +100,13 @@ const Case cases[] = {
          const Bytes bytes = make_bmp(sheet());
          return test::cut(bytes, bytes.size() / 2);
      },
-     {u8"読み込み失敗\n", cannot_convert}},
+     {texts::read_failed, cannot_convert}},
     {"Bmp2lgoConverts", &bmp2lgo, [] { return make_bmp(logo()); }, {finished}},
     {"Bmp2lgoRunLength4", &bmp2lgo, [] { return make_bmp(logo_with([](auto& r) { r.compression = 2; })); }, {finished}},
     {"Bmp2lgoRefused",
      &bmp2lgo,
      [] { return make_bmp(logo_with([](auto& r) { r.bit_count = 64; })); },
-     {u8"16色BMP以外には対応していません\n", cannot_convert}},
+     {texts::logo_depth, cannot_convert}},
     {"Bmp2lgoTooManyColours",
      &bmp2lgo,
      [] {
@@ -116,7 +116,7 @@ const Case cases[] = {
              r.pixel = [](int x, int y) { return x == 100 && y == 50 ? 16U : pattern(x, y); };
          }));
      },
-     {u8"16色を超える色が使われています\n", cannot_convert}},
+     {texts::too_many, cannot_convert}},
 };
 
 class NonSeekable : public testing::TestWithParam<std::tuple<Case, Way>> {};

@@ -11,6 +11,7 @@
 #include "cases.hpp"
 #include "icon_support.hpp"
 #include "logo_support.hpp"
+#include "texts.hpp"
 
 namespace {
 
@@ -32,10 +33,10 @@ struct Reader {
     Outcome (*run)(Bytes bytes);
     std::u8string depth;   // a bit count it does not take
     std::u8string narrow;  // a picture too narrow
-    std::u8string header_1 = u8"ヘッダ読み込み失敗(1)\n";
-    std::u8string header_2 = u8"ヘッダ読み込み失敗(2)\n";
-    std::u8string not_bmp = u8"BMPファイルではありません\n";
-    std::u8string compressed = u8"圧縮BMPには対応していません\n";
+    std::u8string header_1 = texts::header_1;
+    std::u8string header_2 = texts::header_2;
+    std::u8string not_bmp = texts::not_bmp;
+    std::u8string compressed = texts::compressed;
 };
 
 const Reader icon_reader{"Icon", [] { return test::sheet(); },
@@ -43,14 +44,14 @@ const Reader icon_reader{"Icon", [] { return test::sheet(); },
                              test::ReaderRun run = test::read_sheet(std::move(bytes));
                              return Outcome{run.result, std::move(run.output)};
                          },
-                         u8"256色BMP以外には対応していません\n", u8"BMPの水平サイズが足りません\n"};
+                         texts::sheet_depth, texts::too_narrow};
 
 const Reader logo_reader{"Logo", test::random_logo,
                          [](Bytes bytes) {
                              test::LogoRun run = test::read_logo(std::move(bytes));
                              return Outcome{run.result, std::move(run.output)};
                          },
-                         u8"16色BMP以外には対応していません\n", u8"BMPの水平サイズが不正です\n"};
+                         texts::logo_depth, texts::width_wrong};
 
 // The reader's picture saved with `bits` a pixel and biCompression `compression`;
 // a width or height of 0 keeps the picture's own.

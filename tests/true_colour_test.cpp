@@ -51,7 +51,8 @@ struct Form {
     std::uint32_t info_size = 40;
 };
 
-unsigned noise(int x, int y, unsigned seed)
+// 32 bits that change with every column, row and seed.
+unsigned seeded_hash(int x, int y, unsigned seed)
 {
     auto v = static_cast<std::uint32_t>(x) * 73856093U ^ static_cast<std::uint32_t>(y) * 19349663U ^ seed * 83492791U;
     v ^= v >> 13;
@@ -169,7 +170,7 @@ constexpr std::uint8_t exact[] = {0, 8, 16, 49, 206, 239, 247, 255};
 Picture sheet()
 {
     return {700, 600, {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {8, 206, 49}}, [](int x, int y) {
-                return noise(x / (1 + y % 3), y, 1) % 4;
+                return seeded_hash(x / (1 + y % 3), y, 1) % 4;
             }};
 }
 
@@ -186,7 +187,7 @@ Picture logo(unsigned count = 16)
         std::vector<int> number(16, -1);
         int next = 0;
         for (std::size_t i = 0; i < raw.size(); ++i) {
-            const unsigned n = noise(static_cast<int>(i % 264 / 2), static_cast<int>(i / 264), 2) % count;
+            const unsigned n = seeded_hash(static_cast<int>(i % 264 / 2), static_cast<int>(i / 264), 2) % count;
             if (number[n] < 0) {
                 number[n] = next++;
             }
@@ -281,7 +282,7 @@ TEST_P(EveryForm, GivesTheFilesOfThePixels)
 
     for (const char* way : ways) {
         const test::RunResult r = run_way(way, c.logo ? BMP2LGO : BMP2ICN, dir);
-        ASSERT_EQ(r.output, test::message(u8"正常終了\n")) << way;
+        ASSERT_EQ(r.output, test::message(texts::finished)) << way;
         if (c.logo) {
             std::vector<test::Colour> table;
             for (const Rgb& colour : p.colours) {
@@ -307,13 +308,13 @@ INSTANTIATE_TEST_SUITE_P(Forms, EveryForm, testing::ValuesIn(converted()), test:
 // colour-indexed sheet whose index 0 is black.
 TEST(TwoColours, TrueColourSheetIsItsIndexedTwin)
 {
-    const Picture p{512, 544, {{0, 0, 0}, {200, 230, 90}}, [](int x, int y) { return noise(x / 4, y / 2, 3) % 2; }};
+    const Picture p{512, 544, {{0, 0, 0}, {200, 230, 90}}, [](int x, int y) { return seeded_hash(x / 4, y / 2, 3) % 2; }};
     const Bytes indexed = save(p, {"EightBits", 8});
     test::TempDir dir;
     std::vector<Bytes> files;
     for (const Form& f : {Form{"EightBits", 8}, Form{"TwentyFourBits", 24}, Form{"ThirtyTwoBits", 32}}) {
         test::write_file(dir / "sheet.bmp", save(p, f));
-        ASSERT_EQ(test::run(BMP2ICN, {"sheet.bmp"}, dir.path()).output, test::message(u8"正常終了\n")) << f.name;
+        ASSERT_EQ(test::run(BMP2ICN, {"sheet.bmp"}, dir.path()).output, test::message(texts::finished)) << f.name;
         Bytes both = test::read_file(dir / "qel_sys2.icn");
         const Bytes boot = test::read_file(dir / "qel_sys5.ic2");
         both.insert(both.end(), boot.begin(), boot.end());
@@ -442,7 +443,7 @@ TEST_P(HandMade, IsRefusedWithItsMessage)
     test::write_file(dir / "picture.bmp", c.file());
     for (const char* way : ways) {
         const test::RunResult r = run_way(way, c.logo ? BMP2LGO : BMP2ICN, dir);
-        EXPECT_EQ(r.output, test::message(c.message) + test::message(u8"変換できませんでした\n")) << way;
+        EXPECT_EQ(r.output, test::message(c.message) + test::message(texts::cannot_convert)) << way;
     }
     EXPECT_FALSE(fs::exists(dir / (c.logo ? "qel_sys4.lgo" : "qel_sys2.icn")));
 }
@@ -453,7 +454,7 @@ TEST(Logo, OfExactlySixteenColoursIsTaken)
 {
     test::TempDir dir;
     test::write_file(dir / "logo.bmp", logo_of(16));
-    EXPECT_EQ(test::run(BMP2LGO, {"logo.bmp"}, dir.path()).output, test::message(u8"正常終了\n"));
+    EXPECT_EQ(test::run(BMP2LGO, {"logo.bmp"}, dir.path()).output, test::message(texts::finished));
 }
 
 // A top-down sheet's rows above the bottom 544 are passed over by a seek: a sparse
@@ -485,7 +486,7 @@ TEST(TopDown, RowsAboveAreSeekedOver)
         const test::RunResult r =
             test::finish(test::start(BMP2ICN, {"sheet.bmp"}, dir.path()), std::chrono::seconds(5));
         if (whole) {
-            ASSERT_EQ(r.output, test::message(u8"正常終了\n"));
+            ASSERT_EQ(r.output, test::message(texts::finished));
             const test::IconFiles want = test::expected_icon_files(
                 [&](int x, int y) {
                     return p.at(x, y + p.height - 544) == Rgb{0, 0, 0} ? 0U : 1U;
@@ -494,7 +495,7 @@ TEST(TopDown, RowsAboveAreSeekedOver)
             EXPECT_EQ(test::read_file(dir / "qel_sys2.icn"), want.system_icon);
             EXPECT_EQ(test::read_file(dir / "qel_sys5.ic2"), want.boot_icon);
         } else {
-            EXPECT_EQ(r.output, test::message(read_failed) + test::message(u8"変換できませんでした\n"));
+            EXPECT_EQ(r.output, test::message(read_failed) + test::message(texts::cannot_convert));
         }
     }
 }
@@ -510,7 +511,7 @@ TEST(Details, NameTheSeventeenthColourAndASheetWithoutBlack)
     }
     test::write_file(dir / "logo.bmp", save(many, {"", 24}));
     test::RunResult r = test::run(BMP2LGO, {"logo.bmp"}, dir.path());
-    EXPECT_EQ(r.output, test::message(too_many) + test::message(u8"変換できませんでした\n"));
+    EXPECT_EQ(r.output, test::message(too_many) + test::message(texts::cannot_convert));
     EXPECT_EQ(r.errors,
               "bmp2lgo: logo.bmp: pixel (16, 114) has the colour #A0A001, a 17th; a logo holds at most 16 colours: "
               "reduce the picture to 16 colours (GIMP: Image > Mode > Indexed, maximum number of colours 16; "
@@ -520,7 +521,7 @@ TEST(Details, NameTheSeventeenthColourAndASheetWithoutBlack)
     const Picture white{512, 544, {{255, 255, 255}}, [](int, int) { return 0U; }};
     test::write_file(dir / "sheet.bmp", save(white, {"", 32}));
     r = test::run(BMP2ICN, {"sheet.bmp"}, dir.path());
-    EXPECT_EQ(r.output, test::message(u8"正常終了\n"));
+    EXPECT_EQ(r.output, test::message(texts::finished));
     EXPECT_EQ(r.errors,
               "bmp2icn: sheet.bmp: warning: no pixel of the icons is dark enough to be ink (luma below 128); the files "
               "are blank: draw the icons in black" +
@@ -549,7 +550,7 @@ TEST(Transparency, SkyOfALogoIsWhite)
     test::TempDir dir;
     test::write_file(dir / "logo.bmp", b);
     const test::RunResult r = test::run(BMP2LGO, {"logo.bmp"}, dir.path());
-    ASSERT_EQ(r.output, test::message(u8"正常終了\n"));
+    ASSERT_EQ(r.output, test::message(texts::finished));
     EXPECT_EQ(r.errors,
               "bmp2lgo: logo.bmp: note: 10560 pixels are transparent or partly so; they were laid on white "
               "paper" +

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "file_layouts.hpp"
+#include "texts.hpp"
 
 namespace {
 
@@ -16,6 +17,12 @@ namespace fs = std::filesystem;
 unsigned pattern(int x, int y)
 {
     return static_cast<unsigned>(x + 2 * y) % 16;
+}
+
+// A message's Shift-JIS bytes without the line feed that ends it.
+std::string sjis_line(std::u8string_view text)
+{
+    return test::sjis(text.substr(0, text.size() - 1));
 }
 
 const test::Bytes& logo_bmp()
@@ -29,7 +36,7 @@ TEST(RedirectedOutput, IsShiftJisWithCrLf)
     const test::TempDir dir;
     const test::RunResult r = test::run(BMP2LGO, {}, dir.path());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, test::sjis(u8"BMPファイルを指定してください") + "\r\n\r\n");
+    EXPECT_EQ(r.output, sjis_line(texts::name_a_bmp) + "\r\n\r\n");
 }
 
 TEST(RedirectedOutput, TwoMessagesOfARefusal)
@@ -38,8 +45,7 @@ TEST(RedirectedOutput, TwoMessagesOfARefusal)
     test::write_file(dir / "picture.bmp", test::Bytes(100, 'x'));
     const test::RunResult r = test::run(BMP2ICN, {"picture.bmp"}, dir.path());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, test::sjis(u8"BMPファイルではありません") + "\r\n\r\n" + test::sjis(u8"変換できませんでした") +
-                            "\r\n\r\n");
+    EXPECT_EQ(r.output, sjis_line(texts::not_bmp) + "\r\n\r\n" + sjis_line(texts::cannot_convert) + "\r\n\r\n");
 }
 
 // Standard error redirected: code page 932, as standard output, each line ended by CR LF;
@@ -47,9 +53,9 @@ TEST(RedirectedOutput, TwoMessagesOfARefusal)
 TEST(RedirectedErrors, AreShiftJisWithCrLf)
 {
     const test::TempDir dir;
-    test::write_file(dir / fs::path(u8"アイコン.bmp"), test::Bytes(100, 'x'));
-    const test::RunResult r = test::run(BMP2ICN, {reinterpret_cast<const char*>(u8"アイコン.bmp")}, dir.path());
-    EXPECT_EQ(r.errors, "bmp2icn: " + test::sjis(u8"アイコン.bmp") +
+    test::write_file(dir / fs::path(texts::icon_name), test::Bytes(100, 'x'));
+    const test::RunResult r = test::run(BMP2ICN, {reinterpret_cast<const char*>(texts::icon_name.c_str())}, dir.path());
+    EXPECT_EQ(r.errors, "bmp2icn: " + test::sjis(texts::icon_name) +
                             ": starts with 78 78 78 78 78 78 78 78, not with \"BM\" (42 4D); save it as BMP\r\n");
     const test::RunResult none = test::run(BMP2LGO, {}, dir.path());
     EXPECT_EQ(none.errors, "bmp2lgo: usage: bmp2lgo PICTURE.bmp; bmp2lgo --help tells more\r\n");
@@ -60,7 +66,7 @@ TEST(Patterns, APatternConvertsTheMatchingPicture)
     const test::TempDir dir;
     test::write_file(dir / "logo 7.bmp", logo_bmp());
     const test::RunResult r = test::run(BMP2LGO, {"logo ?.bmp"}, dir.path());
-    EXPECT_EQ(r.output, test::message(u8"正常終了\n"));
+    EXPECT_EQ(r.output, test::message(texts::finished));
     EXPECT_EQ(test::read_file(dir / "qel_sys4.lgo"), test::expected_logo(pattern, test::sixteen_colours()));
 }
 
@@ -70,7 +76,7 @@ TEST(Patterns, TheFirstMatchInAscendingOrder)
     test::write_file(dir / "b.bmp", logo_bmp());
     test::write_file(dir / "a.bmp", test::Bytes(100, 'x'));
     const test::RunResult r = test::run(BMP2LGO, {"*.bmp"}, dir.path());
-    EXPECT_EQ(r.output, test::message(u8"BMPファイルではありません\n") + test::message(u8"変換できませんでした\n"));
+    EXPECT_EQ(r.output, test::message(texts::not_bmp) + test::message(texts::cannot_convert));
     EXPECT_FALSE(fs::exists(dir / "qel_sys4.lgo"));
 }
 
@@ -78,7 +84,7 @@ TEST(Patterns, APatternMatchingNothingIsTakenAsAName)
 {
     const test::TempDir dir;
     const test::RunResult r = test::run(BMP2LGO, {"*.bmp"}, dir.path());
-    EXPECT_EQ(r.output, test::message(u8"読み込みファイルのオープンに失敗しました\n"));
+    EXPECT_EQ(r.output, test::message(texts::open_failed));
 }
 
 }  // namespace

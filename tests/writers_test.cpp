@@ -15,6 +15,7 @@
 #include "bmp_model.hpp"
 #include "cases.hpp"
 #include "file_layouts.hpp"
+#include "texts.hpp"
 
 namespace {
 
@@ -316,7 +317,7 @@ TEST_P(Written, ConvertsExactly)
 
     const test::RunResult r = test::run(c.logo ? BMP2LGO : BMP2ICN, {"picture.bmp"}, dir.path());
 
-    EXPECT_EQ(r.output, test::message(u8"正常終了\n"));
+    EXPECT_EQ(r.output, test::message(texts::finished));
     if (c.bit_count > 8) {
         // Colours darker than mid-grey are the ink.
         const bool transparent = makes_transparent(c.writer.name);
@@ -367,7 +368,7 @@ protected:
     }
 
     test::TempDir dir;
-    const std::string finished = test::message(u8"正常終了\n");
+    const std::string finished = test::message(texts::finished);
 };
 
 TEST_F(RoundTrip, IconFilesComeBackFromTrueColour)
@@ -491,7 +492,7 @@ TEST_P(AntiAliased, IsInkByBrightness)
     std::vector<std::string> args = d.options;
     args.push_back("picture.bmp");
     const test::RunResult r = test::run(BMP2ICN, args, dir.path());
-    EXPECT_EQ(r.output, test::message(u8"正常終了\n"));
+    EXPECT_EQ(r.output, test::message(texts::finished));
     const auto laid = [](unsigned c, unsigned a) { return (c * a + 255 * (255 - a) + 127) / 255; };
     const test::IconFiles want = test::expected_icon_files(
         [&](int x, int y) {
@@ -525,8 +526,7 @@ TEST(TooManyColours, FixAsPrintedConverts)
         dir.path());
     ASSERT_EQ(made.status, 0) << made.errors;
     test::RunResult r = test::run(BMP2LGO, {"picture.bmp"}, dir.path());
-    EXPECT_EQ(r.output,
-              test::message(u8"16色を超える色が使われています\n") + test::message(u8"変換できませんでした\n"));
+    EXPECT_EQ(r.output, test::message(texts::too_many) + test::message(texts::cannot_convert));
     // The gradient runs top to bottom: each row one colour, the top 10 rows white at the
     // left, so the 17th colour from the top-left is met at the left of row 15.
     EXPECT_NE(r.errors.find("pixel (0, 15) has the colour"), std::string::npos) << r.errors;
@@ -540,7 +540,7 @@ TEST(TooManyColours, FixAsPrintedConverts)
         test::run("/bin/sh", {"-c", "\"$1\" " + command.substr(8), "sh", IMAGEMAGICK_CONVERT}, dir.path());
     ASSERT_EQ(fixed.status, 0) << command << fixed.errors;
     r = test::run(BMP2LGO, {"picture.bmp"}, dir.path());
-    EXPECT_EQ(r.output, test::message(u8"正常終了\n")) << command;
+    EXPECT_EQ(r.output, test::message(texts::finished)) << command;
 }
 
 }  // namespace
