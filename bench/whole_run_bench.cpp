@@ -75,22 +75,11 @@ test::Bytes pattern_sheet(std::uint16_t bits)
     sheet.width = 2048;
     sheet.height = 4000;
     sheet.bit_count = bits;
-    sheet.pixel = [bits](int x, int y) { return bits == 1 ? pattern(x, y) % 2 : pattern(x, y); };
-    test::Bytes bytes = make_bmp(sheet);
-    if (bits > 8) {
-        // The builder leaves true-colour rows empty: fill them, a byte a channel (5-5-5 at 16).
-        const std::size_t off_bits = test::le(bytes, 10, 4);
-        const std::size_t stride = test::stride(2048, bits);
-        for (int r = 0; r < 4000; ++r) {
-            for (int x = 0; x < 2048; ++x) {
-                const unsigned v = pattern(x, 3999 - r) * 0x2F1D3;
-                for (unsigned i = 0; i < bits / 8U; ++i) {
-                    bytes[off_bits + static_cast<std::size_t>(r) * stride + static_cast<std::size_t>(x) * (bits / 8U) +
-                          i] = static_cast<std::uint8_t>(v >> (8 * i));
-                }
-            }
-        }
-    }
+    sheet.pixel = [bits](int x, int y) {
+        // True-colour pixels a byte a channel (5-5-5 at 16).
+        return bits == 1 ? pattern(x, y) % 2 : bits > 8 ? pattern(x, y) * 0x2F1D3 : pattern(x, y);
+    };
+    const test::Bytes bytes = make_bmp(sheet);
     return bytes;
 }
 
@@ -102,9 +91,8 @@ test::Bytes run_length(int height, std::uint16_t bits, const std::function<unsig
     recipe.width = 2048;
     recipe.height = height;
     recipe.bit_count = bits;
-    test::Bytes bytes = make_bmp(recipe);  // a plain file: its headers are kept
-    bytes.resize(test::le(bytes, 10, 4));
-    test::put_le32(bytes, 30, bits == 8 ? 1 : 2);
+    recipe.compression = bits == 8 ? 1 : 2;
+    test::Bytes bytes;
     for (int r = 0; r < height; ++r) {
         std::vector<unsigned> row;
         for (int x = 0; x < 2048; ++x) {
@@ -115,7 +103,7 @@ test::Bytes run_length(int height, std::uint16_t bits, const std::function<unsig
         bytes.insert(bytes.end(), {0, 0});
     }
     bytes.insert(bytes.end(), {0, 1});
-    return bytes;
+    return test::with_codes(make_bmp(recipe), bytes);
 }
 
 // 32 bits that change with every column and row.

@@ -64,13 +64,11 @@ Bytes true_colour(BmpRecipe recipe, std::uint16_t bit_count, std::uint32_t compr
     if (!masks.empty()) {
         recipe.info_size = 108;
     }
+    recipe.masks = masks;
     if (top_down) {
         recipe.height = -recipe.height;
     }
     Bytes bytes = make_bmp(recipe);
-    for (std::size_t i = 0; i < masks.size(); ++i) {
-        test::put_le32(bytes, 54 + 4 * i, masks[i]);
-    }
     const std::size_t off_bits = test::le(bytes, 10, 4);
     const Bytes rows = test::random_bytes(bytes.size() - off_bits, bit_count);
     std::copy(rows.begin(), rows.end(), bytes.begin() + static_cast<long>(off_bits));

@@ -16,10 +16,8 @@ using test::Bytes;
 // A BMP file header whose bfOffBits is `off_bits`, then `more` bytes of zeros.
 Bytes header_with_offset(std::uint32_t off_bits, std::size_t more)
 {
-    Bytes bytes(14 + more, 0);
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    test::put_le32(bytes, 10, off_bits);
+    Bytes bytes = test::file_header(off_bits);
+    bytes.resize(14 + more, 0);
     return bytes;
 }
 

@@ -7,11 +7,7 @@ namespace test {
 namespace {
 
 // The pictures the converters back write say 72 dots per inch, as pixels per metre.
-void put_resolution(Bytes& bmp)
-{
-    put_le32(bmp, 38, 2835);
-    put_le32(bmp, 42, 2835);
-}
+constexpr std::uint32_t drawn_resolution = 2835;
 
 void set_bit(Bytes& file, BitPlace place)
 {
@@ -71,9 +67,8 @@ Bytes expected_icon_sheet(const IconFiles& files)
         }
         return is_set(at->boot ? files.boot_icon : files.system_icon, at->place) ? 0U : 1U;
     };
-    Bytes sheet = make_bmp(recipe);
-    put_resolution(sheet);
-    return sheet;
+    recipe.pixels_per_metre = drawn_resolution;
+    return make_bmp(recipe);
 }
 
 BitPlace logo_bit(int x, int y, int plane)
@@ -136,7 +131,7 @@ Bytes expected_logo_picture(const Bytes& logo)
         const std::size_t at = logo_colour(c);
         palette.push_back({logo.at(at), logo.at(at + 2), logo.at(at + 1), 0});
     }
-    Bytes picture = make_bmp(logo_picture(
+    BmpRecipe recipe = logo_picture(
         [&logo](int x, int y) {
             unsigned c = 0;
             for (int p = 0; p < 4; ++p) {
@@ -144,9 +139,9 @@ Bytes expected_logo_picture(const Bytes& logo)
             }
             return c;
         },
-        palette));
-    put_resolution(picture);
-    return picture;
+        palette);
+    recipe.pixels_per_metre = drawn_resolution;
+    return make_bmp(recipe);
 }
 
 BmpRecipe logo_picture(Pixel pixel, std::vector<Colour> palette)

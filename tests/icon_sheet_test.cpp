@@ -18,8 +18,8 @@ using test::cut;
 using test::make_bmp;
 using test::Refusal;
 
-using test::speckled_index;
 using test::sheet;
+using test::speckled_index;
 
 constexpr std::size_t off_bits = 14 + 40 + 1024;
 

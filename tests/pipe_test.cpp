@@ -161,11 +161,7 @@ TEST(RegularFile, OffsetPastTheEndOfASparseFileIsRefusedAtOnce)
 {
     for (const Program& program : {bmp2icn, bmp2lgo}) {
         test::TempDir dir;
-        Bytes header(14, 0);
-        header[0] = 'B';
-        header[1] = 'M';
-        test::put_le32(header, 10, 0xFFFFFFFF);
-        test::write_file(dir / "input.bmp", header);
+        test::write_file(dir / "input.bmp", test::file_header(0xFFFFFFFF));
         fs::resize_file(dir / "input.bmp", 0xFFFFFFFE);
 
         const test::RunResult r = test::run(program.path, {"input.bmp"}, dir.path());

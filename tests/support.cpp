@@ -156,7 +156,7 @@ Bytes make_bmp(const BmpRecipe& recipe)
     const long rows = recipe.height < 0 ? -static_cast<long>(recipe.height) : recipe.height;
     const std::size_t row_bytes = stride(width, recipe.bit_count);
     const std::size_t info = recipe.info_size < 40 ? 40 : recipe.info_size;
-    const std::size_t table = 14 + info;
+    const std::size_t table = 14 + info + (info > 40 ? 0 : 4 * recipe.masks.size());
     const auto off_bits = static_cast<std::uint32_t>(table + 4 * palette.size() + recipe.gap);
 
     Bytes out(off_bits, 0);
@@ -169,7 +169,12 @@ Bytes make_bmp(const BmpRecipe& recipe)
     put_le16(out, 26, 1);
     put_le16(out, 28, recipe.bit_count);
     put_le32(out, 30, recipe.compression);
+    put_le32(out, 38, recipe.pixels_per_metre);
+    put_le32(out, 42, recipe.pixels_per_metre);
     put_le32(out, 46, static_cast<std::uint32_t>(palette.size()));
+    for (std::size_t i = 0; i < recipe.masks.size(); ++i) {
+        put_le32(out, 54 + 4 * i, recipe.masks[i]);
+    }
     for (std::size_t i = 0; i < palette.size(); ++i) {
         const Colour& c = palette[i];
         const std::size_t at = table + 4 * i;
@@ -182,10 +187,11 @@ Bytes make_bmp(const BmpRecipe& recipe)
         out[table + 4 * palette.size() + i] = static_cast<std::uint8_t>(0xA5 ^ i);  // not zeros: must be skipped
     }
 
-    // Stored bottom row first; file row r is picture row rows - 1 - r.
+    // Stored bottom row first, file row r being picture row rows - 1 - r; with a
+    // negative height top row first.
     const bool rle = is_rle(recipe);
     for (long r = 0; r < rows; ++r) {
-        const int y = static_cast<int>(rows - 1 - r);
+        const int y = static_cast<int>(recipe.height < 0 ? r : rows - 1 - r);
         if (rle) {
             std::vector<unsigned> pixels;
             for (int x = 0; x < width; ++x) {
@@ -204,9 +210,23 @@ Bytes make_bmp(const BmpRecipe& recipe)
             const unsigned v = recipe.pixel(x, y);
             const auto ux = static_cast<std::size_t>(x);
             switch (recipe.bit_count) {
-            case 8: row[ux] = static_cast<std::uint8_t>(v); break;
-            case 4: row[ux / 2] |= static_cast<std::uint8_t>(ux % 2 == 0 ? (v & 15) << 4 : v & 15); break;
-            case 1: row[ux / 8] |= static_cast<std::uint8_t>((v & 1) << (7 - ux % 8)); break;
+            case 1:
+            case 2:
+            case 4:
+            case 8: {
+                // Leftmost pixel in the byte's high bits.
+                const unsigned per_byte = 8U / recipe.bit_count;
+                const unsigned shift = 8U - recipe.bit_count * (1U + static_cast<unsigned>(ux % per_byte));
+                row[ux / per_byte] |= static_cast<std::uint8_t>((v & ((1U << recipe.bit_count) - 1)) << shift);
+                break;
+            }
+            case 16:
+            case 24:
+            case 32:
+                for (std::size_t i = 0; i < recipe.bit_count / 8U; ++i) {
+                    row[ux * (recipe.bit_count / 8U) + i] = static_cast<std::uint8_t>(v >> (8 * i));
+                }
+                break;
             default: break;  // other depths: the rows' contents do not matter to the tests
             }
         }
@@ -218,6 +238,16 @@ Bytes make_bmp(const BmpRecipe& recipe)
     put_le32(out, 2, static_cast<std::uint32_t>(out.size()));
     put_le32(out, 34, static_cast<std::uint32_t>(out.size() - off_bits));
     return out;
+}
+
+Bytes file_header(std::uint32_t off_bits)
+{
+    BmpRecipe empty;
+    empty.width = 0;
+    empty.height = 0;
+    Bytes header = cut(make_bmp(empty), 14);
+    put_le32(header, 10, off_bits);
+    return header;
 }
 
 Bytes cut(Bytes bytes, std::size_t size)

@@ -52,8 +52,10 @@ struct Colour {
     std::uint8_t blue, green, red, reserved;
 };
 
-// What a BMP file to build looks like.  The pixel function gets the column x and
-// the picture row y counted from the top, and returns the colour index.  With
+// What a BMP file to build looks like: its header fields, and the pixels.  The pixel
+// function gets the column x and the picture row y counted from the top, and returns
+// the colour index, or at 16, 24 and 32 bits the pixel's stored value.  A negative
+// height stores the rows top row first, else they are stored bottom row first.  With
 // compression 1 on 8 bits or 2 on 4 bits the rows are run-length encoded (by
 // rle_row); with any other value they are plain rows, whatever the field says.
 struct BmpRecipe {
@@ -65,10 +67,17 @@ struct BmpRecipe {
     std::uint32_t info_size = 40;                // biSize; the bytes past the 40 known ones are zero
     std::optional<std::vector<Colour>> palette;  // none: a grey ramp of 2^bit_count entries, up to 8 bits
     std::uint32_t gap = 0;                       // bytes between the colour table and the pixels
+    // Bit-field masks (red, green, blue [, alpha]) from file offset 54: inside an
+    // information header of more than 40 bytes, else after it, before the colour table.
+    std::vector<std::uint32_t> masks;
+    std::uint32_t pixels_per_metre = 0;  // biXPelsPerMeter and biYPelsPerMeter
     Pixel pixel = [](int, int) { return 0U; };
 };
 
 Bytes make_bmp(const BmpRecipe& recipe);
+
+// The 14-byte file header of `make_bmp` alone, its bfOffBits set to `off_bits`.
+Bytes file_header(std::uint32_t off_bits);
 
 // One row of indices run-length encoded at 8 or 4 bits, without its end of line:
 // runs where pixels repeat (at 4 bits, where two alternate), literals elsewhere.

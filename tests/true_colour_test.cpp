@@ -60,13 +60,6 @@ unsigned seeded_hash(int x, int y, unsigned seed)
     return v ^ v >> 15;
 }
 
-void put32(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) {
-        b.at(at + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(v >> (8 * i));
-    }
-}
-
 // A channel of 8 bits stored in the field `mask`: round(c * (2^n - 1) / 255) shifted in.
 std::uint32_t field(std::uint8_t c, std::uint32_t mask)
 {
@@ -94,71 +87,31 @@ std::vector<std::uint32_t> masks_of(const Form& f)
 
 Bytes save(const Picture& p, const Form& f)
 {
-    const bool palette = f.bits <= 8;
-    const std::size_t info = f.info_size;
-    const std::size_t after_info = f.masks.empty() || info > 40 ? 0 : 4 * f.masks.size();
-    const std::size_t table = palette ? 4 * (std::size_t{1} << f.bits) : 0;
-    const std::size_t off_bits = 14 + info + after_info + table;
-    Bytes b(off_bits, 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(b, 10, static_cast<std::uint32_t>(off_bits));
-    put32(b, 14, static_cast<std::uint32_t>(info));
-    put32(b, 18, static_cast<std::uint32_t>(p.width));
-    put32(b, 22, static_cast<std::uint32_t>(f.top_down ? -p.height : p.height));
-    b[26] = 1;
-    b[28] = static_cast<std::uint8_t>(f.bits);
-    put32(b, 30, f.compression);
-    for (std::size_t i = 0; i < f.masks.size(); ++i) {
-        put32(b, 54 + 4 * i, f.masks[i]);
-    }
-    if (palette) {
+    test::BmpRecipe recipe;
+    recipe.width = p.width;
+    recipe.height = f.top_down ? -p.height : p.height;
+    recipe.bit_count = f.bits;
+    recipe.compression = f.compression;
+    recipe.info_size = f.info_size;
+    recipe.masks = f.masks;
+    if (f.bits <= 8) {
+        // A full colour table: the picture's colours, then black.
+        std::vector<test::Colour> table(std::size_t{1} << f.bits, test::Colour{0, 0, 0, 0});
         for (std::size_t i = 0; i < p.colours.size(); ++i) {
-            const std::size_t at = off_bits - table + 4 * i;
-            b[at] = p.colours[i].b;
-            b[at + 1] = p.colours[i].g;
-            b[at + 2] = p.colours[i].r;
+            table.at(i) = {p.colours[i].b, p.colours[i].g, p.colours[i].r, 0};
         }
-    }
-    const std::vector<std::uint32_t> m = masks_of(f);
-    const std::size_t stride = test::stride(p.width, f.bits);
-    const bool rle = f.compression == 1 || f.compression == 2;
-    for (int r = 0; r < p.height; ++r) {
-        const int y = f.top_down ? r : p.height - 1 - r;
-        if (rle) {
-            std::vector<unsigned> row;
-            for (int x = 0; x < p.width; ++x) {
-                row.push_back(p.index(x, y));
-            }
-            const Bytes codes = test::rle_row(row, f.bits);
-            b.insert(b.end(), codes.begin(), codes.end());
-            b.insert(b.end(), {0, 0});
-            continue;
-        }
-        Bytes row(stride, 0);
-        for (int x = 0; x < p.width; ++x) {
-            const auto ux = static_cast<std::size_t>(x);
-            if (palette) {
-                const unsigned per_byte = 8U / f.bits;
-                const unsigned shift = 8U - f.bits * (1U + static_cast<unsigned>(ux % per_byte));
-                row[ux / per_byte] |= static_cast<std::uint8_t>(p.index(x, y) << shift);
-                continue;
-            }
+        recipe.palette = std::move(table);
+        recipe.pixel = p.index;
+    } else {
+        recipe.palette = std::vector<test::Colour>{};
+        recipe.pixel = [&p, m = masks_of(f)](int x, int y) {
             const Rgb c = p.at(x, y);
             // An alpha field holds every bit set: opaque.
             const std::uint32_t alpha = m.size() == 4 ? m[3] : 0;
-            const std::uint32_t v = field(c.r, m[0]) | field(c.g, m[1]) | field(c.b, m[2]) | alpha;
-            const std::size_t bytes = f.bits / 8U;
-            for (std::size_t i = 0; i < bytes; ++i) {
-                row[ux * bytes + i] = static_cast<std::uint8_t>(v >> (8 * i));
-            }
-        }
-        b.insert(b.end(), row.begin(), row.end());
+            return field(c.r, m[0]) | field(c.g, m[1]) | field(c.b, m[2]) | alpha;
+        };
     }
-    if (rle) {
-        b.insert(b.end(), {0, 1});
-    }
-    return b;
+    return test::make_bmp(recipe);
 }
 
 // Channel values that every field width used here (5, 6, 8 and 10 bits) stores and
@@ -308,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, EveryForm, testing::ValuesIn(converted()), test:
 // colour-indexed sheet whose index 0 is black.
 TEST(TwoColours, TrueColourSheetIsItsIndexedTwin)
 {
-    const Picture p{512, 544, {{0, 0, 0}, {200, 230, 90}}, [](int x, int y) { return seeded_hash(x / 4, y / 2, 3) % 2; }};
+    const Picture p{
+        512, 544, {{0, 0, 0}, {200, 230, 90}}, [](int x, int y) { return seeded_hash(x / 4, y / 2, 3) % 2; }};
     const Bytes indexed = save(p, {"EightBits", 8});
     test::TempDir dir;
     std::vector<Bytes> files;
@@ -376,7 +330,7 @@ const Refused refusals[] = {
                  cut.push_back(b[i]);
              }
          }
-         put32(cut, 10, 62);
+         test::put_le32(cut, 10, 62);
          return cut;
      },
      damaged},
@@ -403,14 +357,14 @@ const Refused refusals[] = {
     {"HeightMinimumSheet", false,
      [] {
          Bytes b = save(sheet(), {"", 24});
-         put32(b, 22, 0x80000000);
+         test::put_le32(b, 22, 0x80000000);
          return b;
      },
      too_short},
     {"HeightMinimumLogo", true,
      [] {
          Bytes b = save(logo(), {"", 24});
-         put32(b, 22, 0x80000000);
+         test::put_le32(b, 22, 0x80000000);
          return b;
      },
      height_wrong},
@@ -424,7 +378,7 @@ const Refused refusals[] = {
     {"TopDownNeededRowsPastTheEnd", false,
      [] {
          Bytes b = save(sheet(), {"", 8, 0, true});
-         put32(b, 22, static_cast<std::uint32_t>(-100000));
+         test::put_le32(b, 22, static_cast<std::uint32_t>(-100000));
          return b;
      },
      read_failed},
@@ -474,7 +428,7 @@ TEST(TopDown, RowsAboveAreSeekedOver)
     const Bytes needed(file.begin() + static_cast<long>(off_bits + (p.height - 544) * stride), file.end());
     for (const bool whole : {true, false}) {
         Bytes head(file.begin(), file.begin() + static_cast<long>(off_bits));
-        put32(head, 22, static_cast<std::uint32_t>(-static_cast<std::int64_t>(above + 544)));
+        test::put_le32(head, 22, static_cast<std::uint32_t>(-static_cast<std::int64_t>(above + 544)));
         test::write_file(dir / "sheet.bmp", head);
         fs::resize_file(dir / "sheet.bmp", off_bits + above * stride);
         {
@@ -541,7 +495,7 @@ TEST(Transparency, SkyOfALogoIsWhite)
         for (int x = 0; x < 264; ++x) {
             const std::size_t at = off_bits + static_cast<std::size_t>(r * 264 + x) * 4;
             if (y < sky) {
-                put32(b, at, 0);  // transparent black
+                test::put_le32(b, at, 0);  // transparent black
             } else {
                 b[at + 3] = 255;
             }
