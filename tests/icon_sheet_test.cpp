@@ -18,8 +18,8 @@ using test::cut;
 using test::make_bmp;
 using test::Refusal;
 
+using test::scattered_index;
 using test::sheet;
-using test::speckled_index;
 
 constexpr std::size_t off_bits = 14 + 40 + 1024;
 
@@ -160,7 +160,7 @@ TEST(Accepted, OnlyTheUsedRegionsMatter)
     // Two sheets that differ only outside the two used regions give the same files.
     BmpRecipe plain = sheet(700, 600);
     BmpRecipe busy = plain;
-    busy.pixel = [](int x, int y) { return test::icon_bit(x, y - (600 - 544)) ? speckled_index(x, y) : 0U; };
+    busy.pixel = [](int x, int y) { return test::icon_bit(x, y - (600 - 544)) ? scattered_index(x, y) : 0U; };
     const test::ReaderRun a = test::read_sheet(make_bmp(plain));
     const test::ReaderRun b = test::read_sheet(make_bmp(busy));
     ASSERT_EQ(a.result, 0);

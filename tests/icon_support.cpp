@@ -7,7 +7,7 @@
 
 namespace test {
 
-unsigned speckled_index(int x, int y)
+unsigned scattered_index(int x, int y)
 {
     unsigned h = static_cast<unsigned>(x) * 73856093U ^ static_cast<unsigned>(y) * 19349663U;
     h ^= h >> 13;
@@ -21,7 +21,7 @@ BmpRecipe sheet(int width, int height)
     BmpRecipe recipe;
     recipe.width = width;
     recipe.height = height;
-    recipe.pixel = speckled_index;
+    recipe.pixel = scattered_index;
     return recipe;
 }
 

@@ -11,9 +11,9 @@ namespace test {
 
 // A colour index scattered from pixel to pixel: 0 at about a third of the pixels,
 // else 1 to 255.
-unsigned speckled_index(int x, int y);
+unsigned scattered_index(int x, int y);
 
-// A sheet of `speckled_index`, 8 bits a pixel with a full colour table.
+// A sheet of `scattered_index`, 8 bits a pixel with a full colour table.
 BmpRecipe sheet(int width = 512, int height = 544);
 
 struct ReaderRun {
