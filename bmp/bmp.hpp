@@ -247,6 +247,76 @@ constexpr std::int32_t row_count(std::int32_t biHeight)
     return biHeight < 0 ? -biHeight : biHeight;
 }
 
+// What the headers say, read once from the row buffer that read_headers filled:
+// every reader and the page take the picture's fields from here.
+struct Header {
+    std::uint32_t info_size = 0;     // biSize
+    std::int32_t width = 0;          // biWidth
+    std::int32_t stored_height = 0;  // biHeight as stored: negative when top row first
+    std::int32_t rows = 0;           // row_count(biHeight)
+    bool top_down = false;
+    std::uint16_t bit_count = 0;
+    std::uint32_t compression = 0;   // biCompression
+    std::optional<Coding> coding;    // nothing for a depth or coding not supported
+    Masks stored_masks;              // the colour masks at file offsets 54, 58, 62, for telling
+    std::optional<Masks> masks;      // channel_masks of true colour; none for colour indices
+    std::size_t colour_table = 0;    // where the colour table starts in the header area
+    std::size_t colour_entries = 0;  // its whole entries there (past the buffer none is kept)
+    std::uint32_t pixels_at = 0;     // bfOffBits: where the pixel data starts
+};
+
+// The fields of the headers in `buffer`, whose header area ends where the pixels
+// begin, at file offset `off_bits` (at least file_header_size).
+constexpr Header header_of(const RowBuffer& buffer, std::uint32_t off_bits)
+{
+    assert(off_bits >= file_header_size);
+    Header h;
+    h.info_size = le32<offset::biSize>(buffer);
+    h.width = le32_signed<offset::biWidth>(buffer);
+    h.stored_height = le32_signed<offset::biHeight>(buffer);
+    h.rows = row_count(h.stored_height);
+    h.top_down = is_top_down(h.stored_height);
+    h.bit_count = le16<offset::biBitCount>(buffer);
+    h.compression = le32<offset::biCompression>(buffer);
+    h.stored_masks = {le32<offset::red_mask>(buffer), le32<offset::green_mask>(buffer),
+                      le32<offset::blue_mask>(buffer)};
+    if (is_supported_depth(h.bit_count)) {
+        h.coding = pixel_coding(h.bit_count, h.compression);
+        if (!is_palette_depth(h.bit_count)) {
+            h.masks = channel_masks(buffer, h.bit_count, h.compression);
+        }
+    }
+    const std::size_t header_area = off_bits - file_header_size;
+    h.colour_table = colour_table_at(buffer, header_area);
+    const std::size_t end = std::min(header_area, buffer.size());
+    h.colour_entries = end > h.colour_table ? (end - h.colour_table) / 4 : 0;
+    h.pixels_at = off_bits;
+    return h;
+}
+
+// The information-header sizes BMP writers use: the core header, the short OS/2 one,
+// the plain one, the two with masks, OS/2's long one, and versions 4 and 5.
+inline constexpr std::array<std::uint32_t, 8> header_sizes{core_header_size, 16, 40, 52, 56, 64, 108, 124};
+
+// Whether a file of `size` bytes whose first bytes are `first` starts as a BMP any
+// writer makes: "BM", an information header of a known size, and pixels that begin
+// after it and within the file.
+constexpr bool looks_like_bmp(std::span<const unsigned char> first, std::uintmax_t size)
+{
+    constexpr std::size_t least = file_header_size + 4;  // the file header and the information header's size
+    if (size < least || first.size() < least || first[0] != 'B' || first[1] != 'M') {
+        return false;
+    }
+    const auto le32_at = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(first[at]) | static_cast<std::uint32_t>(first[at + 1]) << 8 |
+               static_cast<std::uint32_t>(first[at + 2]) << 16 | static_cast<std::uint32_t>(first[at + 3]) << 24;
+    };
+    const std::uint32_t off_bits = le32_at(offset::bfOffBits);
+    const std::uint32_t header = le32_at(file_header_size + offset::biSize);
+    const bool known = std::find(header_sizes.begin(), header_sizes.end(), header) != header_sizes.end();
+    return known && off_bits >= file_header_size + header && off_bits <= size;
+}
+
 enum class HeaderResult { ok, file_header_short, not_bmp, header_area_short };
 
 // What a reader tells of headers that came short.

@@ -26,13 +26,18 @@ struct HeaderMessages {
     const text::Message& damaged;            // masks that do not hold, run-length rows top down
 };
 
-// What the headers say of the stored pixels, once they have passed.
+// What the headers say of the stored pixels, once they have passed (bmp::Header).
 struct Depth {
+    std::uint32_t info_size;  // biSize
+    std::int32_t width;
+    std::int32_t height;  // rows, whichever way they are stored
     std::uint16_t bit_count;
     bmp::Coding coding;
     std::uint32_t off_bits;  // where the pixel data starts: the header area ends there
     bmp::Masks masks;        // true colour only
     bool top_down;
+    std::size_t colour_table;                   // where the colour table starts in the header area
+    std::size_t colour_entries;                 // its whole entries there
     std::optional<std::uintmax_t> pixel_bytes;  // from the first row to the end of a regular file
 };
 
@@ -60,48 +65,49 @@ inline std::optional<Depth> read_headers(std::FILE* input, const char* name, std
         details::header_area_short(name, facts.off_bits, file_size, facts.read);
         return std::nullopt;
     }
+    const bmp::Header header = bmp::header_of(buffer, facts.off_bits);
     // The core header keeps its fields at other places, in fewer bytes.
-    if (bmp::le32<bmp::offset::biSize>(buffer) == bmp::core_header_size) {
+    if (header.info_size == bmp::core_header_size) {
         console::print_message(say.depth_unsupported);
         details::core_header(name);
         return std::nullopt;
     }
-    const std::uint16_t bit_count = bmp::le16<bmp::offset::biBitCount>(buffer);
-    if (!bmp::is_supported_depth(bit_count)) {
+    if (!bmp::is_supported_depth(header.bit_count)) {
         console::print_message(say.depth_unsupported);
-        details::bit_count(name, bit_count);
+        details::bit_count(name, header.bit_count);
         return std::nullopt;
     }
-    const std::uint32_t compression = bmp::le32<bmp::offset::biCompression>(buffer);
-    const std::optional<bmp::Coding> coding = bmp::pixel_coding(bit_count, compression);
-    if (!coding) {
+    if (!header.coding) {
         console::print_message(say.compressed);
-        details::coding(name, bit_count, compression);
+        details::coding(name, header.bit_count, header.compression);
         return std::nullopt;
     }
-    std::optional<bmp::Masks> masks = bmp::Masks{};
-    if (!bmp::is_palette_depth(bit_count)) {
-        masks = bmp::channel_masks(buffer, bit_count, compression);
-    }
-    if (!masks) {
+    const bool palette = bmp::is_palette_depth(header.bit_count);
+    if (!palette && !header.masks) {
         console::print_message(say.damaged);
-        details::masks_damaged(name,
-                               {bmp::le32<bmp::offset::red_mask>(buffer), bmp::le32<bmp::offset::green_mask>(buffer),
-                                bmp::le32<bmp::offset::blue_mask>(buffer)},
-                               bit_count);
+        details::masks_damaged(name, header.stored_masks, header.bit_count);
         return std::nullopt;
     }
-    const bool top_down = bmp::is_top_down(bmp::le32_signed<bmp::offset::biHeight>(buffer));
-    if (top_down && *coding != bmp::Coding::plain) {
+    if (header.top_down && *header.coding != bmp::Coding::plain) {
         console::print_message(say.damaged);
-        details::top_down_coded(name, compression);
+        details::top_down_coded(name, header.compression);
         return std::nullopt;
     }
     std::optional<std::uintmax_t> pixel_bytes;
     if (file_size) {
-        pixel_bytes = *file_size - facts.off_bits;  // read_headers has found bfOffBits inside the file
+        pixel_bytes = *file_size - header.pixels_at;  // read_headers has found bfOffBits inside the file
     }
-    return Depth{bit_count, *coding, facts.off_bits, *masks, top_down, pixel_bytes};
+    return Depth{header.info_size,
+                 header.width,
+                 header.rows,
+                 header.bit_count,
+                 *header.coding,
+                 header.pixels_at,
+                 palette ? bmp::Masks{} : *header.masks,
+                 header.top_down,
+                 header.colour_table,
+                 header.colour_entries,
+                 pixel_bytes};
 }
 
 // The program's own texts for the two ways a row can fail.

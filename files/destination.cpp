@@ -16,30 +16,6 @@ namespace destination {
 
 namespace {
 
-// The information-header sizes BMP writers use: the core header, the short OS/2 one,
-// the plain one, the two with masks, OS/2's long one, and versions 4 and 5.
-constexpr std::array<std::uint32_t, 8> header_sizes{bmp::core_header_size, 16, 40, 52, 56, 64, 108, 124};
-
-constexpr std::size_t bmp_least = 18;  // the file header and the information header's size
-
-bool is_bmp(std::span<const unsigned char> first, std::uintmax_t size)
-{
-    if (size < bmp_least || first.size() < bmp_least || first[0] != 'B' || first[1] != 'M') {
-        return false;
-    }
-    const auto le32 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(first[at]) | static_cast<std::uint32_t>(first[at + 1]) << 8 |
-               static_cast<std::uint32_t>(first[at + 2]) << 16 | static_cast<std::uint32_t>(first[at + 3]) << 24;
-    };
-    const std::uint32_t off_bits = le32(bmp::offset::bfOffBits);
-    const std::uint32_t header = le32(bmp::file_header_size);  // the information header's size comes first
-    bool known = false;
-    for (const std::uint32_t h : header_sizes) {
-        known = known || h == header;
-    }
-    return known && off_bits >= bmp::file_header_size + header && off_bits <= size;
-}
-
 // The PNG signature, then the first chunk: 13 bytes of IHDR.
 constexpr std::string_view png_header_chunk{"\0\0\0\x0DIHDR", 8};
 
@@ -54,7 +30,7 @@ bool is_png(std::span<const unsigned char> first)
 
 bool is_picture(std::span<const unsigned char> first, std::uintmax_t size)
 {
-    return is_bmp(first, size) || is_png(first);
+    return bmp::looks_like_bmp(first, size) || is_png(first);
 }
 
 int refuse_to_replace(const char* path, const Guard& guard)

@@ -77,17 +77,13 @@ void keep_first(int& kept_y, std::size_t& kept_x, int y, std::size_t x)
     }
 }
 
-// The entries of the colour table that lie in the header area (`header_area` bytes
-// in row_buffer): after the information header and, on a 40-byte one, the masks of
-// bit fields.
-void keep_colours(std::uint32_t header_area)
+// The entries of the colour table that lie in the header area in row_buffer.
+void keep_colours(const bmp_report::Depth& depth)
 {
-    const std::size_t table = bmp::colour_table_at(row_buffer, header_area);
-    const std::size_t end = std::min<std::size_t>(header_area, row_buffer.size());
-    facts.colour_count = 0;
-    while (facts.colour_count < facts.colours.size() && table + 4 * facts.colour_count + 4 <= end) {
-        const unsigned char* entry = row_buffer.data() + table + 4 * facts.colour_count;  // blue, green, red
-        facts.colours[facts.colour_count++] = {entry[2], entry[1], entry[0]};
+    facts.colour_count = std::min(depth.colour_entries, facts.colours.size());
+    for (std::size_t i = 0; i < facts.colour_count; ++i) {
+        const unsigned char* entry = row_buffer.data() + depth.colour_table + 4 * i;  // blue, green, red
+        facts.colours[i] = {entry[2], entry[1], entry[0]};
     }
 }
 
@@ -378,8 +374,8 @@ int read_icon_sheet(std::FILE* sheet, std::optional<unsigned> threshold)
     if (!depth) {
         return 1;
     }
-    const std::int32_t width = bmp::le32_signed<bmp::offset::biWidth>(row_buffer);
-    const std::int32_t height = bmp::row_count(bmp::le32_signed<bmp::offset::biHeight>(row_buffer));
+    const std::int32_t width = depth->width;
+    const std::int32_t height = depth->height;
     if (!size_holds(width, height)) {
         return 1;
     }
@@ -388,7 +384,7 @@ int read_icon_sheet(std::FILE* sheet, std::optional<unsigned> threshold)
     facts.threshold = threshold.value_or(bmp::default_threshold);
     const std::uint32_t limit = bmp::ink_limit(facts.threshold);
     if (!facts.true_colour) {
-        keep_colours(depth->off_bits - static_cast<std::uint32_t>(bmp::file_header_size));
+        keep_colours(*depth);
         for (std::size_t i = 0; i < facts.ink_of.size(); ++i) {
             facts.ink_of[i] = luma(i) < limit ? 0 : 1;
             facts.dark[i] = luma(i) < limit;

@@ -375,19 +375,18 @@ int read_logo_picture(std::FILE* picture)
     if (!depth) {
         return 1;
     }
-    const std::int32_t width = bmp::le32_signed<bmp::offset::biWidth>(row_buffer);
-    const std::int32_t height = bmp::row_count(bmp::le32_signed<bmp::offset::biHeight>(row_buffer));
+    const std::int32_t width = depth->width;
+    const std::int32_t height = depth->height;
     if (width != picture_width || height != picture_height) {
         tell_size(width, height);
         return refuse(width != picture_width ? msg::width_wrong : msg::height_wrong);
     }
     const bool true_colour = !bmp::is_palette_depth(depth->bit_count);
-    const std::size_t colour_table =
-        bmp::colour_table_at(row_buffer, depth->off_bits - static_cast<std::uint32_t>(bmp::file_header_size));
+    const std::size_t colour_table = depth->colour_table;
     if (!true_colour && colour_table > max_bi_size) {
         diagnostics::line(diagnostics::Kind::detail, input_path,
                           "an information header of %lu bytes; a logo's colour table must start within %u bytes",
-                          static_cast<unsigned long>(bmp::le32<bmp::offset::biSize>(row_buffer)), max_bi_size);
+                          static_cast<unsigned long>(depth->info_size), max_bi_size);
         return refuse(msg::not_bmp);
     }
 

@@ -77,6 +77,10 @@ enum class Fault {
     out_of_memory,
 };
 
+// Reads only the signature and the first chunk, IHDR, of the file's first bytes: its
+// size and depth, for telling what a file is before reading it whole.
+Fault read_size(std::span<const unsigned char> first, Header& header);
+
 // Walks every chunk of `file` up to IEND, testing the structure and the checksums,
 // and reads IHDR and PLTE into `header`.  Fault::none when the file may be decoded.
 Fault read_header(std::span<const unsigned char> file, Header& header);

@@ -125,6 +125,28 @@ Fault walk_chunks(std::span<const unsigned char> file, Header& header, ChunkPlac
     }
 }
 
+Fault read_size(std::span<const unsigned char> first, Header& header)
+{
+    header = {};
+    if (!has_signature(first)) {
+        return Fault::not_png;
+    }
+    // Length, type, 13 bytes of data, CRC.
+    constexpr std::size_t ihdr_chunk = 4 + 4 + 13 + 4;
+    const std::size_t at = signature.size();
+    if (first.size() - at < ihdr_chunk) {
+        return Fault::truncated;
+    }
+    const std::span<const unsigned char> typed = first.subspan(at + 4, 4 + 13);
+    if (be32(first.data() + at) != 13 || be32(typed.data()) != chunk_type("IHDR")) {
+        return Fault::no_header;
+    }
+    if (crc_end(crc_update(crc_start, typed)) != be32(typed.data() + typed.size())) {
+        return Fault::bad_checksum;
+    }
+    return read_ihdr(typed.data() + 4, header);
+}
+
 Fault read_header(std::span<const unsigned char> file, Header& header)
 {
     ChunkPlaces places;

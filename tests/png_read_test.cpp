@@ -234,6 +234,13 @@ TEST_P(Written, DecodesAsLibpngReadsIt)
     EXPECT_EQ(header.interlaced, m.interlaced);
     EXPECT_EQ(header.width, unsigned{width});
     EXPECT_EQ(header.height, unsigned{height});
+    // Its size from the first chunk alone, as the page tells what a file is.
+    png::Header first;
+    const Bytes signature_and_header(file.begin(), file.begin() + 8 + 25);
+    ASSERT_EQ(png::read_size(signature_and_header, first), png::Fault::none);
+    EXPECT_EQ(first.width, header.width);
+    EXPECT_EQ(first.height, header.height);
+    EXPECT_EQ(png::read_size(Bytes(file.begin(), file.begin() + 8 + 24), first), png::Fault::truncated);
 
     Bytes rgba;
     ASSERT_EQ(decode(file, &rgba), png::Fault::none);
@@ -383,6 +390,12 @@ TEST_F(Hostile, AWrongChecksumInAnyChunkIsRefused)
             Bytes bad = file;
             bad.at(flipped) ^= 0x10;
             EXPECT_EQ(decode(bad), png::Fault::bad_checksum) << c.type << " changed at " << flipped;
+            // The size is read from IHDR alone, whose type no longer reads IHDR when changed.
+            const png::Fault of_size = c.at != 8             ? png::Fault::none
+                                       : flipped == c.at + 4 ? png::Fault::no_header
+                                                             : png::Fault::bad_checksum;
+            png::Header header;
+            EXPECT_EQ(png::read_size(bad, header), of_size) << c.type << " changed at " << flipped;
         }
     }
 }

@@ -3,7 +3,7 @@
 // error, their output files as the host will show them, and the downloads; a refused
 // picture as the browser draws it.
 import { detailsList } from "./details.js";
-import { bmpFields, colourEntry, colourHex, kindOf, kinds } from "./files.js";
+import { colourEntry, colourHex, kindOf, kinds } from "./files.js";
 import { chooseFiles, convert, loadPrograms } from "./programs.js";
 
 const statusLine = document.getElementById("status");
@@ -187,11 +187,12 @@ function swatch(colour, label, note) {
   );
 }
 
-// The 16 colours of a 16-colour BMP that lgo2bmp drew: its colour table.
-function paletteBlock(bmp) {
+// The 16 colours of a 16-colour BMP that lgo2bmp drew: its colour table (`header`, as
+// the worker read it).
+function paletteBlock(header) {
   const entries = [];
   for (let index = 0; index < facts.logo.colours; ++index) {
-    const colour = colourEntry(bmp, index);
+    const colour = colourEntry(header, index);
     if (colour !== null) {
       entries.push(swatch(colour, `${index}:`));
     }
@@ -224,7 +225,7 @@ function downloadsBlock(files) {
 // What the ink rule means for this sheet: the colour index 0 has in its table, or the
 // threshold it was read with.  Whether the sheet looks blank, solid or inverted is
 // bmp2icn's to say, under its messages.
-function inkBlock(bytes, threshold) {
+function inkBlock(header, threshold) {
   if (threshold !== "") {
     return el(
       "div",
@@ -250,7 +251,7 @@ function inkBlock(bytes, threshold) {
         "every other index becomes white. The colours themselves play no part.",
     ),
   );
-  const ink = colourEntry(bytes, 0);
+  const ink = colourEntry(header, 0);
   block.append(
     ink === null
       ? el("p", {}, "The file holds no colour for index 0.")
@@ -280,11 +281,12 @@ async function pictureAsDrawn(file) {
 // ---- Conversions -----------------------------------------------------------------
 
 function describeBmp(file) {
-  const fields = bmpFields(file.head);
-  if (fields === null) {
+  const { header } = file;
+  if (header === null) {
     return `${bytesText(file.size)}, not a BMP`;
   }
-  return `${fields.bitCount}-bit BMP, ${fields.width} × ${fields.height} pixels, ${bytesText(file.size)}`;
+  const format = header.kind === "png" ? "PNG" : "BMP";
+  return `${header.bitCount}-bit ${format}, ${header.width} × ${header.height} pixels, ${bytesText(file.size)}`;
 }
 
 function card(title, ...content) {
@@ -312,12 +314,12 @@ function iconsShown(bmp) {
   ];
 }
 
-function logoShown(bmp) {
+function logoShown(bmp, header) {
   return [
     el("h4", {}, "The logo as the host shows it"),
     el("p", {}, "Drawn from the logo file by lgo2bmp, with its 16 colours."),
     pictureViews(bmp, facts.logo.width, facts.logo.height, logoDescription, { scale: 3 }),
-    paletteBlock(bmp),
+    paletteBlock(header),
   ];
 }
 
@@ -368,6 +370,7 @@ function drawn(drawing, run) {
       shown: drawing.picture,
     }),
     bmp: run.outputs.get(drawing.picture),
+    header: run.headers.get(drawing.picture),
   };
 }
 
@@ -395,12 +398,12 @@ async function convertPicture(converter, file, threshold) {
   }
   result.append(messages, downloadsBlock(run.outputs));
   if (converter.more) {
-    result.append(converter.more(file.head, threshold));
+    result.append(converter.more(file.header, threshold));
   }
   const drawRun = await drawnToo;
   if (drawRun) {
-    const { messages, bmp } = drawn(drawing, drawRun);
-    result.append(...(bmp ? drawing.shown(bmp) : [messages]));
+    const { messages, bmp, header } = drawn(drawing, drawRun);
+    result.append(...(bmp ? drawing.shown(bmp, header) : [messages]));
   }
   return result;
 }
@@ -412,7 +415,7 @@ async function drawHostFiles(drawing, chosen) {
   const inputs = Object.fromEntries(given.map((key) => [facts.files[key].name, chosen[key].input]));
   const request = drawRequest(drawing);
   const run = await convert(request.program, request.args, inputs)[0];
-  const { messages, bmp } = drawn(drawing, run);
+  const { messages, bmp, header } = drawn(drawing, run);
   const result = card([drawing.title, names(...given.map((key) => chosen[key]))], messages);
   if (given.length < drawing.reads.length) {
     result.append(
@@ -424,7 +427,7 @@ async function drawHostFiles(drawing, chosen) {
     );
   }
   if (bmp) {
-    result.append(downloadsBlock(run.outputs), ...drawing.shown(bmp));
+    result.append(downloadsBlock(run.outputs), ...drawing.shown(bmp, header));
   }
   return result;
 }
@@ -459,10 +462,6 @@ function planJobs(files) {
   return jobs;
 }
 
-// How much of the start of a chosen file the page reads itself: the headers and the
-// colour table, with room to spare.
-const headBytes = 65536;
-
 // `fileList`: Files.  The time from here to the downloads offered is measured as
 // "conversion" (performance.measure), for the benchmark.
 async function convertFiles(fileList) {
@@ -475,12 +474,12 @@ async function convertFiles(fileList) {
   setStatus("busy", "Converting…");
   const cards = [];
   try {
-    const heads = await chooseFiles(fileList, headBytes);
+    const headers = await chooseFiles(fileList);
     const files = fileList.map((file, i) => ({
       name: file.name,
       size: file.size,
       blob: file,
-      head: heads[i],
+      header: headers[i],
       input: { chosen: i },
     }));
     input.value = ""; // so that choosing the same file again, after an edit, converts it again

@@ -2,9 +2,9 @@
 // and run in a Worker (worker.js), so that the page stays responsive on a large sheet.
 // Each run is one fresh run of a program's main: the bytes it writes are the bytes the
 // command line writes, and what it says on standard error is what a terminal shows.
-// The page itself writes no format and judges no picture; of a BMP it reads only the
-// headers and the colour table (files.js), to tell which program a file is for and to
-// show its colours.
+// The page itself writes no format, judges no picture and reads no header: what a
+// file's headers say (its size, depth and colour table) the worker asks of the
+// programs' own header readers, to tell which program a file is for and to show its colours.
 const worker = new Worker(new URL("./worker.js", import.meta.url), { type: "module" });
 const waiting = new Map();
 let lastRequest = 0;
@@ -50,9 +50,10 @@ export async function loadPrograms() {
 }
 
 // Hands the worker a choice of files (Blobs), which the conversions then name by their
-// number in it; returns the first `bytes` bytes of each, as Uint8Arrays.
-export function chooseFiles(files, bytes) {
-  return ask({ type: "choose", files, bytes })[0];
+// number in it; returns what the headers of each say ({kind, width, height, bitCount,
+// colours}, or null for a file that is neither a BMP nor a PNG).
+export function chooseFiles(files) {
+  return ask({ type: "choose", files })[0];
 }
 
 // Runs `program args...` on `inputs` (path -> {chosen: a file's number in the last

@@ -10,11 +10,13 @@ import bmp2icn from "./bmp2icn.js";
 import bmp2lgo from "./bmp2lgo.js";
 import icn2bmp from "./icn2bmp.js";
 import lgo2bmp from "./lgo2bmp.js";
+import pictureHeader from "./picture_header.js";
 
 const factories = { bmp2icn, icn2bmp, bmp2lgo, lgo2bmp };
 const compiled = new Map();
 const ahead = new Map();
 const utf8 = new TextDecoder("utf-8");
+let headerReader = null; // picture_header's instance, made once
 
 // The folder a program runs in (it reads and writes its fixed file names here), and
 // where the chosen files are seen.
@@ -115,8 +117,29 @@ async function load() {
       compiled.set(name, await WebAssembly.compileStreaming(response));
     }),
   );
+  headerReader = await pictureHeader();
   makeAhead();
   await Promise.all(ahead.values());
+}
+
+// What the programs' header readers tell of a file from its first bytes: {kind ("bmp"
+// or "png"), width, height (a BMP's as stored), bitCount, colours (its colour table,
+// each {red, green, blue})}, or null when it is neither picture.
+function headerOf(bytes) {
+  const reader = headerReader;
+  const length = Math.min(bytes.length, reader._head_size());
+  reader.HEAPU8.set(bytes.subarray(0, length), reader._head_bytes());
+  const at = reader._read_head(length) / 4;
+  const [kind, width, height, bitCount, count] = reader.HEAP32.subarray(at, at + 5);
+  if (kind === 0) {
+    return null;
+  }
+  const colours = [...reader.HEAPU32.subarray(at + 5, at + 5 + count)].map((c) => ({
+    red: (c >> 16) & 0xff,
+    green: (c >> 8) & 0xff,
+    blue: c & 0xff,
+  }));
+  return { kind: kind === 1 ? "bmp" : "png", width, height, bitCount, colours };
 }
 
 // Runs `name args...` on `inputs` (path -> data).  A chosen file ({chosen: its number})
@@ -162,12 +185,14 @@ function finish({ instance, printed, said }, args, inputs) {
   const fs = instance.FS;
   instance.callMain(args);
   const outputs = new Map();
+  const headers = new Map();
   for (const file of fs.readdir(workDir)) {
     if (file !== "." && file !== ".." && !(file in inputs)) {
       outputs.set(file, fs.readFile(file));
+      headers.set(file, headerOf(outputs.get(file)));
     }
   }
-  return { printed: new Uint8Array(printed), stderr: utf8.decode(new Uint8Array(said)), outputs };
+  return { printed: new Uint8Array(printed), stderr: utf8.decode(new Uint8Array(said)), outputs, headers };
 }
 
 // A run's answer, handing over the buffers of what the program printed and wrote.
@@ -191,8 +216,8 @@ async function convert({ program, args, inputs, drawing }, answer) {
 
 // A new choice of files: each one's first slice read (here, where a read waits for
 // its bytes, faster than the page's own asynchronous read of a File) and kept for the
-// programs; the first `bytes` bytes of each, copied, for the page.
-function choose({ files, bytes }) {
+// programs; what its headers say (headerOf), for the page.
+function choose({ files }) {
   const reader = new FileReaderSync();
   chosen = files.map((file) => {
     try {
@@ -204,7 +229,7 @@ function choose({ files, bytes }) {
       );
     }
   });
-  return chosen.map(({ slice }) => slice.slice(0, bytes));
+  return chosen.map(({ slice }) => headerOf(slice));
 }
 
 // Each request {id, type, ...} is answered in parts, {id, part, value} (a conversion in
@@ -217,11 +242,7 @@ self.addEventListener("message", async ({ data: request }) => {
       await load();
       answer(null);
     } else if (request.type === "choose") {
-      const read = choose(request);
-      answer(
-        read,
-        read.map((head) => head.buffer),
-      );
+      answer(choose(request));
     } else {
       await convert(request, answer);
     }

@@ -48,14 +48,15 @@ const expectedSums = new Map(
 
 const le32 = (bytes, at) => bytes.readUInt32LE(at);
 
-// The native bmp2icn run with `args` on the picture in a folder of its own: what it
-// wrote on standard error, and the files it left beside the picture, by name.
-function nativeBmp2icn(args, name, bytes) {
+// The native `program` (in its folder `room` of the build) run with `args` on the
+// picture in a folder of its own: what it wrote on standard error, and the files it
+// left beside the picture, by name.
+function nativeRun(room, program, args, name, bytes) {
   const folder = mkdtempSync(path.join(tmpdir(), "site-test-"));
   try {
     writeFileSync(path.join(folder, name), bytes);
-    const run = spawnSync(path.join(nativeDir, "icon/bmp2icn"), [...args, name], { cwd: folder, encoding: "latin1" });
-    assert.equal(run.error, undefined, `the native bmp2icn did not run: ${run.error}`);
+    const run = spawnSync(path.join(nativeDir, room, program), [...args, name], { cwd: folder, encoding: "latin1" });
+    assert.equal(run.error, undefined, `the native ${program} did not run: ${run.error}`);
     const files = new Map(
       readdirSync(folder)
         .filter((file) => file !== name)
@@ -66,6 +67,8 @@ function nativeBmp2icn(args, name, bytes) {
     rmSync(folder, { recursive: true, force: true });
   }
 }
+
+const nativeBmp2icn = (args, name, bytes) => nativeRun("icon", "bmp2icn", args, name, bytes);
 
 // Colour-table entry i of a BMP with a 40-byte (or longer) header, as "#rrggbb".
 function tableColour(bmp, i) {
@@ -110,9 +113,10 @@ function swapIndices(sheet, a, b) {
   return copy;
 }
 
-// A PNG of `width` x `height` grey pixels, written here by its own format: the
-// signature, then IHDR, IDAT (zlib of each row after a filter byte of 0) and IEND,
-// each chunk as length, type, data and the CRC-32 of type and data.
+// A PNG of `width` x `height` grey pixels (each `grey(x, y)`, 0x80 unless told),
+// written here by its own format: the signature, then IHDR, IDAT (zlib of each row
+// after a filter byte of 0) and IEND, each chunk as length, type, data and the CRC-32
+// of type and data.
 function crc32(bytes) {
   let crc = 0xffffffff;
   for (const byte of bytes) {
@@ -124,7 +128,7 @@ function crc32(bytes) {
   return (crc ^ 0xffffffff) >>> 0;
 }
 
-function png(width, height) {
+function png(width, height, grey = () => 0x80) {
   const chunk = (type, data) => {
     const body = Buffer.concat([Buffer.from(type, "ascii"), data]);
     const length = Buffer.alloc(4);
@@ -137,9 +141,11 @@ function png(width, height) {
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
   header[8] = 8; // bits a sample; colour type 0 (grey), the rest 0
-  const rows = Buffer.alloc((width + 1) * height, 0x80);
+  const rows = Buffer.alloc((width + 1) * height);
   for (let y = 0; y < height; ++y) {
-    rows[y * (width + 1)] = 0;
+    for (let x = 0; x < width; ++x) {
+      rows[y * (width + 1) + 1 + x] = grey(x, y);
+    }
   }
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
@@ -313,6 +319,30 @@ describe("the converters' page", () => {
       [264, 115],
     ]);
     assertSums(await downloadAll(), ["qel_sys4.lgo"]);
+  });
+
+  // The page picks the program by the picture's size, a PNG's from its IHDR: a logo-sized
+  // PNG goes to bmp2lgo, whatever it is named.
+  test("a PNG logo picture gives the native bmp2lgo's logo file", async () => {
+    const picture = png(264, 115, (x, y) => [0x00, 0x55, 0xaa, 0xff][((x >> 3) + (y >> 2)) % 4]);
+    const native = nativeRun("logo", "bmp2lgo", [], "logo.png", picture);
+    assert.deepEqual([...native.files.keys()], ["qel_sys4.lgo"]);
+    await choose([{ name: "logo.png", bytes: picture }]);
+
+    assert.deepEqual(await page.$$eval("#results h3", (titles) => titles.map((t) => t.textContent)), [
+      "Logo picture logo.png",
+    ]);
+    assert.equal(
+      await page.textContent("#results .result > p"),
+      `8-bit PNG, 264 × 115 pixels, ${picture.length.toLocaleString("en")} bytes`,
+    );
+    assert.deepEqual((await messageRows()).at(-1), ["正常終了", "finished normally"]);
+    const files = await downloadAll();
+    assert.deepEqual(
+      files.map((file) => file.name),
+      ["qel_sys4.lgo"],
+    );
+    assert.ok(files[0].bytes.equals(native.files.get("qel_sys4.lgo")), "the page's logo file differs from bmp2lgo's");
   });
 
   test("the host's files give back the command line's pictures, by name or by extension and size", async () => {
