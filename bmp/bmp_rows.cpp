@@ -162,6 +162,29 @@ bool RowDecoder::fill(std::size_t bytes)
     return have >= bytes;
 }
 
+const unsigned char* RowDecoder::stored_row()
+{
+    if (!fill(stride_)) {
+        used_ = end_;
+        return nullptr;
+    }
+    const unsigned char* row = block_.data() + used_;
+    used_ += stride_;
+    return row;
+}
+
+RowResult RowDecoder::next_packed_row(std::span<unsigned char> packed)
+{
+    assert(is_palette_depth(static_cast<unsigned>(format_.bit_count)) && format_.coding == Coding::plain);
+    assert(packed.size() >= stride_);
+    const unsigned char* row = stored_row();
+    if (row == nullptr) {
+        return RowResult::short_read;
+    }
+    std::memcpy(packed.data(), row, stride_);
+    return RowResult::ok;
+}
+
 RowResult RowDecoder::next_row(std::span<unsigned char> indices)
 {
     if (!is_palette_depth(static_cast<unsigned>(format_.bit_count))) {
@@ -171,12 +194,10 @@ RowResult RowDecoder::next_row(std::span<unsigned char> indices)
     if (format_.coding != Coding::plain) {
         return next_encoded_row(indices);
     }
-    if (!fill(stride_)) {
-        used_ = end_;
+    const unsigned char* row = stored_row();
+    if (row == nullptr) {
         return RowResult::short_read;
     }
-    const unsigned char* row = block_.data() + used_;
-    used_ += stride_;
     // Whole packed bytes up to the last column: within the stored row, L indices.
     const auto bits = static_cast<std::size_t>(format_.bit_count);
     const std::size_t bytes = (columns_ * bits + 7) / 8;
@@ -259,12 +280,10 @@ template <class Put, class Restart>
 bool RowDecoder::true_colour_row(Put put, Restart restart)
 {
     began_ = false;
-    if (!fill(stride_)) {
-        used_ = end_;
+    const unsigned char* row = stored_row();
+    if (row == nullptr) {
         return false;
     }
-    const unsigned char* row = block_.data() + used_;
-    used_ += stride_;
     if (convert_row(row, alpha_counts_, put) != 0 && !alpha_counts_) {
         // The first non-zero alpha: every pixel before it was transparent.
         alpha_counts_ = began_ = true;
@@ -365,157 +384,225 @@ RowResult RowDecoder::next_encoded_row(std::span<unsigned char> indices)
     return format_.coding == Coding::rle4 ? decode_codes<true>(indices) : decode_codes<false>(indices);
 }
 
+// One row's codes, read a code at a time.  The state is held here, in locals of the
+// decoding, and stored back into the decoder once the row is done: where the codes
+// draw, and the unused bytes of the block, p_ up to e_.
+//
+// Every pixel no code draws is index 0.  A code draws at x up to L, which indices
+// holds: what lands from the width on is dropped with the scratch.  Runs and
+// literals are stored eight pixels at a time where there is room, so up to 7 bytes
+// from x on may hold what the next code would overwrite: they are cleared whenever
+// the codes leave x without drawing there.
 template <bool Rle4>
-RowResult RowDecoder::decode_codes(std::span<unsigned char> indices)
-{
-    const int row = next_row_++;
-    const std::size_t width = static_cast<std::size_t>(format_.width);
-    const std::size_t length = stored_length_;
-    unsigned char* const out = indices.data();
-    const std::size_t room = indices.size();
+class RowDecoder::Codes {
+public:
+    Codes(RowDecoder& decoder, std::span<unsigned char> indices)
+        : decoder_(decoder),
+          width_(static_cast<std::size_t>(decoder.format_.width)),
+          length_(decoder.stored_length_),
+          out_(indices.data()),
+          room_(indices.size()),
+          base_(decoder.block_.data()),
+          block_end_(base_ + decoder.block_.size()),
+          p_(base_ + decoder.used_),
+          e_(base_ + decoder.end_),
+          row_(decoder.row_),
+          x_(decoder.x_),
+          ended_(decoder.ended_)
+    {
+        std::memset(out_, 0, width_);
+    }
 
-    // The loop's state in locals, stored back whenever the loop is left: where the
-    // codes draw, and the unused bytes of the block, p up to e.
-    int at_row = row_;
-    std::size_t x = x_;
-    bool ended = ended_;
-    const unsigned char* const base = block_.data();
-    const unsigned char* const block_end = base + block_.size();
-    const unsigned char* p = base + used_;
-    const unsigned char* e = base + end_;
-    RowResult result = RowResult::ok;
-    // Makes `bytes` unused bytes stand at p; on a regular file it fills the whole
+    // Whether row `row` still has pixels the codes may draw.
+    bool drawing(int row) const
+    {
+        const bool drawing = !ended_ && row_ <= row && !(row_ == row && x_ >= width_);
+        assert(!drawing || row_ == row || x_ >= width_);
+        return drawing;
+    }
+
+    // Reads and carries out the next code.
+    RowResult next()
+    {
+        if (!have(2)) {
+            return RowResult::short_read;
+        }
+        const unsigned first = p_[0];
+        const unsigned second = p_[1];
+        if (first > 0) {
+            return run(first, second);
+        }
+        switch (second) {
+        case 0: end_of_line(); return RowResult::ok;
+        case 1: end_of_bitmap(); return RowResult::ok;
+        case 2: return move();
+        default: return literal(second);
+        }
+    }
+
+    void store() const
+    {
+        decoder_.used_ = static_cast<std::size_t>(p_ - base_);
+        decoder_.row_ = row_;
+        decoder_.x_ = x_;
+        decoder_.ended_ = ended_;
+    }
+
+private:
+    // Makes `bytes` unused bytes stand at p_; on a regular file it fills the whole
     // block, so that most codes find theirs with the one test of their length.
-    const auto have = [&](std::size_t bytes) {
-        if (static_cast<std::size_t>(e - p) >= bytes) {
+    bool have(std::size_t bytes)
+    {
+        if (static_cast<std::size_t>(e_ - p_) >= bytes) {
             return true;
         }
-        used_ = static_cast<std::size_t>(p - base);
-        const bool filled = fill(bytes);
-        p = base + used_;
-        e = base + end_;
+        decoder_.used_ = static_cast<std::size_t>(p_ - base_);
+        const bool filled = decoder_.fill(bytes);
+        p_ = base_ + decoder_.used_;
+        e_ = base_ + decoder_.end_;
         if (!filled) {
-            p = e;  // all of it used: the code is cut short
+            p_ = e_;  // all of it used: the code is cut short
         }
         return filled;
-    };
+    }
 
-    // Every pixel no code draws is index 0.  A code draws at x up to L, which
-    // indices holds: what lands from the width on is dropped with the scratch.
-    // Runs and literals are stored eight pixels at a time where there is room,
-    // so up to 7 bytes from x on may hold what the next code would overwrite:
-    // they are cleared whenever the codes leave x without drawing there.
-    std::memset(out, 0, width);
-    const auto leave = [&] { std::memset(out + x, 0, std::min<std::size_t>(8, room - x)); };
-    while (!ended && at_row <= row && !(at_row == row && x >= width)) {
-        assert(at_row == row || x >= width);
-        if (!have(2)) {
-            result = RowResult::short_read;
-            break;
+    RowResult damaged(RowFailure::Code code, unsigned count, unsigned code_bytes)
+    {
+        decoder_.failure_ = {code, x_, count, length_, code_bytes};
+        return RowResult::damaged;
+    }
+
+    // The codes go on elsewhere than x_: the bytes stored ahead of it are cleared.
+    void leave() { std::memset(out_ + x_, 0, std::min<std::size_t>(8, room_ - x_)); }
+
+    // `count` pixels of `value`: RLE8 all of it, RLE4 its high and low nibble by turns.
+    RowResult run(unsigned count, unsigned value)
+    {
+        p_ += 2;
+        if (x_ + count > length_) {
+            return damaged(RowFailure::Code::run, count, 2);
         }
-        const unsigned first = p[0];
-        const unsigned second = p[1];
-        if (first > 0) {
-            p += 2;
-            if (x + first > length) {
-                failure_ = {RowFailure::Code::run, x, first, length, 2};
-                result = RowResult::damaged;
-                break;
-            }
-            // A run of one, as some writers code every pixel, in one store.
-            if (first == 1) {
-                out[x] = static_cast<unsigned char>(Rle4 ? second >> 4 : second);
-                ++x;
-                continue;
-            }
-            const unsigned high = Rle4 ? second >> 4 : second;
-            const unsigned low = Rle4 ? second & 15U : second;
-            if (x + whole_eights(first) <= room) {
-                const std::uint64_t pattern = eight_pixels(high, low);
-                for (std::size_t i = 0; i < first; i += 8) {
-                    std::memcpy(out + x + i, &pattern, 8);
-                }
-            } else {
-                for (std::size_t i = 0; i < first; ++i) {
-                    out[x + i] = static_cast<unsigned char>(i % 2 == 0 ? high : low);
-                }
-            }
-            x += first;
-            continue;
+        const unsigned high = Rle4 ? value >> 4 : value;
+        // A run of one, as some writers code every pixel, in one store.
+        if (count == 1) {
+            out_[x_++] = static_cast<unsigned char>(high);
+            return RowResult::ok;
         }
-        if (second == 0) {  // end of line
-            p += 2;
-            leave();
-            ++at_row;
-            x = 0;
-            continue;
-        }
-        if (second == 1) {  // end of bitmap
-            p += 2;
-            leave();
-            ended = true;
-            continue;
-        }
-        if (second == 2) {  // move
-            if (!have(4)) {
-                result = RowResult::short_read;
-                break;
+        const unsigned low = Rle4 ? value & 15U : value;
+        if (x_ + whole_eights(count) <= room_) {
+            const std::uint64_t pattern = eight_pixels(high, low);
+            for (std::size_t i = 0; i < count; i += 8) {
+                std::memcpy(out_ + x_ + i, &pattern, 8);
             }
-            const unsigned dx = p[2];
-            const unsigned dy = p[3];
-            p += 4;
-            if (x + dx > length) {
-                failure_ = {RowFailure::Code::move, x, dx, length, 4};
-                result = RowResult::damaged;
-                break;
+        } else {
+            for (std::size_t i = 0; i < count; ++i) {
+                out_[x_ + i] = static_cast<unsigned char>(i % 2 == 0 ? high : low);
             }
-            leave();
-            x += dx;
-            at_row += static_cast<int>(dy);
-            continue;
         }
-        // A literal of `second` indices.
-        const unsigned count = second;
-        if (x + count > length) {
-            p += 2;
-            failure_ = {RowFailure::Code::literal, x, count, length, 2};
-            result = RowResult::damaged;
-            break;
+        x_ += count;
+        return RowResult::ok;
+    }
+
+    void end_of_line()
+    {
+        p_ += 2;
+        leave();
+        ++row_;
+        x_ = 0;
+    }
+
+    void end_of_bitmap()
+    {
+        p_ += 2;
+        leave();
+        ended_ = true;
+    }
+
+    // dx pixels right and dy rows up, from the two bytes after the code.
+    RowResult move()
+    {
+        if (!have(4)) {
+            return RowResult::short_read;
+        }
+        const unsigned dx = p_[2];
+        const unsigned dy = p_[3];
+        p_ += 4;
+        if (x_ + dx > length_) {
+            return damaged(RowFailure::Code::move, dx, 4);
+        }
+        leave();
+        x_ += dx;
+        row_ += static_cast<int>(dy);
+        return RowResult::ok;
+    }
+
+    // `count` indices stored after the code, then padding to a whole number of pairs of bytes.
+    RowResult literal(unsigned count)
+    {
+        if (x_ + count > length_) {
+            p_ += 2;
+            return damaged(RowFailure::Code::literal, count, 2);
         }
         const unsigned bytes = Rle4 ? (count + 1) / 2 : count;
         const std::size_t code_size = 2 + bytes + bytes % 2;
         if (!have(code_size)) {
-            result = RowResult::short_read;
-            break;
+            return RowResult::short_read;
         }
-        // Eight pixels at a time where there is room in indices and the block:
-        // the bytes read past the literal are the block's, and what they give is
-        // dropped as above.
-        const unsigned char* literal = p + 2;
-        const bool in_eights = x + whole_eights(count) <= room && literal + whole_eights(count) <= block_end;
+        put_literal(p_ + 2, count);
+        p_ += code_size;
+        x_ += count;
+        return RowResult::ok;
+    }
+
+    // The literal's indices to x_.  Eight pixels at a time where there is room in
+    // indices and the block: the bytes read past the literal are the block's, and
+    // what they give is dropped as the scratch is.
+    void put_literal(const unsigned char* literal, unsigned count)
+    {
+        unsigned char* const to = out_ + x_;
+        const bool in_eights = x_ + whole_eights(count) <= room_ && literal + whole_eights(count) <= block_end_;
         if (Rle4 && in_eights) {
             for (std::size_t i = 0; i < count; i += 8) {
-                spread_four_bytes(literal + i / 2, out + x + i);
+                spread_four_bytes(literal + i / 2, to + i);
             }
         } else if (Rle4) {
-            spread<4>(literal, count / 2, out + x);
+            spread<4>(literal, count / 2, to);
             if (count % 2 != 0) {
-                out[x + count - 1] = static_cast<unsigned char>(literal[count / 2] >> 4);
+                to[count - 1] = static_cast<unsigned char>(literal[count / 2] >> 4);
             }
         } else if (in_eights) {
             for (std::size_t i = 0; i < count; i += 8) {
-                std::memcpy(out + x + i, literal + i, 8);
+                std::memcpy(to + i, literal + i, 8);
             }
         } else {
-            std::memcpy(out + x, literal, count);
+            std::memcpy(to, literal, count);
         }
-        p += code_size;
-        x += count;
     }
-    used_ = static_cast<std::size_t>(p - base);
-    row_ = at_row;
-    x_ = x;
-    ended_ = ended;
+
+    RowDecoder& decoder_;
+    const std::size_t width_;
+    const std::size_t length_;
+    unsigned char* const out_;
+    const std::size_t room_;
+    const unsigned char* const base_;
+    const unsigned char* const block_end_;
+    const unsigned char* p_;
+    const unsigned char* e_;
+    int row_;
+    std::size_t x_;
+    bool ended_;
+};
+
+template <bool Rle4>
+RowResult RowDecoder::decode_codes(std::span<unsigned char> indices)
+{
+    const int row = next_row_++;
+    Codes<Rle4> codes(*this, indices);
+    RowResult result = RowResult::ok;
+    while (result == RowResult::ok && codes.drawing(row)) {
+        result = codes.next();
+    }
+    codes.store();
     return result;
 }
 

@@ -120,6 +120,10 @@ public:
     // True colour: delivers the next stored row into colours[0..columns), 0xRRGGBB.
     RowResult next_row(std::span<std::uint32_t> colours);
 
+    // Plain colour indices: delivers the next stored row as it is stored, packed,
+    // into packed[0..stride), padding included.
+    RowResult next_packed_row(std::span<unsigned char> packed);
+
     // The columns converted from the next row on (at most the format's).
     void use_columns(int columns);
 
@@ -150,6 +154,9 @@ private:
     // Makes at least `bytes` unused bytes stand in the block, reading as the input
     // allows; false when the input ends (or a read fails) before.
     bool fill(std::size_t bytes);
+    // The next plain stored row, stride bytes in the block, taken as used; nullptr
+    // when the input ends before it is whole (then all of it is used).
+    const unsigned char* stored_row();
     RowResult next_encoded_row(std::span<unsigned char> indices);
     RowResult next_ink_row(std::span<unsigned char> inks);
     // The row's true-colour pixels, of `Bytes` bytes each, to `put`: opaque, or laid on
@@ -164,6 +171,9 @@ private:
     // not whole.
     template <class Put, class Restart>
     bool true_colour_row(Put put, Restart restart);
+    // Run-length codes read into one row of indices, a code at a time (bmp_rows.cpp).
+    template <bool Rle4>
+    class Codes;
     template <bool Rle4>
     RowResult decode_codes(std::span<unsigned char> indices);
 

@@ -6,9 +6,10 @@
 //   row_buffer    2048 bytes          read_logo_picture reads into it, each time from its first
 //                                     byte: the file header, the header area (whose colour table
 //                                     it copies into logo_image), then one pixel row at a time as
-//                                     132 bytes of two pixels each (a plain 4-bit row is read
-//                                     straight in; any other read_logo_picture packs from
-//                                     pixel_row or colour_numbers); pack_plane_bytes reads the row
+//                                     132 bytes of two pixels each (the row decoder copies a
+//                                     plain 4-bit row in as stored; any other read_logo_picture
+//                                     packs from pixel_row or colour_numbers); pack_plane_bytes
+//                                     reads the row
 //   input_block   64 KiB              the row decoder reads the pixel data through it
 //   pixel_row     288 bytes           the row decoder writes each row of a colour-index picture
 //                                     that is not plain 4-bit into it, one index a byte;

@@ -238,8 +238,7 @@ int read_rows(std::FILE* picture, bmp::RowDecoder& rows, const bmp_report::Depth
     for (int i = 0; i < picture_height; ++i) {
         const int r = depth.top_down ? i : picture_height - 1 - i;
         if (plain_four_bits) {
-            if (!bmp::read_row(picture, row_buffer, pixel_row_bytes)) {
-                bmp_report::report_cut(picture, input_path, r, msg::read_failed);
+            if (!bmp_report::row_ok(rows, rows.next_packed_row(row_buffer), picture, input_path, r, say)) {
                 return 1;
             }
         } else if (true_colour) {
@@ -404,7 +403,7 @@ int read_logo_picture(std::FILE* picture)
     }
 
     // Rows come bottom row first, or top row first when the height is negative.
-    // A plain 4-bit row is read straight into row_buffer in one call; a row of
+    // A plain 4-bit row is taken as it is stored into row_buffer; a row of
     // other indices is decoded into pixel_row, and the first row with an index
     // above 15 refuses the picture; a true-colour row is numbered into
     // colour_numbers, and the first row with a 17th colour refuses it.

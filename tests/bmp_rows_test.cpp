@@ -406,4 +406,22 @@ TEST(Alpha, IsLaidOnWhiteOnceAnyIsNotZero)
     EXPECT_EQ(colours[0], 0x7F7F7FU);
 }
 
+// A plain row taken packed is the stored row byte for byte, padding included; a row
+// the input ends inside is a short read, the input then at its end.
+TEST(PackedRows, AreTheStoredBytes)
+{
+    const Bytes data{0x12, 0x34, 0x5A, 0xEE, 0x9F, 0x00, 0x77};  // 5 pixels of 4 bits: 4 bytes a row
+    test::MemoryFile input(data);
+    std::array<unsigned char, 1024> block{};
+    std::array<unsigned char, 8> packed{};
+    packed.fill(0xCC);
+    bmp::RowDecoder rows(input.get(), {5, 4, Coding::plain}, block);
+    ASSERT_EQ(rows.next_packed_row(packed), RowResult::ok);
+    EXPECT_EQ(Bytes(packed.begin(), packed.begin() + 4), Bytes(data.begin(), data.begin() + 4));
+    EXPECT_EQ(packed[4], 0xCC);  // nothing past the stored row
+    EXPECT_EQ(rows.next_packed_row(packed), RowResult::short_read);
+    rows.finish();
+    EXPECT_EQ(std::ftell(input.get()), 7);
+}
+
 }  // namespace
