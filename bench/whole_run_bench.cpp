@@ -23,12 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "file_layouts.hpp"
-#include "icn2bmp_draw.hpp"
-#include "icon_layout.hpp"
-#include "lgo2bmp_draw.hpp"
-#include "logo_layout.hpp"
-#include "support.hpp"
+#include "tests/file_layouts.hpp"
+#include "icon/icn2bmp_draw.hpp"
+#include "icon/icon_layout.hpp"
+#include "logo/lgo2bmp_draw.hpp"
+#include "logo/logo_layout.hpp"
+#include "tests/support.hpp"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <array>
 #include <cerrno>
 
-#include "bmp2icn_buffers.hpp"
-#include "bmp2icn_messages.hpp"
-#include "bmp2icn_usage.hpp"
+#include "icon/bmp2icn_buffers.hpp"
+#include "icon/bmp2icn_messages.hpp"
+#include "icon/bmp2icn_usage.hpp"
 #include "cli/command_line.hpp"
 #include "cli/console.hpp"
 #include "cli/details.hpp"
@@ -14,7 +14,7 @@
 #include "files/input.hpp"
 #include "files/output.hpp"
 #include "files/platform.hpp"
-#include "icon_sheet.hpp"
+#include "icon/icon_sheet.hpp"
 
 int main(int argc, char** argv)
 {

@@ -2,15 +2,15 @@
 // "qel_sys5.ic2" of the current directory as an icon sheet, to look at or to edit;
 // bmp2icn turns the sheet back into the same two files.
 // Every outcome is told by messages alone; the exit status is always 0.
-#include "bmp2icn_usage.hpp"
+#include "icon/bmp2icn_usage.hpp"
 #include "cli/command_line.hpp"
 #include "cli/console.hpp"
 #include "files/destination.hpp"
 #include "files/output.hpp"
 #include "files/platform.hpp"
-#include "icn2bmp_draw.hpp"
-#include "icn2bmp_messages.hpp"
-#include "icn2bmp_usage.hpp"
+#include "icon/icn2bmp_draw.hpp"
+#include "icon/icn2bmp_messages.hpp"
+#include "icon/icn2bmp_usage.hpp"
 
 int main(int argc, char** argv)
 {

@@ -1,11 +1,11 @@
-#include "icn2bmp_draw.hpp"
+#include "icon/icn2bmp_draw.hpp"
 
 #include <cstring>
 
 #include "cli/console.hpp"
 #include "files/input.hpp"
 #include "files/output.hpp"
-#include "icn2bmp_messages.hpp"
+#include "icon/icn2bmp_messages.hpp"
 
 namespace icn2bmp {
 

@@ -1,4 +1,4 @@
-#include "icon_sheet.hpp"
+#include "icon/icon_sheet.hpp"
 
 #include <algorithm>
 #include <array>
@@ -8,14 +8,14 @@
 
 #include "bmp/bmp.hpp"
 #include "bmp/bmp_rows.hpp"
-#include "bmp2icn_messages.hpp"
+#include "icon/bmp2icn_messages.hpp"
 #include "cli/bmp_report.hpp"
 #include "cli/console.hpp"
 #include "cli/details.hpp"
 #include "cli/diagnostics.hpp"
 #include "cli/png_report.hpp"
 #include "files/input.hpp"
-#include "icon_packing.hpp"
+#include "icon/icon_packing.hpp"
 
 namespace icon {
 

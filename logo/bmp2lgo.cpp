@@ -3,9 +3,9 @@
 // Every outcome is told by messages alone; the exit status is always 0.
 #include <cerrno>
 
-#include "bmp2lgo_buffers.hpp"
-#include "bmp2lgo_messages.hpp"
-#include "bmp2lgo_usage.hpp"
+#include "logo/bmp2lgo_buffers.hpp"
+#include "logo/bmp2lgo_messages.hpp"
+#include "logo/bmp2lgo_usage.hpp"
 #include "cli/command_line.hpp"
 #include "cli/console.hpp"
 #include "cli/details.hpp"
@@ -13,7 +13,7 @@
 #include "files/input.hpp"
 #include "files/output.hpp"
 #include "files/platform.hpp"
-#include "logo_picture.hpp"
+#include "logo/logo_picture.hpp"
 
 int main(int argc, char** argv)
 {

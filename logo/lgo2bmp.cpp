@@ -1,15 +1,15 @@
 // lgo2bmp OUT.bmp (or OUT.png): draws the logo file "qel_sys4.lgo" of the current directory as
 // a 16-colour BMP, to look at or to edit; bmp2lgo turns it back into the same file.
 // Every outcome is told by messages alone; the exit status is always 0.
-#include "bmp2lgo_usage.hpp"
+#include "logo/bmp2lgo_usage.hpp"
 #include "cli/command_line.hpp"
 #include "cli/console.hpp"
 #include "files/destination.hpp"
 #include "files/output.hpp"
 #include "files/platform.hpp"
-#include "lgo2bmp_draw.hpp"
-#include "lgo2bmp_messages.hpp"
-#include "lgo2bmp_usage.hpp"
+#include "logo/lgo2bmp_draw.hpp"
+#include "logo/lgo2bmp_messages.hpp"
+#include "logo/lgo2bmp_usage.hpp"
 
 int main(int argc, char** argv)
 {

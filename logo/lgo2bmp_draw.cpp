@@ -1,9 +1,9 @@
-#include "lgo2bmp_draw.hpp"
+#include "logo/lgo2bmp_draw.hpp"
 
 #include "cli/console.hpp"
 #include "cli/diagnostics.hpp"
 #include "files/input.hpp"
-#include "lgo2bmp_messages.hpp"
+#include "logo/lgo2bmp_messages.hpp"
 
 namespace lgo2bmp {
 

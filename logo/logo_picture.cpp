@@ -1,4 +1,4 @@
-#include "logo_picture.hpp"
+#include "logo/logo_picture.hpp"
 
 #include <array>
 #include <cstddef>
@@ -8,14 +8,14 @@
 
 #include "bmp/bmp.hpp"
 #include "bmp/bmp_rows.hpp"
-#include "bmp2lgo_messages.hpp"
+#include "logo/bmp2lgo_messages.hpp"
 #include "cli/bmp_report.hpp"
 #include "cli/console.hpp"
 #include "cli/details.hpp"
 #include "cli/diagnostics.hpp"
 #include "cli/png_report.hpp"
 #include "files/input.hpp"
-#include "logo_packing.hpp"
+#include "logo/logo_packing.hpp"
 
 namespace logo {
 

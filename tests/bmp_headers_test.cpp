@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "bmp/bmp.hpp"
-#include "support.hpp"
+#include "tests/support.hpp"
 
 namespace {
 

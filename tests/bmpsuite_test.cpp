@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "cases.hpp"
-#include "file_layouts.hpp"
+#include "tests/cases.hpp"
+#include "tests/file_layouts.hpp"
 
 namespace {
 

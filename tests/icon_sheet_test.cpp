@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "cases.hpp"
-#include "icon_support.hpp"
+#include "tests/cases.hpp"
+#include "tests/icon_support.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "bmp_model.hpp"
-#include "cases.hpp"
-#include "file_layouts.hpp"
+#include "tests/bmp_model.hpp"
+#include "tests/cases.hpp"
+#include "tests/file_layouts.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "cases.hpp"
-#include "logo_support.hpp"
+#include "tests/cases.hpp"
+#include "tests/logo_support.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "cases.hpp"
+#include "tests/cases.hpp"
 #include "files/output_folder.hpp"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "cases.hpp"
-#include "file_layouts.hpp"
+#include "tests/cases.hpp"
+#include "tests/file_layouts.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "file_layouts.hpp"
+#include "tests/file_layouts.hpp"
 
 namespace {
 

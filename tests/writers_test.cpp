@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "bmp_model.hpp"
-#include "cases.hpp"
-#include "file_layouts.hpp"
+#include "tests/bmp_model.hpp"
+#include "tests/cases.hpp"
+#include "tests/file_layouts.hpp"
 
 namespace {
 

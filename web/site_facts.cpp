@@ -9,13 +9,13 @@
 #include <span>
 #include <string_view>
 
-#include "bmp2icn_messages.hpp"
-#include "bmp2lgo_messages.hpp"
+#include "icon/bmp2icn_messages.hpp"
+#include "logo/bmp2lgo_messages.hpp"
 #include "cli/messages.hpp"
-#include "icn2bmp_messages.hpp"
-#include "icon_layout.hpp"
-#include "lgo2bmp_messages.hpp"
-#include "logo_layout.hpp"
+#include "icon/icn2bmp_messages.hpp"
+#include "icon/icon_layout.hpp"
+#include "logo/lgo2bmp_messages.hpp"
+#include "logo/logo_layout.hpp"
 
 namespace {
 
