@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <ostream>
 
-#include "tests/file_layouts.hpp"
 #include "icon/icon_packing.hpp"
+#include "tests/file_layouts.hpp"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "icon/bmp2icn_messages.hpp"
-#include "logo/bmp2lgo_messages.hpp"
-#include "tests/cases.hpp"
 #include "icon/icn2bmp_messages.hpp"
+#include "logo/bmp2lgo_messages.hpp"
 #include "logo/lgo2bmp_messages.hpp"
+#include "tests/cases.hpp"
 #include "tests/support.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "tests/cases.hpp"
 #include "files/output_folder.hpp"
+#include "tests/cases.hpp"
 
 namespace {
 

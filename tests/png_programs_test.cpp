@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/cases.hpp"
 #include "png/crc32.hpp"
+#include "tests/cases.hpp"
 #include "tests/support.hpp"
 #include "tests/texts.hpp"
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/cases.hpp"
 #include "png/crc32.hpp"
 #include "png/png.hpp"
+#include "tests/cases.hpp"
 #include "tests/support.hpp"
 
 namespace {

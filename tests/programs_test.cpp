@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "icon/bmp2icn_messages.hpp"
+#include "icon/icn2bmp_messages.hpp"
 #include "logo/bmp2lgo_messages.hpp"
+#include "logo/lgo2bmp_messages.hpp"
 #include "tests/cases.hpp"
 #include "tests/file_layouts.hpp"
-#include "icon/icn2bmp_messages.hpp"
-#include "logo/lgo2bmp_messages.hpp"
 #include "tests/texts.hpp"
 
 namespace {
