@@ -18,9 +18,23 @@ inline constexpr Message height_wrong{"BMP\x82\xCC\x90\x82\x92\xBC\x83T\x83" "C\
 inline constexpr Message too_many_colours{"16\x90" "F\x82\xF0\x92\xB4\x82\xA6\x82\xE9\x90" "F\x82\xAA\x8Eg\x82\xED\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\n", u8"16色を超える色が使われています\n", "a colour above the 16 is used"};
 // clang-format on
 
-inline constexpr std::array vocabulary{
-    &text::no_argument,     &text::input_open_failed, &text::file_header_short,  &text::not_bmp,      &text::header_area_short, &not_16_colours,
-    &text::compressed,      &width_wrong,       &height_wrong,       &text::read_failed,  &text::data_damaged,      &too_many_colours,
-    &text::output_is_input, &text::cannot_convert,    &text::output_open_failed, &text::write_failed, &text::finished,          &text::press_any_key};
+inline constexpr std::array vocabulary{&text::no_argument,
+                                       &text::input_open_failed,
+                                       &text::file_header_short,
+                                       &text::not_bmp,
+                                       &text::header_area_short,
+                                       &not_16_colours,
+                                       &text::compressed,
+                                       &width_wrong,
+                                       &height_wrong,
+                                       &text::read_failed,
+                                       &text::data_damaged,
+                                       &too_many_colours,
+                                       &text::output_is_input,
+                                       &text::cannot_convert,
+                                       &text::output_open_failed,
+                                       &text::write_failed,
+                                       &text::finished,
+                                       &text::press_any_key};
 
 }  // namespace logo::msg
