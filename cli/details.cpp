@@ -159,7 +159,7 @@ void core_header(const char* file)
          static_cast<unsigned>(bmp::core_header_size), save_again, static_cast<unsigned>(bmp::short_header));
 }
 
-void output_failed(const char* file, bool opened, int error)
+void output_failed(const char* file, bool opened, int error, unsigned lock_wait_milliseconds)
 {
     if (error == outputs_one_file) {
         line(Kind::detail, file,
@@ -169,7 +169,8 @@ void output_failed(const char* file, bool opened, int error)
     }
     if (error == EWOULDBLOCK || error == EAGAIN) {
         line(Kind::detail, file,
-             "its folder stayed locked by another run for 10 seconds; try again when it has finished");
+             "its folder stayed locked by another run for %u seconds; try again when it has finished",
+             lock_wait_milliseconds / 1000);
         return;
     }
     line(Kind::detail, file, "%s: %s", opened ? "cannot be written whole" : "cannot be created or replaced",
