@@ -8,11 +8,11 @@
 #include <cstdio>
 
 #include "bmp/bmp.hpp"
-#include "icon_packing.hpp"
-#include "icon_sheet.hpp"
-#include "logo_packing.hpp"
-#include "logo_picture.hpp"
-#include "support.hpp"
+#include "icon/icon_packing.hpp"
+#include "icon/icon_sheet.hpp"
+#include "logo/logo_packing.hpp"
+#include "logo/logo_picture.hpp"
+#include "tests/support.hpp"
 
 namespace {
 

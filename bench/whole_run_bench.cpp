@@ -23,13 +23,14 @@
 #include <string>
 #include <vector>
 
-#include "file_layouts.hpp"
-#include "icn2bmp_draw.hpp"
-#include "icon_layout.hpp"
-#include "lgo2bmp_draw.hpp"
-#include "logo_layout.hpp"
-#include "support.hpp"
-#include "texts.hpp"
+#include "files/host_files.hpp"
+#include "icon/icn2bmp_draw.hpp"
+#include "icon/icon_layout.hpp"
+#include "logo/lgo2bmp_draw.hpp"
+#include "logo/logo_layout.hpp"
+#include "tests/file_layouts.hpp"
+#include "tests/support.hpp"
+#include "tests/texts.hpp"
 
 namespace {
 
@@ -55,10 +56,10 @@ std::filesystem::path folder(const std::string& name, const std::string& file, M
     std::filesystem::path path = root() / name;
     if (std::filesystem::create_directory(path)) {
         if (name == "icn2bmp") {
-            test::write_file(path / icon::system_icon_file_name, test::random_bytes(icon::system_icon_size, 1));
-            test::write_file(path / icon::boot_icon_file_name, test::random_bytes(icon::boot_icon_size, 2));
+            test::write_file(path / host_files::system_icons, test::random_bytes(icon::system_icon_size, 1));
+            test::write_file(path / host_files::boot_icons, test::random_bytes(icon::boot_icon_size, 2));
         } else if (name == "lgo2bmp") {
-            test::write_file(path / logo::logo_file_name, test::random_logo(3));
+            test::write_file(path / host_files::logo, test::random_logo(3));
         } else {
             test::write_file(path / file, make());
         }
@@ -244,8 +245,8 @@ std::string size(std::size_t bytes)
     return std::to_string(bytes);
 }
 
-const std::vector<std::string> icon_writes{"write", icon::system_icon_file_name, size(icon::system_icon_size),
-                                           "write", icon::boot_icon_file_name,   size(icon::boot_icon_size)};
+const std::vector<std::string> icon_writes{"write", host_files::system_icons, size(icon::system_icon_size),
+                                           "write", host_files::boot_icons,   size(icon::boot_icon_size)};
 
 Case sheet_case(const std::string& name, Maker make)
 {
@@ -256,8 +257,7 @@ Case sheet_case(const std::string& name, Maker make)
 
 Case logo_case(const std::string& name, Maker make)
 {
-    return {
-        name, BMP2LGO, "logo.bmp", make, {"logo", "logo.bmp", "write", logo::logo_file_name, size(logo::logo_size)}};
+    return {name, BMP2LGO, "logo.bmp", make, {"logo", "logo.bmp", "write", host_files::logo, size(logo::logo_size)}};
 }
 
 // A PNG by netpbm's pnmtopng or pamtopng (zlib's default level, libpng's choice of
@@ -364,14 +364,14 @@ const Case cases[] = {
      ICN2BMP,
      "drawn.bmp",
      nullptr,
-     {"file", icon::system_icon_file_name, size(icon::system_icon_size), "file", icon::boot_icon_file_name,
+     {"file", host_files::system_icons, size(icon::system_icon_size), "file", host_files::boot_icons,
       size(icon::boot_icon_size), "write", "drawn.bmp", size(icn2bmp::sheet_bmp_size)},
      true},
     {"lgo2bmp",
      LGO2BMP,
      "drawn.bmp",
      nullptr,
-     {"file", logo::logo_file_name, size(logo::logo_size), "write", "drawn.bmp", size(lgo2bmp::picture_bmp_size)},
+     {"file", host_files::logo, size(logo::logo_size), "write", "drawn.bmp", size(lgo2bmp::picture_bmp_size)},
      true},
     // The PNG decoding alone, and the whole runs, against netpbm's pngtopnm (libpng) on the same file.
     png_decoding("png_decode_sheet_rgba_2048x4096", "sheet.png", png_sheet),

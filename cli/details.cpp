@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bmp/colour.hpp"
 #include "cli/diagnostics.hpp"
 
 namespace details {
@@ -93,10 +94,11 @@ void usage(const command_line::Usage& usage)
 void bad_threshold(const char* given)
 {
     if (given == nullptr) {
-        line(Kind::detail, nullptr, "--threshold needs a number from 1 to 255 (128 is mid-grey), then the picture");
+        line(Kind::detail, nullptr, "--threshold needs a number from %u to %u (%u is mid-grey), then the picture",
+             bmp::min_threshold, bmp::max_threshold, bmp::default_threshold);
     } else {
-        line(Kind::detail, nullptr, "--threshold %s: the threshold is a whole number from 1 to 255 (128 is mid-grey)",
-             given);
+        line(Kind::detail, nullptr, "--threshold %s: the threshold is a whole number from %u to %u (%u is mid-grey)",
+             given, bmp::min_threshold, bmp::max_threshold, bmp::default_threshold);
     }
 }
 
@@ -153,10 +155,11 @@ void host_file_given(const char* file, const char* reverse)
 
 void core_header(const char* file)
 {
-    line(Kind::detail, file, "has the 12-byte core header, which is not read; %s with the 40-byte header", save_again);
+    line(Kind::detail, file, "has the %u-byte core header, which is not read; %s with the %u-byte header",
+         static_cast<unsigned>(bmp::core_header_size), save_again, static_cast<unsigned>(bmp::short_header));
 }
 
-void output_failed(const char* file, bool opened, int error)
+void output_failed(const char* file, bool opened, int error, unsigned lock_wait_milliseconds)
 {
     if (error == outputs_one_file) {
         line(Kind::detail, file,
@@ -166,7 +169,8 @@ void output_failed(const char* file, bool opened, int error)
     }
     if (error == EWOULDBLOCK || error == EAGAIN) {
         line(Kind::detail, file,
-             "its folder stayed locked by another run for 10 seconds; try again when it has finished");
+             "its folder stayed locked by another run for %u seconds; try again when it has finished",
+             lock_wait_milliseconds / 1000);
         return;
     }
     line(Kind::detail, file, "%s: %s", opened ? "cannot be written whole" : "cannot be created or replaced",
@@ -185,14 +189,15 @@ void not_bmp(const char* file, std::span<const unsigned char> first)
 
 void file_header_short(const char* file, std::uintmax_t got)
 {
-    line(Kind::detail, file, "%llu bytes; a BMP needs at least 14, its file header", ull(got));
+    line(Kind::detail, file, "%llu bytes; a BMP needs at least %u, its file header", ull(got),
+         static_cast<unsigned>(bmp::file_header_size));
 }
 
 void header_area_short(const char* file, std::uint32_t off_bits, std::optional<std::uintmax_t> size, std::uintmax_t got)
 {
     if (off_bits < bmp::file_header_size) {
-        line(Kind::detail, file, "the pixel data is said to start at offset %u, inside the 14-byte file header; %s",
-             static_cast<unsigned>(off_bits), save_again);
+        line(Kind::detail, file, "the pixel data is said to start at offset %u, inside the %u-byte file header; %s",
+             static_cast<unsigned>(off_bits), static_cast<unsigned>(bmp::file_header_size), save_again);
     } else if (size && off_bits > *size) {
         line(Kind::detail, file, "the pixel data is said to start at offset %u, past the file's %llu bytes; %s",
              static_cast<unsigned>(off_bits), ull(*size), "the file is cut short or damaged");

@@ -55,8 +55,9 @@ void host_file_given(const char* file, const char* reverse);
 void core_header(const char* file);
 
 // An output that cannot be created or replaced, or written whole: `error` is an errno
-// value, or outputs_one_file.
-void output_failed(const char* file, bool opened, int error);
+// value, or outputs_one_file; `lock_wait_milliseconds` is how long the run waited for
+// its folder's lock.
+void output_failed(const char* file, bool opened, int error, unsigned lock_wait_milliseconds);
 
 // Not an errno value: the reason when two outputs of one run lead to one file.
 inline constexpr int outputs_one_file = -1;

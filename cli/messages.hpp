@@ -1,6 +1,6 @@
 // The message texts more than one program prints.  Each program's own table
-// (bmp2icn_messages.hpp and the like) names these beside its own texts, so it
-// lists the program's whole vocabulary while no text is typed twice.
+// (bmp2icn_messages.hpp and the like) lists these in its vocabulary beside its own
+// texts, so it shows the program's whole vocabulary while each text has one name.
 //
 // A message is Japanese.  Its Shift-JIS bytes are what the programs write; the
 // same text in UTF-8 stands beside them, and the message test ties the two

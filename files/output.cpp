@@ -105,12 +105,12 @@ bool write_files(std::span<const File> files, std::span<int> errors)
         case Outcome::written: break;
         case Outcome::open_failed:
             console::print_message(files[i].open_failed);
-            details::output_failed(files[i].name, false, statuses[i].error);
+            details::output_failed(files[i].name, false, statuses[i].error, lock_wait_milliseconds);
             all_written = false;
             break;
         case Outcome::write_failed:
             console::print_message(files[i].write_failed);
-            details::output_failed(files[i].name, true, statuses[i].error);
+            details::output_failed(files[i].name, true, statuses[i].error, lock_wait_milliseconds);
             all_written = false;
             break;
         }

@@ -14,15 +14,15 @@
 #include <cstring>
 #include <span>
 
-#include "bmp2icn_buffers.hpp"
-#include "bmp2lgo_buffers.hpp"
 #include "cli/diagnostics.hpp"
 #include "files/host_files.hpp"
-#include "icn2bmp_draw.hpp"
-#include "icon_sheet.hpp"
-#include "lgo2bmp_draw.hpp"
-#include "logo_layout.hpp"
-#include "logo_picture.hpp"
+#include "icon/bmp2icn_buffers.hpp"
+#include "icon/icn2bmp_draw.hpp"
+#include "icon/icon_sheet.hpp"
+#include "logo/bmp2lgo_buffers.hpp"
+#include "logo/lgo2bmp_draw.hpp"
+#include "logo/logo_layout.hpp"
+#include "logo/logo_picture.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "icon_sheet.hpp"
+#include "icon/icon_sheet.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "logo_layout.hpp"
-#include "logo_packing.hpp"
-#include "logo_picture.hpp"
+#include "logo/logo_layout.hpp"
+#include "logo/logo_packing.hpp"
+#include "logo/logo_picture.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

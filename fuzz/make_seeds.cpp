@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "bmp/bmp_write.hpp"
-#include "icon_layout.hpp"
-#include "icon_sheet.hpp"
-#include "logo_layout.hpp"
-#include "logo_picture.hpp"
-#include "support.hpp"
+#include "icon/icon_layout.hpp"
+#include "icon/icon_sheet.hpp"
+#include "logo/logo_layout.hpp"
+#include "logo/logo_picture.hpp"
+#include "tests/support.hpp"
 
 namespace {
 

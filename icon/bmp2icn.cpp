@@ -4,9 +4,6 @@
 #include <array>
 #include <cerrno>
 
-#include "bmp2icn_buffers.hpp"
-#include "bmp2icn_messages.hpp"
-#include "bmp2icn_usage.hpp"
 #include "cli/command_line.hpp"
 #include "cli/console.hpp"
 #include "cli/details.hpp"
@@ -14,7 +11,10 @@
 #include "files/input.hpp"
 #include "files/output.hpp"
 #include "files/platform.hpp"
-#include "icon_sheet.hpp"
+#include "icon/bmp2icn_buffers.hpp"
+#include "icon/bmp2icn_messages.hpp"
+#include "icon/bmp2icn_usage.hpp"
+#include "icon/icon_sheet.hpp"
 
 int main(int argc, char** argv)
 {
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     //    asked for in its place.  The path is used as given, whatever its length: a cut
     //    path could name another file.
     command_line::Options options;
-    input_path = command_line::file_argument(argc, argv, usage, msg::no_argument, &options);
+    input_path = command_line::file_argument(argc, argv, usage, text::no_argument, &options);
     if (input_path == nullptr) {
         return 0;
     }
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     input_file = input::open(input_path);
     if (input_file == nullptr) {
         details::cannot_open(input_path, errno);  // before printing can change errno
-        print_message(msg::input_open_failed);
+        print_message(text::input_open_failed);
         return 0;
     }
 
@@ -48,10 +48,10 @@ int main(int argc, char** argv)
             details::host_file_given(input_path, drawer);
         }
     };
-    if (input::is_input(system_icon_file_name, input_file) || input::is_input(boot_icon_file_name, input_file)) {
+    if (input::is_input(host_files::system_icons, input_file) || input::is_input(host_files::boot_icons, input_file)) {
         name_the_drawer();
-        print_message(msg::output_is_input);
-        print_message(msg::cannot_convert);
+        print_message(text::output_is_input);
+        print_message(text::cannot_convert);
         input::close(input_file);
         return 0;
     }
@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     //    refused sheet leaves existing output files as they were.
     if (read_icon_sheet(options.threshold) != 0) {
         name_the_drawer();
-        print_message(msg::cannot_convert);
+        print_message(text::cannot_convert);
         input::close(input_file);
         return 0;
     }
@@ -69,11 +69,11 @@ int main(int argc, char** argv)
     //    runs at once never leave a mixed pair.  A system-icon failure still lets the
     //    boot-icon file be written; "finished" only when both are.
     const std::array<output::File, 2> outputs{{
-        {system_icon_file_name, system_icon_image, msg::system_output_open_failed, msg::system_write_failed},
-        {boot_icon_file_name, boot_icon_image, msg::boot_output_open_failed, msg::boot_write_failed},
+        {host_files::system_icons, system_icon_image, msg::system_output_open_failed, msg::system_write_failed},
+        {host_files::boot_icons, boot_icon_image, msg::boot_output_open_failed, msg::boot_write_failed},
     }};
     if (output::write_files(outputs)) {
-        print_message(msg::finished);
+        print_message(text::finished);
     }
     tell_about_sheet();
 

@@ -1,4 +1,4 @@
-#include "bmp2icn_buffers.hpp"
+#include "icon/bmp2icn_buffers.hpp"
 
 namespace icon {
 

@@ -26,7 +26,7 @@
 
 #include "bmp/bmp.hpp"
 #include "bmp/bmp_rows.hpp"
-#include "icon_layout.hpp"
+#include "icon/icon_layout.hpp"
 
 namespace icon {
 

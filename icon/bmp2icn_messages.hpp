@@ -1,4 +1,5 @@
-// Every text bmp2icn prints: the shared ones by name, its own spelled out here.
+// Every text bmp2icn prints: its own spelled out here, and in its vocabulary the shared
+// ones of cli/messages.hpp beside them.
 // The form of a message is described in messages.hpp.
 #pragma once
 
@@ -9,19 +10,6 @@
 namespace icon::msg {
 
 using text::Message;
-
-inline constexpr const Message& no_argument = text::no_argument;
-inline constexpr const Message& input_open_failed = text::input_open_failed;
-inline constexpr const Message& file_header_short = text::file_header_short;
-inline constexpr const Message& not_bmp = text::not_bmp;
-inline constexpr const Message& header_area_short = text::header_area_short;
-inline constexpr const Message& compressed = text::compressed;
-inline constexpr const Message& read_failed = text::read_failed;
-inline constexpr const Message& data_damaged = text::data_damaged;
-inline constexpr const Message& output_is_input = text::output_is_input;
-inline constexpr const Message& cannot_convert = text::cannot_convert;
-inline constexpr const Message& finished = text::finished;
-inline constexpr const Message& press_any_key = text::press_any_key;
 
 // clang-format off
 inline constexpr Message not_256_colours{"256\x90" "FBMP\x88\xC8\x8AO\x82\xC9\x82\xCD\x91\xCE\x89\x9E\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\n", u8"256色BMP以外には対応していません\n", "only 256-colour BMPs are supported"};
@@ -34,25 +22,25 @@ inline constexpr Message boot_output_open_failed{"\x8F\x91\x82\xAB\x8D\x9E\x82\x
 inline constexpr Message boot_write_failed{"\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD(\x83u\x81[\x83g\x83" "A\x83" "C\x83R\x83\x93)\n", u8"書き込みに失敗しました(ブートアイコン)\n", "writing failed (boot icons)"};
 // clang-format on
 
-inline constexpr std::array vocabulary{&no_argument,
-                                       &input_open_failed,
-                                       &file_header_short,
-                                       &not_bmp,
-                                       &header_area_short,
+inline constexpr std::array vocabulary{&text::no_argument,
+                                       &text::input_open_failed,
+                                       &text::file_header_short,
+                                       &text::not_bmp,
+                                       &text::header_area_short,
                                        &not_256_colours,
-                                       &compressed,
+                                       &text::compressed,
                                        &too_narrow,
                                        &too_short,
                                        &too_wide,
-                                       &read_failed,
-                                       &data_damaged,
-                                       &output_is_input,
-                                       &cannot_convert,
+                                       &text::read_failed,
+                                       &text::data_damaged,
+                                       &text::output_is_input,
+                                       &text::cannot_convert,
                                        &system_output_open_failed,
                                        &system_write_failed,
                                        &boot_output_open_failed,
                                        &boot_write_failed,
-                                       &finished,
-                                       &press_any_key};
+                                       &text::finished,
+                                       &text::press_any_key};
 
 }  // namespace icon::msg

@@ -2,15 +2,15 @@
 // "qel_sys5.ic2" of the current directory as an icon sheet, to look at or to edit;
 // bmp2icn turns the sheet back into the same two files.
 // Every outcome is told by messages alone; the exit status is always 0.
-#include "bmp2icn_usage.hpp"
 #include "cli/command_line.hpp"
 #include "cli/console.hpp"
 #include "files/destination.hpp"
 #include "files/output.hpp"
 #include "files/platform.hpp"
-#include "icn2bmp_draw.hpp"
-#include "icn2bmp_messages.hpp"
-#include "icn2bmp_usage.hpp"
+#include "icon/bmp2icn_usage.hpp"
+#include "icon/icn2bmp_draw.hpp"
+#include "icon/icn2bmp_messages.hpp"
+#include "icon/icn2bmp_usage.hpp"
 
 int main(int argc, char** argv)
 {
@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     // 1. The sheet to write is named by the first argument, or by the help or the
     //    version asked for in its place.
     bool force = false;
-    const char* const output_path = command_line::picture_argument(argc, argv, usage, msg::no_argument, force);
+    const char* const output_path = command_line::picture_argument(argc, argv, usage, text::no_argument, force);
     if (output_path == nullptr) {
         return 0;
     }
@@ -31,14 +31,14 @@ int main(int argc, char** argv)
     // 2. Read both icon files whole before the sheet is opened, so a failure
     //    leaves an existing sheet as it was; a sheet path naming one of them is refused.
     if (read_icon_files(output_path) != 0) {
-        print_message(msg::cannot_convert);
+        print_message(text::cannot_convert);
         return 0;
     }
 
     // The picture goes where nothing is, or over a picture with --force: neither a
     // drawing named by mistake for the input nor a host file is replaced.
-    if (destination::refuse_to_replace(output_path, {msg::output_not_bmp, icon::usage.program.data(), force}) != 0) {
-        print_message(msg::cannot_convert);
+    if (destination::refuse_to_replace(output_path, {text::output_not_bmp, icon::usage.program.data(), force}) != 0) {
+        print_message(text::cannot_convert);
         return 0;
     }
 
@@ -48,8 +48,8 @@ int main(int argc, char** argv)
         destination::names_png(output_path)
             ? std::span(sheet_png).first(png::write_palette_picture(sheet_bmp, sheet_png))
             : std::span<const unsigned char>(sheet_bmp);
-    if (output::write_file({output_path, sheet, msg::output_open_failed, msg::write_failed})) {
-        print_message(msg::finished);
+    if (output::write_file({output_path, sheet, text::output_open_failed, text::write_failed})) {
+        print_message(text::finished);
     }
     return 0;
 }

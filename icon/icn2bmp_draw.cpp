@@ -1,11 +1,12 @@
-#include "icn2bmp_draw.hpp"
+#include "icon/icn2bmp_draw.hpp"
 
 #include <cstring>
 
 #include "cli/console.hpp"
+#include "files/host_files.hpp"
 #include "files/input.hpp"
 #include "files/output.hpp"
-#include "icn2bmp_messages.hpp"
+#include "icon/icn2bmp_messages.hpp"
 
 namespace icn2bmp {
 
@@ -47,15 +48,15 @@ int read_icon_files(const char* sheet_path)
 {
     // Read under the shared lock bmp2icn puts the pair in place under, so that both
     // files come from one run.
-    const std::array<const char*, 2> names{icon::system_icon_file_name, icon::boot_icon_file_name};
+    const std::array<const char*, 2> names{host_files::system_icons, host_files::boot_icons};
     if (!output::lock_for_reading(names)) {
         console::print_message(msg::system_input_open_failed);
         return console::refuse(msg::boot_input_open_failed);
     }
     int result =
-        input::read_whole(icon::system_icon_file_name, system_icon_image, msg::system_input_open_failed, sheet_path);
+        input::read_whole(host_files::system_icons, system_icon_image, msg::system_input_open_failed, sheet_path);
     if (result == 0) {
-        result = input::read_whole(icon::boot_icon_file_name, boot_icon_image, msg::boot_input_open_failed, sheet_path);
+        result = input::read_whole(host_files::boot_icons, boot_icon_image, msg::boot_input_open_failed, sheet_path);
     }
     output::unlock_after_reading();
     return result;

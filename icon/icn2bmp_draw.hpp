@@ -15,7 +15,7 @@
 #include <cstddef>
 
 #include "bmp/bmp_write.hpp"
-#include "icon_layout.hpp"
+#include "icon/icon_layout.hpp"
 #include "png/png_write.hpp"
 
 namespace icn2bmp {

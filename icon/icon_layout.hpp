@@ -34,8 +34,6 @@
 
 #include <cstddef>
 
-#include "files/host_files.hpp"
-
 namespace icon {
 
 inline constexpr int cell_size = 32;  // rows of a band, pixels of a half cell or boot icon
@@ -50,9 +48,6 @@ inline constexpr int sheet_columns = 2 * cell_size * cells_per_band;  // 512 col
 
 inline constexpr std::size_t system_icon_size = std::size_t{cell_bytes} * bands * cells_per_band;  // 32768
 inline constexpr std::size_t boot_icon_size = std::size_t{image_bytes} * boot_icons;               // 1024
-
-inline constexpr const char* system_icon_file_name = host_files::system_icons;
-inline constexpr const char* boot_icon_file_name = host_files::boot_icons;
 
 // Where the bytes of one sheet row go: f(pixel_offset, image_offset) for each group
 // of 8 pixels, pixel_offset counting columns from the left edge, image_offset the

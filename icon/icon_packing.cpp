@@ -1,4 +1,4 @@
-#include "icon_packing.hpp"
+#include "icon/icon_packing.hpp"
 
 #include <bit>
 #include <cassert>

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bmp2icn_buffers.hpp"
+#include "icon/bmp2icn_buffers.hpp"
 
 namespace icon {
 

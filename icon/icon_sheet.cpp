@@ -1,4 +1,4 @@
-#include "icon_sheet.hpp"
+#include "icon/icon_sheet.hpp"
 
 #include <algorithm>
 #include <array>
@@ -8,14 +8,15 @@
 
 #include "bmp/bmp.hpp"
 #include "bmp/bmp_rows.hpp"
-#include "bmp2icn_messages.hpp"
+#include "bmp/colour.hpp"
 #include "cli/bmp_report.hpp"
 #include "cli/console.hpp"
 #include "cli/details.hpp"
 #include "cli/diagnostics.hpp"
 #include "cli/png_report.hpp"
 #include "files/input.hpp"
-#include "icon_packing.hpp"
+#include "icon/bmp2icn_messages.hpp"
+#include "icon/icon_packing.hpp"
 
 namespace icon {
 
@@ -201,7 +202,7 @@ bool may_be_inverted(unsigned bit_count)
 // brightness, 0 for ink and 1 elsewhere.  False after printing why there is none.
 bool next_row(bmp::RowDecoder& rows, std::FILE* sheet, int row, int columns)
 {
-    const bmp_report::RowMessages say{msg::read_failed, msg::data_damaged};
+    const bmp_report::RowMessages say{text::read_failed, text::data_damaged};
     rows.use_columns(columns);
     if (!bmp_report::row_ok(rows, rows.next_row(row_buffer), sheet, input_path, row, say)) {
         return false;
@@ -291,7 +292,7 @@ int read_rows(bmp::RowDecoder& rows, std::FILE* sheet, const bmp_report::Depth& 
     if (depth.top_down && rows.skip_rows(static_cast<std::uintmax_t>(above), sheet_rows) != bmp::RowResult::ok) {
         // A file too short for the rows it must hold, told at once: the row it ends in.
         rows.finish();
-        console::print_message(msg::read_failed);
+        console::print_message(text::read_failed);
         const std::size_t stride = bmp::stride(width, depth.bit_count);
         const std::optional<std::uintmax_t> end = input::regular_file_size(sheet);
         details::cut(input_path, end, end ? static_cast<int>((*end - depth.off_bits) / stride) : above);
@@ -308,8 +309,8 @@ bool size_holds(std::int32_t width, std::int32_t height)
                                : height < sheet_rows ? msg::too_short
                                                      : msg::too_wide);
         diagnostics::line(diagnostics::Kind::detail, input_path,
-                          "%ld x %ld pixels; an icon sheet is 512 to 2048 pixels wide and at least 544 high",
-                          static_cast<long>(width), static_cast<long>(height));
+                          "%ld x %ld pixels; an icon sheet is %d to %d pixels wide and at least %d high",
+                          static_cast<long>(width), static_cast<long>(height), min_width, max_width, sheet_rows);
         return false;
     }
     facts.width = width;
@@ -320,7 +321,7 @@ bool size_holds(std::int32_t width, std::int32_t height)
 // A PNG sheet: always read by brightness, after its transparency is laid on white.
 int read_png_sheet(std::FILE* sheet, std::optional<unsigned> threshold)
 {
-    const png_report::Messages say{msg::read_failed, msg::data_damaged};
+    const png_report::Messages say{text::read_failed, text::data_damaged};
     const std::optional<png::Header> header =
         png_report::read_file(sheet, input_path, input::regular_file_size(sheet), say);
     if (!header) {
@@ -369,8 +370,8 @@ int read_icon_sheet(std::FILE* sheet, std::optional<unsigned> threshold)
 
     const std::optional<bmp_report::Depth> depth =
         bmp_report::read_headers(sheet, input_path, input::regular_file_size(sheet), row_buffer,
-                                 {msg::file_header_short, msg::not_bmp, msg::header_area_short, msg::not_256_colours,
-                                  msg::compressed, msg::data_damaged});
+                                 {text::file_header_short, text::not_bmp, text::header_area_short, msg::not_256_colours,
+                                  text::compressed, text::data_damaged});
     if (!depth) {
         return 1;
     }
@@ -456,26 +457,27 @@ void tell_about_sheet()
         } else if (facts.dark[0] && look_alikes > 0) {
             diagnostics::line(Kind::warning, input_path,
                               "%llu pixels of the icons have dark colours other than index 0 (%s), the ink, and come "
-                              "out as paper; the first is (%u, %d), index %u (%s): bmp2icn --threshold 128 %s reads "
+                              "out as paper; the first is (%u, %d), index %u (%s): bmp2icn --threshold %u %s reads "
                               "the sheet by brightness (or put one ink colour at index 0)",
                               static_cast<unsigned long long>(look_alikes), colour_of(0).data(),
                               static_cast<unsigned>(facts.look_alike_x), facts.look_alike_y, facts.look_alike_index,
-                              colour_of(facts.look_alike_index).data(), input_path);
+                              colour_of(facts.look_alike_index).data(), bmp::default_threshold, input_path);
         }
     }
     if (facts.by_brightness && facts.greys > 0) {
         const std::uint32_t c = facts.grey_colour;
         diagnostics::line(Kind::note, input_path,
                           "%llu pixels were neither black nor white (the first (%u, %d), %s); %llu of them became ink, "
-                          "darker than luma %u; --threshold N (1 to 255) moves the line",
+                          "darker than luma %u; --threshold N (%u to %u) moves the line",
                           static_cast<unsigned long long>(facts.greys), static_cast<unsigned>(facts.grey_x),
                           facts.grey_y, details::colour_text(c >> 16, c >> 8, c).data(),
-                          static_cast<unsigned long long>(facts.grey_inks), facts.threshold);
+                          static_cast<unsigned long long>(facts.grey_inks), facts.threshold, bmp::min_threshold,
+                          bmp::max_threshold);
     }
     if (facts.width > sheet_columns || facts.height > sheet_rows) {
         diagnostics::line(Kind::note, input_path,
-                          "%ld x %ld pixels; only the bottom 544 rows and the left 512 columns are used",
-                          static_cast<long>(facts.width), static_cast<long>(facts.height));
+                          "%ld x %ld pixels; only the bottom %d rows and the left %d columns are used",
+                          static_cast<long>(facts.width), static_cast<long>(facts.height), sheet_rows, sheet_columns);
     }
 }
 

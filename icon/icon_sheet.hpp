@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "bmp2icn_buffers.hpp"
+#include "icon/bmp2icn_buffers.hpp"
 
 namespace icon {
 

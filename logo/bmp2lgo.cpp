@@ -3,9 +3,6 @@
 // Every outcome is told by messages alone; the exit status is always 0.
 #include <cerrno>
 
-#include "bmp2lgo_buffers.hpp"
-#include "bmp2lgo_messages.hpp"
-#include "bmp2lgo_usage.hpp"
 #include "cli/command_line.hpp"
 #include "cli/console.hpp"
 #include "cli/details.hpp"
@@ -13,7 +10,10 @@
 #include "files/input.hpp"
 #include "files/output.hpp"
 #include "files/platform.hpp"
-#include "logo_picture.hpp"
+#include "logo/bmp2lgo_buffers.hpp"
+#include "logo/bmp2lgo_messages.hpp"
+#include "logo/bmp2lgo_usage.hpp"
+#include "logo/logo_picture.hpp"
 
 int main(int argc, char** argv)
 {
@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     // 1. and 2. The picture is named by the first argument, or by the help or the
     //    version asked for in its place.  The path is used as given, whatever its
     //    length: a cut path could name another file.
-    input_path = command_line::file_argument(argc, argv, usage, msg::no_argument);
+    input_path = command_line::file_argument(argc, argv, usage, text::no_argument);
     if (input_path == nullptr) {
         return 0;
     }
@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     input_file = input::open(input_path);
     if (input_file == nullptr) {
         details::cannot_open(input_path, errno);  // before printing can change errno
-        print_message(msg::input_open_failed);
+        print_message(text::input_open_failed);
         return 0;
     }
 
@@ -51,10 +51,10 @@ int main(int argc, char** argv)
             details::host_file_given(input_path, drawer != nullptr ? drawer : host_files::logo_drawer);
         }
     };
-    if (input::is_input(logo_file_name, input_file)) {
+    if (input::is_input(host_files::logo, input_file)) {
         name_the_drawer();
-        print_message(msg::output_is_input);
-        print_message(msg::cannot_convert);
+        print_message(text::output_is_input);
+        print_message(text::cannot_convert);
         input::close(input_file);
         return 0;
     }
@@ -66,14 +66,14 @@ int main(int argc, char** argv)
     //    refused picture leaves an existing logo file as it was.
     if (read_logo_picture() != 0) {
         name_the_drawer();
-        print_message(msg::cannot_convert);
+        print_message(text::cannot_convert);
         input::close(input_file);
         return 0;
     }
 
     // 6. and 7. Write the logo file, whole or not at all.
-    if (output::write_file({logo_file_name, logo_image, msg::output_open_failed, msg::write_failed})) {
-        print_message(msg::finished);
+    if (output::write_file({host_files::logo, logo_image, text::output_open_failed, text::write_failed})) {
+        print_message(text::finished);
     }
 
     // 8. Close the input last.

@@ -1,4 +1,4 @@
-#include "bmp2lgo_buffers.hpp"
+#include "logo/bmp2lgo_buffers.hpp"
 
 namespace logo {
 

@@ -33,7 +33,7 @@
 
 #include "bmp/bmp.hpp"
 #include "bmp/bmp_rows.hpp"
-#include "logo_layout.hpp"
+#include "logo/logo_layout.hpp"
 
 namespace logo {
 

@@ -1,9 +1,10 @@
-#include "lgo2bmp_draw.hpp"
+#include "logo/lgo2bmp_draw.hpp"
 
 #include "cli/console.hpp"
 #include "cli/diagnostics.hpp"
+#include "files/host_files.hpp"
 #include "files/input.hpp"
-#include "lgo2bmp_messages.hpp"
+#include "logo/lgo2bmp_messages.hpp"
 
 namespace lgo2bmp {
 
@@ -17,15 +18,16 @@ static_assert(picture_bmp_size == pixels_offset + pixel_row_bytes * picture_heig
 
 int read_logo_file(const char* picture_path)
 {
-    if (input::read_whole(logo_file_name, logo_image, msg::input_open_failed, picture_path) != 0) {
+    if (input::read_whole(host_files::logo, logo_image, text::input_open_failed, picture_path) != 0) {
         return 1;
     }
     const int width = logo_image[offset::lgWidth] | logo_image[offset::lgWidth + 1] << 8;
     const int height = logo_image[offset::lgHeight] | logo_image[offset::lgHeight + 1] << 8;
     if (width != picture_width || height != picture_height) {
-        diagnostics::line(diagnostics::Kind::detail, logo_file_name,
-                          "its size header says %d x %d; a logo file says 264 x 115 (bytes 08 01 73 00)", width,
-                          height);
+        diagnostics::line(diagnostics::Kind::detail, host_files::logo,
+                          "its size header says %d x %d; a logo file says %d x %d (bytes %02X %02X %02X %02X)", width,
+                          height, picture_width, picture_height, picture_width & 0xFF, picture_width >> 8,
+                          picture_height & 0xFF, picture_height >> 8);
         return console::refuse(msg::not_logo);
     }
     return 0;

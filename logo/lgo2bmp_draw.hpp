@@ -13,7 +13,7 @@
 #include <cstddef>
 
 #include "bmp/bmp_write.hpp"
-#include "logo_layout.hpp"
+#include "logo/logo_layout.hpp"
 #include "png/png_write.hpp"
 
 namespace lgo2bmp {

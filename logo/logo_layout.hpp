@@ -20,8 +20,6 @@
 // into byte 4 + 132 * y + 33 * p + x / 8, bit 7 - x % 8.
 #pragma once
 
-#include "files/host_files.hpp"
-
 #include <array>
 #include <cstddef>
 
@@ -54,8 +52,6 @@ inline constexpr std::size_t palette_end = offset::lgPalette + 3 * palette_entri
 static_assert(planes_end == 15184);
 static_assert(palette_end == 15280);
 static_assert(pixel_row_bytes % 4 == 0, "BMP rows of the logo need no padding");
-
-inline constexpr const char* logo_file_name = host_files::logo;
 
 // The byte of plane line p that holds byte column k of picture row r, given as
 // target_index = 132 * r + k.

@@ -1,4 +1,4 @@
-#include "logo_packing.hpp"
+#include "logo/logo_packing.hpp"
 
 #include <cassert>
 #include <cstdint>

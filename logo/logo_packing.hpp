@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "bmp2lgo_buffers.hpp"
+#include "logo/bmp2lgo_buffers.hpp"
 
 namespace logo {
 

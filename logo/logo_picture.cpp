@@ -1,4 +1,4 @@
-#include "logo_picture.hpp"
+#include "logo/logo_picture.hpp"
 
 #include <array>
 #include <cstddef>
@@ -8,14 +8,14 @@
 
 #include "bmp/bmp.hpp"
 #include "bmp/bmp_rows.hpp"
-#include "bmp2lgo_messages.hpp"
 #include "cli/bmp_report.hpp"
 #include "cli/console.hpp"
 #include "cli/details.hpp"
 #include "cli/diagnostics.hpp"
 #include "cli/png_report.hpp"
 #include "files/input.hpp"
-#include "logo_packing.hpp"
+#include "logo/bmp2lgo_messages.hpp"
+#include "logo/logo_packing.hpp"
 
 namespace logo {
 
@@ -54,9 +54,9 @@ const char* fewer_colours_text()
 {
     const char* const named = input_path != nullptr ? input_path : "PICTURE.bmp";
     std::snprintf(fewer_colours.data(), fewer_colours.size(),
-                  "reduce the picture to 16 colours (GIMP: Image > Mode > Indexed, maximum number of colours 16; "
-                  "ImageMagick: convert %s -dither None -colors 16 BMP3:%s)",
-                  named, named);
+                  "reduce the picture to %d colours (GIMP: Image > Mode > Indexed, maximum number of colours %d; "
+                  "ImageMagick: convert %s -dither None -colors %d BMP3:%s)",
+                  palette_entries, palette_entries, named, palette_entries, named);
     return fewer_colours.data();
 }
 
@@ -69,8 +69,8 @@ void tell_too_many_colours(int row)
         ++x;
     }
     diagnostics::line(diagnostics::Kind::detail, input_path,
-                      "pixel (%u, %d) has colour index %u; a logo uses indices 0 to 15: %s", static_cast<unsigned>(x),
-                      row, static_cast<unsigned>(pixel_row[x]), fewer_colours_text());
+                      "pixel (%u, %d) has colour index %u; a logo uses indices 0 to %u: %s", static_cast<unsigned>(x),
+                      row, static_cast<unsigned>(pixel_row[x]), max_index, fewer_colours_text());
 }
 
 // A colour where it first appears, from the top-left pixel row by row.
@@ -129,15 +129,16 @@ void tell_seventeenth_colour(const FirstPixel& p)
 {
     const details::ColourText colour = details::colour_text(p.colour >> 16, p.colour >> 8, p.colour);
     diagnostics::line(diagnostics::Kind::detail, input_path,
-                      "pixel (%u, %d) has the colour %s, a 17th; a logo holds at most 16 colours: %s",
-                      static_cast<unsigned>(p.x), p.y, colour.data(), fewer_colours_text());
+                      "pixel (%u, %d) has the colour %s, a %dth; a logo holds at most %d colours: %s",
+                      static_cast<unsigned>(p.x), p.y, colour.data(), palette_entries + 1, palette_entries,
+                      fewer_colours_text());
 }
 
-// The line for a picture that is not 264 x 115.
+// The line for a picture not of the logo's size.
 void tell_size(std::int32_t width, std::int32_t height)
 {
-    diagnostics::line(diagnostics::Kind::detail, input_path, "%ld x %ld pixels; a logo is exactly 264 x 115",
-                      static_cast<long>(width), static_cast<long>(height));
+    diagnostics::line(diagnostics::Kind::detail, input_path, "%ld x %ld pixels; a logo is exactly %d x %d",
+                      static_cast<long>(width), static_cast<long>(height), picture_width, picture_height);
 }
 
 // The colours of a true-colour picture, in the order they were first read.
@@ -231,7 +232,7 @@ int read_rows(std::FILE* picture, bmp::RowDecoder& rows, const bmp_report::Depth
 {
     const bool true_colour = !bmp::is_palette_depth(depth.bit_count);
     const bool plain_four_bits = depth.bit_count == picture_bit_count && depth.coding == bmp::Coding::plain;
-    const bmp_report::RowMessages say{msg::read_failed, msg::data_damaged};
+    const bmp_report::RowMessages say{text::read_failed, text::data_damaged};
     Colours colours;
     // Once a 17th colour is read: the first colours of the rows read, up to the 17th.
     std::optional<FirstColours> too_many;
@@ -315,7 +316,7 @@ void tell_transparent(std::uint64_t pixels)
 // numbered in the order they first appear from the top-left pixel.
 int read_png_logo(std::FILE* picture)
 {
-    const png_report::Messages say{msg::read_failed, msg::data_damaged};
+    const png_report::Messages say{text::read_failed, text::data_damaged};
     const std::optional<png::Header> header =
         png_report::read_file(picture, input_path, input::regular_file_size(picture), say);
     if (!header) {
@@ -369,8 +370,8 @@ int read_logo_picture(std::FILE* picture)
 
     const std::optional<bmp_report::Depth> depth =
         bmp_report::read_headers(picture, input_path, input::regular_file_size(picture), row_buffer,
-                                 {msg::file_header_short, msg::not_bmp, msg::header_area_short, msg::not_16_colours,
-                                  msg::compressed, msg::data_damaged});
+                                 {text::file_header_short, text::not_bmp, text::header_area_short, msg::not_16_colours,
+                                  text::compressed, text::data_damaged});
     if (!depth) {
         return 1;
     }
@@ -386,7 +387,7 @@ int read_logo_picture(std::FILE* picture)
         diagnostics::line(diagnostics::Kind::detail, input_path,
                           "an information header of %lu bytes; a logo's colour table must start within %u bytes",
                           static_cast<unsigned long>(depth->info_size), max_bi_size);
-        return refuse(msg::not_bmp);
+        return refuse(text::not_bmp);
     }
 
     put_size();

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "bmp2lgo_buffers.hpp"
+#include "logo/bmp2lgo_buffers.hpp"
 
 namespace logo {
 

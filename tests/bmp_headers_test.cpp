@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "bmp/bmp.hpp"
-#include "support.hpp"
+#include "tests/support.hpp"
 
 namespace {
 

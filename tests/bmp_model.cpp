@@ -1,4 +1,4 @@
-#include "bmp_model.hpp"
+#include "tests/bmp_model.hpp"
 
 namespace test {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "support.hpp"
+#include "tests/support.hpp"
 
 namespace test {
 

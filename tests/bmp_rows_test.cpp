@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bmp/bmp_rows.hpp"
-#include "cases.hpp"
-#include "support.hpp"
+#include "tests/cases.hpp"
+#include "tests/support.hpp"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bmp/bmp_rows.hpp"
-#include "bmp_model.hpp"
-#include "cases.hpp"
-#include "support.hpp"
+#include "tests/bmp_model.hpp"
+#include "tests/cases.hpp"
+#include "tests/support.hpp"
 
 namespace {
 

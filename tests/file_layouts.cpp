@@ -1,4 +1,4 @@
-#include "file_layouts.hpp"
+#include "tests/file_layouts.hpp"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support.hpp"
+#include "tests/support.hpp"
 
 namespace test {
 

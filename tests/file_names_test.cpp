@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "cases.hpp"
-#include "file_layouts.hpp"
-#include "texts.hpp"
+#include "tests/cases.hpp"
+#include "tests/file_layouts.hpp"
+#include "tests/texts.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "support.hpp"
+#include "tests/support.hpp"
 
 namespace test {
 

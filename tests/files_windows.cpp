@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-#include "support.hpp"
+#include "tests/support.hpp"
 
 namespace test {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "bmp_model.hpp"
-#include "cases.hpp"
-#include "file_layouts.hpp"
-#include "texts.hpp"
+#include "tests/bmp_model.hpp"
+#include "tests/cases.hpp"
+#include "tests/file_layouts.hpp"
+#include "tests/texts.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <ostream>
 
-#include "file_layouts.hpp"
-#include "icon_packing.hpp"
+#include "icon/icon_packing.hpp"
+#include "tests/file_layouts.hpp"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "cases.hpp"
-#include "icon_support.hpp"
-#include "texts.hpp"
+#include "tests/cases.hpp"
+#include "tests/icon_support.hpp"
+#include "tests/texts.hpp"
 
 namespace {
 

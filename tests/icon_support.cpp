@@ -1,9 +1,9 @@
-#include "icon_support.hpp"
+#include "tests/icon_support.hpp"
 
 #include <gtest/gtest.h>
 
-#include "icon_packing.hpp"
-#include "icon_sheet.hpp"
+#include "icon/icon_packing.hpp"
+#include "icon/icon_sheet.hpp"
 
 namespace test {
 

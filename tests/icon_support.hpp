@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "file_layouts.hpp"
-#include "support.hpp"
+#include "tests/file_layouts.hpp"
+#include "tests/support.hpp"
 
 namespace test {
 

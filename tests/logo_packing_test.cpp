@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <ostream>
 
-#include "file_layouts.hpp"
-#include "logo_packing.hpp"
+#include "logo/logo_packing.hpp"
+#include "tests/file_layouts.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "cases.hpp"
-#include "logo_support.hpp"
-#include "texts.hpp"
+#include "tests/cases.hpp"
+#include "tests/logo_support.hpp"
+#include "tests/texts.hpp"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "logo_support.hpp"
+#include "tests/logo_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "logo_packing.hpp"
-#include "logo_picture.hpp"
+#include "logo/logo_packing.hpp"
+#include "logo/logo_picture.hpp"
 
 namespace test {
 

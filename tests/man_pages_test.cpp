@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "bmp2icn_messages.hpp"
-#include "bmp2lgo_messages.hpp"
-#include "cases.hpp"
-#include "icn2bmp_messages.hpp"
-#include "lgo2bmp_messages.hpp"
-#include "support.hpp"
+#include "icon/bmp2icn_messages.hpp"
+#include "icon/icn2bmp_messages.hpp"
+#include "logo/bmp2lgo_messages.hpp"
+#include "logo/lgo2bmp_messages.hpp"
+#include "tests/cases.hpp"
+#include "tests/support.hpp"
 
 namespace {
 

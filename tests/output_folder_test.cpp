@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "cases.hpp"
 #include "files/output_folder.hpp"
-#include "texts.hpp"
+#include "tests/cases.hpp"
+#include "tests/texts.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "cases.hpp"
-#include "file_layouts.hpp"
-#include "texts.hpp"
+#include "tests/cases.hpp"
+#include "tests/file_layouts.hpp"
+#include "tests/texts.hpp"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "cases.hpp"
-#include "file_layouts.hpp"
-#include "texts.hpp"
+#include "tests/cases.hpp"
+#include "tests/file_layouts.hpp"
+#include "tests/texts.hpp"
 
 namespace {
 

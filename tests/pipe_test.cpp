@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "cases.hpp"
-#include "file_layouts.hpp"
-#include "support.hpp"
-#include "texts.hpp"
+#include "tests/cases.hpp"
+#include "tests/file_layouts.hpp"
+#include "tests/support.hpp"
+#include "tests/texts.hpp"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "cases.hpp"
 #include "png/crc32.hpp"
-#include "support.hpp"
-#include "texts.hpp"
+#include "tests/cases.hpp"
+#include "tests/support.hpp"
+#include "tests/texts.hpp"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "cases.hpp"
 #include "png/crc32.hpp"
 #include "png/png.hpp"
-#include "support.hpp"
+#include "tests/cases.hpp"
+#include "tests/support.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cases.hpp"
-#include "support.hpp"
-#include "texts.hpp"
+#include "tests/cases.hpp"
+#include "tests/support.hpp"
+#include "tests/texts.hpp"
 
 namespace {
 

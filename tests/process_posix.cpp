@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "support.hpp"
+#include "tests/support.hpp"
 
 namespace test {
 

@@ -21,13 +21,13 @@
 #include <utility>
 #include <vector>
 
-#include "bmp2icn_messages.hpp"
-#include "bmp2lgo_messages.hpp"
-#include "cases.hpp"
-#include "file_layouts.hpp"
-#include "icn2bmp_messages.hpp"
-#include "lgo2bmp_messages.hpp"
-#include "texts.hpp"
+#include "icon/bmp2icn_messages.hpp"
+#include "icon/icn2bmp_messages.hpp"
+#include "logo/bmp2lgo_messages.hpp"
+#include "logo/lgo2bmp_messages.hpp"
+#include "tests/cases.hpp"
+#include "tests/file_layouts.hpp"
+#include "tests/texts.hpp"
 
 namespace {
 

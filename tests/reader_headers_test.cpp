@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cases.hpp"
-#include "icon_support.hpp"
-#include "logo_support.hpp"
-#include "texts.hpp"
+#include "tests/cases.hpp"
+#include "tests/icon_support.hpp"
+#include "tests/logo_support.hpp"
+#include "tests/texts.hpp"
 
 namespace {
 

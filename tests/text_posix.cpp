@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "support.hpp"
+#include "tests/support.hpp"
 
 namespace test {
 

@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-#include "support.hpp"
+#include "tests/support.hpp"
 
 namespace test {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "file_layouts.hpp"
-#include "texts.hpp"
+#include "tests/file_layouts.hpp"
+#include "tests/texts.hpp"
 
 namespace {
 

@@ -5,7 +5,9 @@
 # files back as preview pictures, checks all five files against the sums committed in
 # EXAMPLES/expected.sha256, checks that the previews convert to the same files again,
 # and shows a refusal.  Every command it echoes runs as printed from the folder it names.
-#   demo.sh EXAMPLES OUTPUT BIN   (BIN holds icon/ and logo/ with the four programs)
+#   demo.sh EXAMPLES OUTPUT BIN MEANINGS
+# (BIN holds icon/ and logo/ with the four programs; MEANINGS is the build's
+# message_meanings, which prints every message with its meaning)
 #
 # The sums are the reference a change to the programs is measured against.  When the
 # examples or the files' contents change on purpose, run the demo (it writes the five
@@ -14,8 +16,7 @@
 #   (cd build/demo/demo-output &&
 #    sha256sum qel_sys2.icn qel_sys5.ic2 qel_sys4.lgo icons-preview.bmp logo-preview.bmp) > examples/expected.sha256
 set -euo pipefail
-examples=$(realpath "$1") output=$2 bin=$(realpath "$3")
-tables=$(dirname "$(realpath "$0")")/..
+examples=$(realpath "$1") output=$2 bin=$(realpath "$3") meanings_program=$(realpath "$4")
 
 rm -rf "$output"
 mkdir -p "$output/round-trip" "$output/refused"
@@ -25,8 +26,7 @@ trap 'rm -f "$said"' EXIT
 
 # Every message's UTF-8 text and its meaning, a tab between, from the tables the
 # programs print them from.
-meanings=$(cat "$tables"/cli/messages.hpp "$tables"/icon/*_messages.hpp "$tables"/logo/*_messages.hpp |
-    sed -n 's/.*u8"\([^"]*\)\\n", "\([^"]*\)"}.*/\1\t\2/p')
+meanings=$("$meanings_program")
 
 readable() {
     if command -v iconv >/dev/null 2>&1; then iconv -f SHIFT_JIS -t UTF-8; else cat; fi

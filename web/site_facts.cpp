@@ -9,13 +9,14 @@
 #include <span>
 #include <string_view>
 
-#include "bmp2icn_messages.hpp"
-#include "bmp2lgo_messages.hpp"
 #include "cli/messages.hpp"
-#include "icn2bmp_messages.hpp"
-#include "icon_layout.hpp"
-#include "lgo2bmp_messages.hpp"
-#include "logo_layout.hpp"
+#include "files/host_files.hpp"
+#include "icon/bmp2icn_messages.hpp"
+#include "icon/icn2bmp_messages.hpp"
+#include "icon/icon_layout.hpp"
+#include "logo/bmp2lgo_messages.hpp"
+#include "logo/lgo2bmp_messages.hpp"
+#include "logo/logo_layout.hpp"
 
 namespace {
 
@@ -108,9 +109,9 @@ int main(int argc, char** argv)
     std::fputs("},\n", out);
 
     std::fputs("  \"files\": {\n", out);
-    put_file("system_icons", icon::system_icon_file_name, icon::system_icon_size, ",");
-    put_file("boot_icons", icon::boot_icon_file_name, icon::boot_icon_size, ",");
-    put_file("logo", logo::logo_file_name, logo::logo_size, "");
+    put_file("system_icons", host_files::system_icons, icon::system_icon_size, ",");
+    put_file("boot_icons", host_files::boot_icons, icon::boot_icon_size, ",");
+    put_file("logo", host_files::logo, logo::logo_size, "");
     std::fputs("  }\n}\n", out);
 
     if (std::fclose(out) != 0) {
