@@ -2,16 +2,15 @@
  * same safe writes, and nothing else.  No test of the picture, no links followed, no
  * lock.  The benchmark spells out the steps of each program:
  *
- *   bmp PATH ROWS      the BMP's file header, header area and ROWS pixel rows
- *   icon PATH          the same, then 544 rows in 64 KiB blocks, decoded in a tight
- *                      pointer loop (plain 1, 4 or 8 bits, RLE8, RLE4, 16 bits 5-5-5,
- *                      24 or 32 bits) and packed a bit a pixel: set where the index
- *                      is 0 (the indices counted, as a sheet's warnings need
- *                      them), or where the colour's luma 299 R + 587 G + 114 B (the
- *                      channels scaled to 8 bits) is below 128 000, the pixels
- *                      neither black nor white counted and a 32-bit pixel's alpha
- *                      byte looked at; plain rows converted only in the first 512
- *                      columns, the only ones used
+ *   icon PATH          the BMP's file header and header area, then 544 rows in 64 KiB
+ *                      blocks, decoded in a tight pointer loop (plain 1, 4 or 8 bits,
+ *                      RLE8, RLE4, 16 bits 5-5-5, 24 or 32 bits) and packed a bit a
+ *                      pixel: set where the index is 0 (the indices counted, as a
+ *                      sheet's warnings need them), or where the colour's luma
+ *                      299 R + 587 G + 114 B (the channels scaled to 8 bits) is below
+ *                      128 000, the pixels neither black nor white counted and a
+ *                      32-bit pixel's alpha byte looked at; plain rows converted only
+ *                      in the first 512 columns, the only ones used
  *   logo PATH          the same for 115 rows of 264 pixels, true colour numbered in
  *                      the order read, packed into four bit planes
  *   file PATH SIZE     SIZE bytes of a file, in one read
@@ -28,7 +27,7 @@
 #include <unistd.h>
 
 static char stream_buffer[16384];
-static unsigned char row[2048];
+static unsigned char headers[2048];
 static unsigned char data[512 * 1024];
 
 static unsigned long le(const unsigned char* at, int bytes)
@@ -40,38 +39,19 @@ static unsigned long le(const unsigned char* at, int bytes)
     return value;
 }
 
-/* The file opened and read up to its pixel data, its header area in `row`; NULL when it fails. */
+/* The file opened and read up to its pixel data, its header area in `headers`; NULL when it fails. */
 static FILE* open_headers(const char* path)
 {
     FILE* input = fopen(path, "rb");
     if (input == NULL || setvbuf(input, stream_buffer, _IOFBF, sizeof stream_buffer) != 0 ||
-        fread(row, 1, 14, input) != 14) {
+        fread(headers, 1, 14, input) != 14) {
         return NULL;
     }
-    const unsigned long header_area = le(row + 10, 4) - 14;
-    if (header_area > sizeof row || fread(row, 1, header_area, input) != header_area) {
+    const unsigned long header_area = le(headers + 10, 4) - 14;
+    if (header_area > sizeof headers || fread(headers, 1, header_area, input) != header_area) {
         return NULL;
     }
     return input;
-}
-
-static int read_bmp(const char* path, long rows)
-{
-    FILE* input = open_headers(path);
-    if (input == NULL) {
-        return 1;
-    }
-    const unsigned long stride = (le(row + 4, 4) * le(row + 14, 2) + 31) / 32 * 4;
-    if (stride > sizeof row) {
-        return 1;
-    }
-    for (long r = 0; r < rows; ++r) {
-        if (fread(row, 1, stride, input) != stride) {
-            return 1;
-        }
-    }
-    fclose(input);
-    return 0;
 }
 
 static unsigned char block[65536];
@@ -237,9 +217,9 @@ static int decode(const char* path, long rows, size_t columns, int planes)
     if (input == NULL) {
         return 1;
     }
-    const size_t width = le(row + 4, 4);
-    const unsigned bits = (unsigned)le(row + 14, 2);
-    const unsigned long compression = le(row + 16, 4);
+    const size_t width = le(headers + 4, 4);
+    const unsigned bits = (unsigned)le(headers + 14, 2);
+    const unsigned long compression = le(headers + 16, 4);
     const unsigned char* at = block;
     const unsigned char* end = block;
     unsigned long seen[16];
@@ -382,9 +362,7 @@ int main(int argc, char** argv)
                 return 1;
             }
             const unsigned long number = strtoul(argv[i + 2], NULL, 10);
-            if (strcmp(step, "bmp") == 0) {
-                failed = read_bmp(argv[i + 1], (long)number);
-            } else if (strcmp(step, "file") == 0) {
+            if (strcmp(step, "file") == 0) {
                 failed = read_file(argv[i + 1], number);
             } else if (strcmp(step, "write") == 0) {
                 failed = write_safely(argv[i + 1], number);
