@@ -6,6 +6,7 @@
 #include <cassert>
 #include <climits>
 #include <cstring>
+#include <limits>
 
 namespace bmp {
 
@@ -396,8 +397,9 @@ RowResult RowDecoder::next_encoded_row(std::span<unsigned char> indices)
 template <bool Rle4>
 class RowDecoder::Codes {
 public:
-    Codes(RowDecoder& decoder, std::span<unsigned char> indices)
+    Codes(RowDecoder& decoder, std::span<unsigned char> indices, int row)
         : decoder_(decoder),
+          row_wanted_(row),
           width_(static_cast<std::size_t>(decoder.format_.width)),
           length_(decoder.stored_length_),
           out_(indices.data()),
@@ -411,15 +413,11 @@ public:
           ended_(decoder.ended_)
     {
         std::memset(out_, 0, width_);
+        find_stop();
     }
 
-    // Whether row `row` still has pixels the codes may draw.
-    bool drawing(int row) const
-    {
-        const bool drawing = !ended_ && row_ <= row && !(row_ == row && x_ >= width_);
-        assert(!drawing || row_ == row || x_ >= width_);
-        return drawing;
-    }
+    // Whether the row wanted still has pixels the codes may draw.
+    bool drawing() const { return x_ < stop_; }
 
     // Reads and carries out the next code.
     RowResult next()
@@ -449,6 +447,22 @@ public:
     }
 
 private:
+    // Where the codes stop drawing the row wanted, worked out whenever they change
+    // rows so that each code is tested against one bound: codes still on a row
+    // above it (past the width, in the scratch) draw until that row ends, codes on
+    // it until its width, codes past it or past the bitmap's end not at all.
+    void find_stop()
+    {
+        if (ended_ || row_ > row_wanted_) {
+            stop_ = 0;
+        } else if (row_ == row_wanted_) {
+            stop_ = width_;
+        } else {
+            assert(x_ >= width_);
+            stop_ = std::numeric_limits<std::size_t>::max();
+        }
+    }
+
     // Makes `bytes` unused bytes stand at p_; on a regular file it fills the whole
     // block, so that most codes find theirs with the one test of their length.
     bool have(std::size_t bytes)
@@ -509,6 +523,7 @@ private:
         leave();
         ++row_;
         x_ = 0;
+        find_stop();
     }
 
     void end_of_bitmap()
@@ -516,6 +531,7 @@ private:
         p_ += 2;
         leave();
         ended_ = true;
+        find_stop();
     }
 
     // dx pixels right and dy rows up, from the two bytes after the code.
@@ -533,6 +549,7 @@ private:
         leave();
         x_ += dx;
         row_ += static_cast<int>(dy);
+        find_stop();
         return RowResult::ok;
     }
 
@@ -580,6 +597,7 @@ private:
     }
 
     RowDecoder& decoder_;
+    const int row_wanted_;
     const std::size_t width_;
     const std::size_t length_;
     unsigned char* const out_;
@@ -591,15 +609,16 @@ private:
     int row_;
     std::size_t x_;
     bool ended_;
+    std::size_t stop_ = 0;
 };
 
 template <bool Rle4>
 RowResult RowDecoder::decode_codes(std::span<unsigned char> indices)
 {
     const int row = next_row_++;
-    Codes<Rle4> codes(*this, indices);
+    Codes<Rle4> codes(*this, indices, row);
     RowResult result = RowResult::ok;
-    while (result == RowResult::ok && codes.drawing(row)) {
+    while (result == RowResult::ok && codes.drawing()) {
         result = codes.next();
     }
     codes.store();
