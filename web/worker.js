@@ -143,8 +143,10 @@ function headerOf(bytes) {
 }
 
 // Runs `name args...` on `inputs` (path -> data).  A chosen file ({chosen: its number})
-// is seen read-only in /input: at its path there, or, for a path in the program's
-// folder, through a link from there.  Bytes are written into the folder.  Returns the
+// is seen read-only in /input at its path there; for a path in the program's folder (a
+// host file, a few kilobytes, read whole with its first slice) it is copied in, since the programs walk the path
+// to a host file part by part and the in-memory file system cannot follow a link that
+// way.  Bytes are written into the folder.  Returns the
 // bytes the program printed (Shift-JIS), its standard error decoded (UTF-8: English
 // words and the file names as given), and every file it left in its folder that was
 // not an input, as path -> bytes.
@@ -157,7 +159,6 @@ async function prepare(name, inputs) {
   const run = await take(name);
   const fs = run.instance.FS;
   const blobs = [];
-  const links = [];
   fs.mkdir(workDir);
   fs.chdir(workDir);
   for (const [path, data] of Object.entries(inputs)) {
@@ -166,17 +167,14 @@ async function prepare(name, inputs) {
     } else if (path.startsWith(`${inputDir}/`)) {
       blobs.push({ name: path.slice(inputDir.length + 1), data: chosen[data.chosen].file });
     } else {
-      blobs.push({ name: path, data: chosen[data.chosen].file });
-      links.push(path);
+      const { file, slice } = chosen[data.chosen];
+      fs.writeFile(path, slice.length === file.size ? slice : readChosen(file));
     }
   }
   if (blobs.length > 0) {
     fs.mkdir(inputDir);
     fs.mount(fs.filesystems.WORKERFS, { blobs }, inputDir);
     readInSlices(fs);
-  }
-  for (const path of links) {
-    fs.symlink(`${inputDir}/${path}`, path);
   }
   return run;
 }
@@ -214,21 +212,22 @@ async function convert({ program, args, inputs, drawing }, answer) {
   answerRun(answer, drawer === null ? null : finish(drawer, drawing.args, given));
 }
 
+// A chosen file's bytes, or an error saying it must be chosen again.
+function readChosen(file, end = file.size) {
+  try {
+    return new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.slice(0, end)));
+  } catch (error) {
+    throw new Error(`${file.name} cannot be read (${error.name}): if it changed since it was chosen, choose it again`, {
+      cause: error,
+    });
+  }
+}
+
 // A new choice of files: each one's first slice read (here, where a read waits for
 // its bytes, faster than the page's own asynchronous read of a File) and kept for the
 // programs; what its headers say (headerOf), for the page.
 function choose({ files }) {
-  const reader = new FileReaderSync();
-  chosen = files.map((file) => {
-    try {
-      return { file, slice: new Uint8Array(reader.readAsArrayBuffer(file.slice(0, firstSlice))) };
-    } catch (error) {
-      throw new Error(
-        `${file.name} cannot be read (${error.name}): if it changed since it was chosen, choose it again`,
-        { cause: error },
-      );
-    }
-  });
+  chosen = files.map((file) => ({ file, slice: readChosen(file, firstSlice) }));
   return chosen.map(({ slice }) => headerOf(slice));
 }
 
