@@ -217,11 +217,21 @@ async function choose(files) {
   await page.waitForFunction(() => [...document.querySelectorAll("#results img")].every((img) => img.complete));
 }
 
+// Chromium drops a page's download beyond ten within a second: the times of the
+// clicks so far, to keep under that.
+const clicks = [];
+const downloadsPerSecond = 10;
+
 // Every download link in the results, clicked: [{name, bytes}] in page order.
 async function downloadAll() {
   const links = await page.locator("#results a[download]").all();
   const files = [];
   for (const link of links) {
+    const wait = clicks.length < downloadsPerSecond ? 0 : clicks.at(-downloadsPerSecond) + 1100 - performance.now();
+    if (wait > 0) {
+      await new Promise((resolve) => setTimeout(resolve, wait));
+    }
+    clicks.push(performance.now());
     const [download] = await Promise.all([page.waitForEvent("download"), link.click()]);
     assert.equal(download.suggestedFilename(), await link.getAttribute("download"));
     files.push({ name: download.suggestedFilename(), bytes: await readFile(await download.path()) });
