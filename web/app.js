@@ -361,14 +361,16 @@ const fileNames = (drawing) => drawing.reads.map((key) => facts.files[key].name)
 // What a drawing's program asks the worker: to run on the host's files it reads.
 const drawRequest = (drawing) => ({ program: drawing.program, args: [drawing.picture], reads: fileNames(drawing) });
 
-// A drawing's run: its command and messages, and the picture it drew (undefined when
-// it drew none).
+// A drawing's run: its command and messages (made when asked for: a sheet's card shows
+// them only when no picture came out), and the picture it drew (undefined when it drew
+// none).
 function drawn(drawing, run) {
   return {
-    messages: messagesBlock(drawing.program, [drawing.picture], run, {
-      given: drawing.picture,
-      shown: drawing.picture,
-    }),
+    messages: () =>
+      messagesBlock(drawing.program, [drawing.picture], run, {
+        given: drawing.picture,
+        shown: drawing.picture,
+      }),
     bmp: run.outputs.get(drawing.picture),
     header: run.headers.get(drawing.picture),
   };
@@ -403,7 +405,7 @@ async function convertPicture(converter, file, threshold) {
   const drawRun = await drawnToo;
   if (drawRun) {
     const { messages, bmp, header } = drawn(drawing, drawRun);
-    result.append(...(bmp ? drawing.shown(bmp, header) : [messages]));
+    result.append(...(bmp ? drawing.shown(bmp, header) : [messages()]));
   }
   return result;
 }
@@ -416,7 +418,7 @@ async function drawHostFiles(drawing, chosen) {
   const request = drawRequest(drawing);
   const run = await convert(request.program, request.args, inputs)[0];
   const { messages, bmp, header } = drawn(drawing, run);
-  const result = card([drawing.title, names(...given.map((key) => chosen[key]))], messages);
+  const result = card([drawing.title, names(...given.map((key) => chosen[key]))], messages());
   if (given.length < drawing.reads.length) {
     result.append(
       el(
@@ -474,7 +476,7 @@ async function convertFiles(fileList) {
   setStatus("busy", "Converting…");
   const cards = [];
   try {
-    const headers = await chooseFiles(fileList);
+    const headers = await chooseFiles(fileList, facts.sheet.rows);
     const files = fileList.map((file, i) => ({
       name: file.name,
       size: file.size,
