@@ -24,9 +24,9 @@ const workDir = "/work";
 const inputDir = "/input";
 
 // A chosen file is read ahead as soon as it is chosen, while the page picks the
-// program for it: its first 64 KiB at once (the headers, which the page is told), and
-// in the background what a program will go on to read of it, so that the page's
-// answer and that read overlap.  Of a BMP stored bottom row first and not run-length
+// program for it: its first 64 KiB (the headers, which the page is told) and the
+// megabyte after them at once, and in the background what a program will go on to
+// read of it beyond that, so that the page's answer and that read overlap.  Of a BMP stored bottom row first and not run-length
 // coded, that is up to the end of the 64 KiB block after the one that holds the last
 // row used (the programs read in such blocks from the first row, and ask for one more
 // before they stop; a sheet's rows at most); of
@@ -36,14 +36,15 @@ const inputDir = "/input";
 // of 512 KiB and each next one twice the last, up to 4 MiB: a few reads, and at most
 // what it had asked for before read beyond what it uses.
 const headSlice = 64 * 1024;
+const guessedAhead = 1024 * 1024;
 const rowBlock = 64 * 1024;
 const firstSlice = 512 * 1024;
 const largestSlice = 4 * 1024 * 1024;
 const plainCodings = [0, 3, 6]; // biCompression: none, bit fields, bit fields with alpha
 
-// The files of the last choice, as the page numbers them: each {file, pieces (the
-// parts read so far, each {start, bytes}), ahead (a promise, settled when the read in
-// the background is done)}.
+// The files of the last choice, as the page numbers them: each {file, head (its first
+// bytes), header (headerOf them), pieces (the parts read so far, each {start, bytes}),
+// ahead (a promise, settled when the reads ahead are done)}.
 let chosen = [];
 
 // Where a program will stop reading `file` ({size}), from its header: the end of the
@@ -197,8 +198,8 @@ async function prepare(name, inputs) {
     } else if (path.startsWith(`${inputDir}/`)) {
       blobs.push({ name: path.slice(inputDir.length + 1), data: chosen[data.chosen].file });
     } else {
-      const { file, pieces } = chosen[data.chosen];
-      fs.writeFile(path, pieces[0].bytes.length === file.size ? pieces[0].bytes : readChosen(file));
+      const { file, head } = chosen[data.chosen];
+      fs.writeFile(path, head.length === file.size ? head : readChosen(file));
     }
   }
   if (blobs.length > 0) {
@@ -242,43 +243,59 @@ async function convert({ program, args, inputs, drawing }, answer) {
   answerRun(answer, drawer === null ? null : finish(drawer, drawing.args, given));
 }
 
-// A chosen file's bytes, or an error saying it must be chosen again.
-function readChosen(file, end = file.size) {
+// What is said of a chosen file the browser can no longer read.
+function unreadable(file, error) {
+  return new Error(`${file.name} cannot be read (${error.name}): if it changed since it was chosen, choose it again`, {
+    cause: error,
+  });
+}
+
+// A chosen file's bytes.
+function readChosen(file) {
   try {
-    return new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.slice(0, end)));
+    return new Uint8Array(new FileReaderSync().readAsArrayBuffer(file));
   } catch (error) {
-    throw new Error(`${file.name} cannot be read (${error.name}): if it changed since it was chosen, choose it again`, {
-      cause: error,
-    });
+    throw unreadable(file, error);
   }
 }
 
-// A new choice of files: each one's headers read at once (here, where a read waits for
-// its bytes, faster than the page's own asynchronous read of a File) and what the
-// programs will read of it after them read ahead in the background, for the programs;
-// what its headers say (headerOf), for the page.  `rowsUsed`: the most rows a program
-// reads of a picture.
-function choose({ files, rowsUsed }) {
-  const headers = [];
-  chosen = files.map((file) => {
-    const head = readChosen(file, Math.min(file.size, headSlice));
-    const header = headerOf(head);
-    headers.push(header);
-    const pieces = [{ start: 0, bytes: head }];
-    const end = readAheadEnd(file, header, rowsUsed);
-    const ahead =
-      end <= head.length
-        ? null
-        : file
-            .slice(head.length, end)
-            .arrayBuffer()
-            .then(
-              (bytes) => pieces.push({ start: head.length, bytes: new Uint8Array(bytes) }),
-              () => {}, // read again when the program asks, and failed there as an input error
-            );
-    return { file, pieces, ahead };
-  });
-  return headers;
+// A new choice of files: of each, its headers and what the programs will read after
+// them read here (a read in the worker, faster than the page's own of a File), and
+// kept for the programs; what its headers say (headerOf), for the page, as soon as
+// they are read.  The first megabyte after the headers is asked for with them, before
+// the headers tell how much more there is: reads of a File overlap, and each costs
+// about a millisecond beside its bytes.  `rowsUsed`: the most rows a program reads of
+// a picture.
+async function choose({ files, rowsUsed }) {
+  chosen = await Promise.all(
+    files.map(async (file) => {
+      const pieces = [];
+      const readAhead = (start, end) =>
+        start >= end
+          ? null
+          : file
+              .slice(start, end)
+              .arrayBuffer()
+              .then(
+                (bytes) => pieces.push({ start, bytes: new Uint8Array(bytes) }),
+                () => {}, // read again when the program asks, and failed there as an input error
+              );
+      const headEnd = Math.min(file.size, headSlice);
+      const guessEnd = Math.min(file.size, headEnd + guessedAhead);
+      const guessed = readAhead(headEnd, guessEnd);
+      let head;
+      try {
+        head = new Uint8Array(await file.slice(0, headEnd).arrayBuffer());
+      } catch (error) {
+        throw unreadable(file, error);
+      }
+      pieces.push({ start: 0, bytes: head });
+      const header = headerOf(head);
+      const rest = readAhead(guessEnd, readAheadEnd(file, header, rowsUsed));
+      return { file, head, header, pieces, ahead: Promise.all([guessed, rest]) };
+    }),
+  );
+  return chosen.map(({ header }) => header);
 }
 
 // Each request {id, type, ...} is answered in parts, {id, part, value} (a conversion in
@@ -291,7 +308,7 @@ self.addEventListener("message", async ({ data: request }) => {
       await load();
       answer(null);
     } else if (request.type === "choose") {
-      answer(choose(request));
+      answer(await choose(request));
     } else {
       await convert(request, answer);
     }
