@@ -37,6 +37,7 @@ const inputDir = "/input";
 // what it had asked for before read beyond what it uses.
 const headSlice = 64 * 1024;
 const guessedAhead = 1024 * 1024;
+const restParts = 3;
 const rowBlock = 64 * 1024;
 const firstSlice = 512 * 1024;
 const largestSlice = 4 * 1024 * 1024;
@@ -263,8 +264,9 @@ function readChosen(file) {
 // them read here (a read in the worker, faster than the page's own of a File), and
 // kept for the programs; what its headers say (headerOf), for the page, as soon as
 // they are read.  The first megabyte after the headers is asked for with them, before
-// the headers tell how much more there is: reads of a File overlap, and each costs
-// about a millisecond beside its bytes.  `rowsUsed`: the most rows a program reads of
+// the headers tell how much more there is, and the rest in up to three parts at once:
+// reads of a File overlap (four at a time go faster than one or two, eight slower),
+// and each costs about a millisecond beside its bytes.  `rowsUsed`: the most rows a program reads of
 // a picture.
 async function choose({ files, rowsUsed }) {
   chosen = await Promise.all(
@@ -291,8 +293,13 @@ async function choose({ files, rowsUsed }) {
       }
       pieces.push({ start: 0, bytes: head });
       const header = headerOf(head);
-      const rest = readAhead(guessEnd, readAheadEnd(file, header, rowsUsed));
-      return { file, head, header, pieces, ahead: Promise.all([guessed, rest]) };
+      const end = readAheadEnd(file, header, rowsUsed);
+      const parts = Math.min(restParts, Math.ceil((end - guessEnd) / guessedAhead));
+      const step = Math.ceil((end - guessEnd) / Math.max(parts, 1));
+      const rest = Array.from({ length: parts }, (_, i) =>
+        readAhead(guessEnd + i * step, Math.min(end, guessEnd + (i + 1) * step)),
+      );
+      return { file, head, header, pieces, ahead: Promise.all([guessed, ...rest]) };
     }),
   );
   return chosen.map(({ header }) => header);
