@@ -266,8 +266,8 @@ function readChosen(file) {
 // they are read.  The first megabyte after the headers is asked for with them, before
 // the headers tell how much more there is, and the rest in up to three parts at once:
 // reads of a File overlap (four at a time go faster than one or two, eight slower),
-// and each costs about a millisecond beside its bytes.  `rowsUsed`: the most rows a program reads of
-// a picture.
+// and each costs about a millisecond beside its bytes.  `rowsUsed`: the most rows a
+// program reads of a picture.
 async function choose({ files, rowsUsed }) {
   chosen = await Promise.all(
     files.map(async (file) => {
@@ -284,10 +284,11 @@ async function choose({ files, rowsUsed }) {
               );
       const headEnd = Math.min(file.size, headSlice);
       const guessEnd = Math.min(file.size, headEnd + guessedAhead);
+      const headRead = file.slice(0, headEnd).arrayBuffer();
       const guessed = readAhead(headEnd, guessEnd);
       let head;
       try {
-        head = new Uint8Array(await file.slice(0, headEnd).arrayBuffer());
+        head = new Uint8Array(await headRead);
       } catch (error) {
         throw unreadable(file, error);
       }
