@@ -24,16 +24,16 @@ const workDir = "/work";
 const inputDir = "/input";
 
 // A chosen file is read ahead as soon as it is chosen, while the page picks the
-// program for it: its first 64 KiB (the headers, which the page is told) and the
-// megabyte after them at once, and in the background what a program will go on to
-// read of it beyond that, so that the page's answer and that read overlap.  Of a BMP stored bottom row first and not run-length
-// coded, that is up to the end of the 64 KiB block after the one that holds the last
-// row used (the programs read in such blocks from the first row, and ask for one more
-// before they stop; a sheet's rows at most); of
+// program for it: its first 64 KiB (the headers, which the page is told of) at once
+// with the megabyte after them, then, in the background, what a program will read
+// beyond that, so that the page's answer and that read overlap.  Of a BMP stored
+// bottom row first and not run-length coded, that is up to the end of the 64 KiB block
+// after the one that holds the last row used (the programs read in such blocks from
+// the first row, and ask for one more before they stop; a sheet's rows at most); of
 // anything else, the whole file up to 4 MiB.  Every read of a File costs about a
-// millisecond beside its bytes.  Whatever a program reads beyond that (a sheet
-// stored top row first, a coded or longer file) comes in slices as it asks, the first
-// of 512 KiB and each next one twice the last, up to 4 MiB: a few reads, and at most
+// millisecond beside its bytes.  Whatever a program reads beyond that (a sheet stored
+// top row first, a coded or longer file) comes in slices as it asks, the first of
+// 512 KiB and each next one twice the last, up to 4 MiB: a few reads, and at most
 // what it had asked for before read beyond what it uses.
 const headSlice = 64 * 1024;
 const guessedAhead = 1024 * 1024;
@@ -175,9 +175,9 @@ function headerOf(bytes) {
 
 // Runs `name args...` on `inputs` (path -> data).  A chosen file ({chosen: its number})
 // is seen read-only in /input at its path there; for a path in the program's folder (a
-// host file, a few kilobytes, read whole with its first slice) it is copied in, since the programs walk the path
-// to a host file part by part and the in-memory file system cannot follow a link that
-// way.  Bytes are written into the folder.  Returns the
+// host file, a few kilobytes, read whole with its headers) it is copied in, since the
+// programs walk the path to a host file part by part and the in-memory file system
+// cannot follow a link that way.  Bytes are written into the folder.  Returns the
 // bytes the program printed (Shift-JIS), its standard error decoded (UTF-8: English
 // words and the file names as given), and every file it left in its folder that was
 // not an input, as path -> bytes.
