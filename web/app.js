@@ -141,10 +141,19 @@ function newSheetGrid() {
   return el("div", { class: "grid", "aria-hidden": "true" }, cells);
 }
 
-// A picture at 1:1 and enlarged (crisp pixels), optionally with the sheet's grid.
-function pictureViews(bmp, width, height, description, { grid = false, scale = 2 } = {}) {
-  const url = blobUrl(bmp, "image/bmp");
-  const picture = (extra) => el("img", { src: url, width, height, alt: `${description}${extra}` });
+// A picture at 1:1 and enlarged (crisp pixels), optionally with the sheet's grid, made
+// before the picture is there: {views, show(bmp)}, show giving it to them.
+function pictureViews(width, height, description, { grid = false, scale = 2 } = {}) {
+  const pictures = [];
+  const picture = (extra) => {
+    const image = el("img", { width, height, alt: `${description}${extra}` });
+    pictures.push(image);
+    return image;
+  };
+  const show = (bmp) => {
+    const url = blobUrl(bmp, "image/bmp");
+    pictures.forEach((image) => image.setAttribute("src", url));
+  };
 
   const enlarged = el("div", { class: "enlarged-view", style: `--scale:${scale};--width:${width}` });
   enlarged.append(picture(", enlarged"));
@@ -159,7 +168,7 @@ function pictureViews(bmp, width, height, description, { grid = false, scale = 2
     controls.push(el("label", {}, box, " Grid and cell numbers"));
   }
 
-  return el(
+  const views = el(
     "div",
     { class: "pictures" },
     el(
@@ -176,6 +185,7 @@ function pictureViews(bmp, width, height, description, { grid = false, scale = 2
       el("figcaption", {}, grid ? "Enlarged, with the cell numbers 0 to 127 and the boot icons b0 to b7" : "Enlarged"),
     ),
   );
+  return { views, show };
 }
 
 function swatch(colour, label, note) {
@@ -300,9 +310,12 @@ function names(...files) {
 const iconsDescription = "The 128 system icons and 8 boot icons as the host shows them";
 const logoDescription = "The logo as the host shows it";
 
-function iconsShown(bmp) {
+// How a drawing's picture is shown, made before the picture is there (while its
+// programs run): a function of the picture and its header that gives the nodes.
+function iconsShown() {
   const { columns, rows } = facts.sheet;
-  return [
+  const { views, show } = pictureViews(columns, rows, iconsDescription, { grid: true, scale: 2 });
+  const nodes = [
     el("h4", {}, "The icons as the host shows them"),
     el(
       "p",
@@ -310,17 +323,25 @@ function iconsShown(bmp) {
       "Drawn from the icon files by icn2bmp: ink black on white; the grey area is the unused part of the boot strip. " +
         "Each cell is two 32 × 32 icons, its left half and its right half.",
     ),
-    pictureViews(bmp, columns, rows, iconsDescription, { grid: true, scale: 2 }),
+    views,
   ];
+  return (bmp) => {
+    show(bmp);
+    return nodes;
+  };
 }
 
-function logoShown(bmp, header) {
-  return [
+function logoShown() {
+  const { views, show } = pictureViews(facts.logo.width, facts.logo.height, logoDescription, { scale: 3 });
+  const nodes = [
     el("h4", {}, "The logo as the host shows it"),
     el("p", {}, "Drawn from the logo file by lgo2bmp, with its 16 colours."),
-    pictureViews(bmp, facts.logo.width, facts.logo.height, logoDescription, { scale: 3 }),
-    paletteBlock(header),
+    views,
   ];
+  return (bmp, header) => {
+    show(bmp);
+    return [...nodes, paletteBlock(header)];
+  };
 }
 
 // The programs that draw the host's files: the files each reads (their keys in
@@ -361,14 +382,16 @@ const fileNames = (drawing) => drawing.reads.map((key) => facts.files[key].name)
 // What a drawing's program asks the worker: to run on the host's files it reads.
 const drawRequest = (drawing) => ({ program: drawing.program, args: [drawing.picture], reads: fileNames(drawing) });
 
-// A drawing's run: its command and messages, and the picture it drew (undefined when
-// it drew none).
+// A drawing's run: its command and messages (made when asked for: a sheet's card shows
+// them only when no picture came out), and the picture it drew (undefined when it drew
+// none).
 function drawn(drawing, run) {
   return {
-    messages: messagesBlock(drawing.program, [drawing.picture], run, {
-      given: drawing.picture,
-      shown: drawing.picture,
-    }),
+    messages: () =>
+      messagesBlock(drawing.program, [drawing.picture], run, {
+        given: drawing.picture,
+        shown: drawing.picture,
+      }),
     bmp: run.outputs.get(drawing.picture),
     header: run.headers.get(drawing.picture),
   };
@@ -386,6 +409,7 @@ async function convertPicture(converter, file, threshold) {
     { [inputPath]: file.input },
     drawRequest(drawing),
   );
+  const shown = drawing.shown();
   const run = await converted;
   const result = card([converter.title, names(file)], el("p", {}, describeBmp(file)));
   const messages = messagesBlock(converter.program, [...options, file.name], run, {
@@ -403,7 +427,7 @@ async function convertPicture(converter, file, threshold) {
   const drawRun = await drawnToo;
   if (drawRun) {
     const { messages, bmp, header } = drawn(drawing, drawRun);
-    result.append(...(bmp ? drawing.shown(bmp, header) : [messages]));
+    result.append(...(bmp ? shown(bmp, header) : [messages()]));
   }
   return result;
 }
@@ -416,7 +440,7 @@ async function drawHostFiles(drawing, chosen) {
   const request = drawRequest(drawing);
   const run = await convert(request.program, request.args, inputs)[0];
   const { messages, bmp, header } = drawn(drawing, run);
-  const result = card([drawing.title, names(...given.map((key) => chosen[key]))], messages);
+  const result = card([drawing.title, names(...given.map((key) => chosen[key]))], messages());
   if (given.length < drawing.reads.length) {
     result.append(
       el(
@@ -427,7 +451,7 @@ async function drawHostFiles(drawing, chosen) {
     );
   }
   if (bmp) {
-    result.append(downloadsBlock(run.outputs), ...drawing.shown(bmp, header));
+    result.append(downloadsBlock(run.outputs), ...drawing.shown()(bmp, header));
   }
   return result;
 }
@@ -474,7 +498,7 @@ async function convertFiles(fileList) {
   setStatus("busy", "Converting…");
   const cards = [];
   try {
-    const headers = await chooseFiles(fileList);
+    const headers = await chooseFiles(fileList, facts.sheet.rows);
     const files = fileList.map((file, i) => ({
       name: file.name,
       size: file.size,
@@ -492,7 +516,7 @@ async function convertFiles(fileList) {
   if (mine !== conversion) {
     return;
   }
-  shownUrls.forEach((url) => URL.revokeObjectURL(url));
+  const replacedUrls = shownUrls;
   shownUrls = newUrls;
   newUrls = [];
   resultList.replaceChildren(...cards);
@@ -505,6 +529,8 @@ async function convertFiles(fileList) {
     `Done: ${fileList.length} file${fileList.length === 1 ? "" : "s"} taken, ` +
       `${offered} download${offered === 1 ? "" : "s"} offered.`,
   );
+  // Each address let go costs a call into the browser: after the results are shown.
+  setTimeout(() => replacedUrls.forEach((url) => URL.revokeObjectURL(url)));
 }
 
 // ---- Wiring ----------------------------------------------------------------------

@@ -30,6 +30,8 @@ struct Answer {
     std::int32_t height;  // a BMP's as stored: negative when the rows go top row first
     std::int32_t bit_count;
     std::int32_t colours;                   // entries of `colour`
+    std::int32_t pixels_at;                 // a BMP's bfOffBits (the worker reads ahead from it)
+    std::int32_t compression;               // a BMP's biCompression
     std::array<std::uint32_t, 256> colour;  // 0xRRGGBB
 };
 Answer answer{};
@@ -52,6 +54,8 @@ void read_bmp(std::size_t length)
     answer.width = header.width;
     answer.height = header.stored_height;
     answer.bit_count = header.bit_count;
+    answer.pixels_at = static_cast<std::int32_t>(header.pixels_at);
+    answer.compression = static_cast<std::int32_t>(header.compression);
     const std::size_t count = std::min(header.colour_entries, answer.colour.size());
     answer.colours = static_cast<std::int32_t>(count);
     for (std::size_t i = 0; i < count; ++i) {

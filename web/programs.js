@@ -50,10 +50,11 @@ export async function loadPrograms() {
 }
 
 // Hands the worker a choice of files (Blobs), which the conversions then name by their
-// number in it; returns what the headers of each say ({kind, width, height, bitCount,
-// colours}, or null for a file that is neither a BMP nor a PNG).
-export function chooseFiles(files) {
-  return ask({ type: "choose", files })[0];
+// number in it, and the most rows a program reads of a picture (the worker reads that
+// much ahead); returns what the headers of each say ({kind, width, height, bitCount,
+// colours, ...}, or null for a file that is neither a BMP nor a PNG).
+export function chooseFiles(files, rowsUsed) {
+  return ask({ type: "choose", files, rowsUsed })[0];
 }
 
 // Runs `program args...` on `inputs` (path -> {chosen: a file's number in the last

@@ -599,8 +599,8 @@ describe("the converters' page", () => {
   });
 
   // The widest sheet, far taller, with the example in its bottom-left 512 x 544 and
-  // noise in the rest: read in slices from the chosen file (a program's reads cross
-  // several of them), its files are the example's.
+  // noise in the rest: read ahead in parts from the chosen file (a program's reads
+  // cross several of them), its files are the example's.
   const large = (() => {
     const [width, height] = [2048, 4096];
     const offBits = le32(sheet, 10);
@@ -626,6 +626,20 @@ describe("the converters' page", () => {
     const details = await detailRows();
     assert.equal(details.length, 1, JSON.stringify(details));
     assert.match(details[0][1], /^bmp2icn: large\.bmp: note: 2048 x 4096 pixels/);
+  });
+
+  // The same sheet stored top row first: the rows used come last, past what the page
+  // reads ahead, and are read in slices as the program asks for them.
+  test("a 2048 x 4096 sheet stored top row first gives the same files", async () => {
+    const offBits = le32(large, 10);
+    const [width, height] = [2048, 4096];
+    const topDown = Buffer.from(large);
+    topDown.writeInt32LE(-height, 22);
+    for (let row = 0; row < height; ++row) {
+      large.copy(topDown, offBits + (height - 1 - row) * width, offBits + row * width, offBits + (row + 1) * width);
+    }
+    await choose([{ name: "top-down.bmp", bytes: topDown }]);
+    assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2"]);
   });
 
   test("standard error is shown line by line, each as a detail, a warning or a note", async () => {
