@@ -399,7 +399,9 @@ function drawn(drawing, run) {
 
 // The picture converted and, when the host's files came out, drawn from them by the
 // drawing's program in the same request.  `threshold`: the threshold field's text.
-async function convertPicture(converter, file, threshold) {
+// The drawing of the outputs, which comes after them, is added to the card when it
+// comes; `later` gets the promise of that.
+async function convertPicture(converter, file, threshold, later) {
   const inputPath = `/input/${file.name}`;
   const options = converter.options(threshold);
   const { drawing } = converter;
@@ -424,11 +426,17 @@ async function convertPicture(converter, file, threshold) {
   if (converter.more) {
     result.append(converter.more(file.header, threshold));
   }
-  const drawRun = await drawnToo;
-  if (drawRun) {
-    const { messages, bmp, header } = drawn(drawing, drawRun);
-    result.append(...(bmp ? shown(bmp, header) : [messages()]));
-  }
+  later.push(
+    drawnToo.then(
+      (drawRun) => {
+        if (drawRun) {
+          const { messages, bmp, header } = drawn(drawing, drawRun);
+          result.append(...(bmp ? shown(bmp, header) : [messages()]));
+        }
+      },
+      (error) => result.append(el("p", {}, error.message)),
+    ),
+  );
   return result;
 }
 
@@ -467,7 +475,7 @@ function planJobs(files) {
     switch (kind) {
       case kinds.sheet:
       case kinds.logoPicture:
-        jobs.push(() => convertPicture(converters[kind], file, threshold));
+        jobs.push((later) => convertPicture(converters[kind], file, threshold, later));
         break;
       case kinds.logoFile:
         jobs.push(() => drawHostFiles(drawings.logo, { logo: file }));
@@ -486,8 +494,10 @@ function planJobs(files) {
   return jobs;
 }
 
-// `fileList`: Files.  The time from here to the downloads offered is measured as
-// "conversion" (performance.measure), for the benchmark.
+// `fileList`: Files.  The results, with their downloads, are shown as soon as the
+// programs have run, and their drawings added as they come; the time from here to the
+// downloads offered is measured as "conversion" (performance.measure), for the
+// benchmark, and the status says done once every drawing is in.
 async function convertFiles(fileList) {
   const started = performance.now();
   if (facts === null || fileList.length === 0) {
@@ -497,6 +507,7 @@ async function convertFiles(fileList) {
   const mine = ++conversion;
   setStatus("busy", "Converting…");
   const cards = [];
+  const later = [];
   try {
     const headers = await chooseFiles(fileList, facts.sheet.rows);
     const files = fileList.map((file, i) => ({
@@ -508,7 +519,7 @@ async function convertFiles(fileList) {
     }));
     input.value = ""; // so that choosing the same file again, after an edit, converts it again
     for (const job of planJobs(files)) {
-      cards.push(await job());
+      cards.push(await job(later));
     }
   } catch (error) {
     cards.push(card("The files could not be converted", el("p", {}, error.message)));
@@ -516,14 +527,18 @@ async function convertFiles(fileList) {
   if (mine !== conversion) {
     return;
   }
+  resultList.replaceChildren(...cards);
+  resultsSection.hidden = false;
+  performance.measure("conversion", { start: started });
+  await Promise.all(later);
+  if (mine !== conversion) {
+    return;
+  }
   const replacedUrls = shownUrls;
   shownUrls = newUrls;
   newUrls = [];
-  resultList.replaceChildren(...cards);
-  resultsSection.hidden = false;
   statusLine.dataset.run = String(mine);
   const offered = resultList.querySelectorAll("a[download]").length;
-  performance.measure("conversion", { start: started });
   setStatus(
     "done",
     `Done: ${fileList.length} file${fileList.length === 1 ? "" : "s"} taken, ` +
