@@ -509,7 +509,10 @@ async function convertFiles(fileList) {
   const cards = [];
   const later = [];
   try {
-    const headers = await chooseFiles(fileList, facts.sheet.rows);
+    const chosen = chooseFiles(fileList, facts.sheet.rows);
+    // The last results go while the worker reads the new files.
+    resultList.replaceChildren();
+    const headers = await chosen;
     const files = fileList.map((file, i) => ({
       name: file.name,
       size: file.size,
