@@ -11,6 +11,7 @@
 #include "files/host_files.hpp"
 #include "files/output.hpp"
 #include "png/png.hpp"
+#include "png/png_write.hpp"
 
 namespace destination {
 
@@ -72,6 +73,12 @@ bool names_png(const char* path)
     const std::string_view name = path;
     return name.size() >= extension.size() &&
            host_files::same_in_any_case(std::string_view(name.data() + name.size() - extension.size()), extension);
+}
+
+std::span<const unsigned char> picture_as_named(const char* path, std::span<const unsigned char> bmp,
+                                                std::span<unsigned char> png)
+{
+    return names_png(path) ? png.first(png::write_palette_picture(bmp, png)) : bmp;
 }
 
 }  // namespace destination

@@ -39,4 +39,9 @@ int refuse_to_replace(const char* path, const Guard& guard);
 // letter case; every other name gets a BMP.
 bool names_png(const char* path);
 
+// The bytes to write to `path`: the drawn BMP `bmp`, or, for a name that asks for a
+// PNG, the same picture made into `png` (which holds png::palette_file_size of it).
+std::span<const unsigned char> picture_as_named(const char* path, std::span<const unsigned char> bmp,
+                                                std::span<unsigned char> png);
+
 }  // namespace destination

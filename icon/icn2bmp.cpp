@@ -44,10 +44,7 @@ int main(int argc, char** argv)
 
     // 3. Draw the sheet and write it, as a BMP or a PNG, whole or not at all.
     draw_sheet();
-    const std::span<const unsigned char> sheet =
-        destination::names_png(output_path)
-            ? std::span(sheet_png).first(png::write_palette_picture(sheet_bmp, sheet_png))
-            : std::span<const unsigned char>(sheet_bmp);
+    const std::span<const unsigned char> sheet = destination::picture_as_named(output_path, sheet_bmp, sheet_png);
     if (output::write_file({output_path, sheet, text::output_open_failed, text::write_failed})) {
         print_message(text::finished);
     }

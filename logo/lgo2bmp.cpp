@@ -44,10 +44,7 @@ int main(int argc, char** argv)
 
     // 3. Draw the picture and write it, as a BMP or a PNG, whole or not at all.
     draw_picture();
-    const std::span<const unsigned char> picture =
-        destination::names_png(output_path)
-            ? std::span(picture_png).first(png::write_palette_picture(picture_bmp, picture_png))
-            : std::span<const unsigned char>(picture_bmp);
+    const std::span<const unsigned char> picture = destination::picture_as_named(output_path, picture_bmp, picture_png);
     if (output::write_file({output_path, picture, text::output_open_failed, text::write_failed})) {
         print_message(text::finished);
     }
