@@ -123,7 +123,7 @@ bool refuse(png::Fault fault, const Messages& say)
                           chunk_name().data());
         break;
     case png::Fault::transparency_length:
-        if (header.colour_type == png::colour_type::palette) {
+        if (reader.header().colour_type == png::colour_type::palette) {
             diagnostics::line(Kind::detail, name,
                               "a PNG whose transparency chunk (tRNS) is %lu bytes long; of a palette of %lu colours "
                               "it is at most %lu, one byte an entry",
@@ -134,7 +134,7 @@ bool refuse(png::Fault fault, const Messages& say)
             diagnostics::line(Kind::detail, name,
                               "a PNG whose transparency chunk (tRNS) is %lu bytes long; of %s picture it is %lu",
                               static_cast<unsigned long>(place.length),
-                              header.colour_type == png::colour_type::grey ? "a grey" : "an RGB",
+                              reader.header().colour_type == png::colour_type::grey ? "a grey" : "an RGB",
                               static_cast<unsigned long>(place.expected_length));
         }
         break;

@@ -76,6 +76,8 @@ public:
     // past the palette.
     [[nodiscard]] std::span<const unsigned char, 4 * 256> palette() const { return palette_; }
     [[nodiscard]] const FaultPlace& place() const { return place_; }
+    // The header as far as it is read.
+    [[nodiscard]] const Header& header() const { return header_; }
     [[nodiscard]] std::uint64_t bytes_read() const { return bytes_read_; }
     // The compressed data inflated to more than the rows; the rest was not inflated.
     [[nodiscard]] bool extra_data() const { return extra_data_; }
