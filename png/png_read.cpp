@@ -269,7 +269,7 @@ Fault Reader::other_chunk(bool after)
                 return Fault::transparency_length;
             }
             for (std::size_t i = 0; i < length / 2; ++i) {
-                key_[i] = static_cast<std::uint16_t>((data_[2 * i] << 8 | data_[2 * i + 1]) & mask);
+                key_[i] = static_cast<std::uint16_t>((unsigned{data_[2 * i]} << 8 | data_[2 * i + 1]) & mask);
             }
             keyed_ = true;
         }
