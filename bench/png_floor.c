@@ -159,20 +159,38 @@ static int paeth(int a, int b, int c)
 
 static int unfilter(unsigned char* row, size_t n, size_t step)
 {
-    const unsigned f = row[0];
     unsigned char* r = row + 1;
-    for (size_t i = 0; i < n; ++i) {
-        const int a = i >= step ? r[i - step] : 0;
-        const int b = above[i];
-        const int c = i >= step ? above[i - step] : 0;
-        switch (f) {
-        case 0: break;
-        case 1: r[i] = (unsigned char)(r[i] + a); break;
-        case 2: r[i] = (unsigned char)(r[i] + b); break;
-        case 3: r[i] = (unsigned char)(r[i] + (a + b) / 2); break;
-        case 4: r[i] = (unsigned char)(r[i] + paeth(a, b, c)); break;
-        default: return 0;
+    const size_t first = step < n ? step : n;
+    size_t i;
+    switch (row[0]) {
+    case 0: break;
+    case 1:
+        for (i = step; i < n; ++i) {
+            r[i] = (unsigned char)(r[i] + r[i - step]);
         }
+        break;
+    case 2:
+        for (i = 0; i < n; ++i) {
+            r[i] = (unsigned char)(r[i] + above[i]);
+        }
+        break;
+    case 3:
+        for (i = 0; i < first; ++i) {
+            r[i] = (unsigned char)(r[i] + above[i] / 2);
+        }
+        for (i = step; i < n; ++i) {
+            r[i] = (unsigned char)(r[i] + (r[i - step] + above[i]) / 2);
+        }
+        break;
+    case 4:
+        for (i = 0; i < first; ++i) {
+            r[i] = (unsigned char)(r[i] + above[i]);
+        }
+        for (i = step; i < n; ++i) {
+            r[i] = (unsigned char)(r[i] + paeth(r[i - step], above[i], above[i - step]));
+        }
+        break;
+    default: return 0;
     }
     memcpy(above, r, n);
     return 1;

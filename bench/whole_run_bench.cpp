@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,7 +161,7 @@ test::Bytes logo_of_bits(std::uint16_t bits)
 // Starts `argv` in `cwd`, standard output and standard error to /dev/null, and
 // waits for it; the benchmark stops when it does not end with status 0.
 Clock::duration time_run(benchmark::State& state, const std::vector<std::string>& argv,
-                         const std::filesystem::path& cwd, long* peak_kb = nullptr)
+                         const std::filesystem::path& cwd)
 {
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
@@ -181,12 +180,8 @@ Clock::duration time_run(benchmark::State& state, const std::vector<std::string>
     pid_t pid = 0;
     int status = -1;
     const bool started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0;
-    rusage usage{};
     if (started) {
-        wait4(pid, &status, 0, &usage);
-    }
-    if (peak_kb != nullptr) {
-        *peak_kb = usage.ru_maxrss;
+        waitpid(pid, &status, 0);
     }
     const Clock::duration took = Clock::now() - begin;
     posix_spawn_file_actions_destroy(&actions);
@@ -194,6 +189,17 @@ Clock::duration time_run(benchmark::State& state, const std::vector<std::string>
         state.SkipWithError(("could not run " + argv[0]).c_str());
     }
     return took;
+}
+
+// The peak memory of a run in kB, as /usr/bin/time tells it (a process spawned from
+// this one would count this one's memory too).
+double peak_kb(const std::vector<std::string>& argv, const std::filesystem::path& cwd)
+{
+    std::vector<std::string> args{"-f", "peak %M"};
+    args.insert(args.end(), argv.begin(), argv.end());
+    const test::RunResult r = test::run("/usr/bin/time", args, cwd);
+    const std::size_t at = r.errors.rfind("peak ");
+    return at == std::string::npos ? -1 : std::stod(r.errors.substr(at + 5));
 }
 
 // Medians, as a run now and then waits for the machine far longer than the others.
@@ -231,7 +237,8 @@ void whole_run(benchmark::State& state, const Case& c)
         return;
     }
     const auto files = [&cwd] {
-        return std::array{test::read_file(cwd / host_files::system_icons), test::read_file(cwd / host_files::boot_icons)};
+        return std::array{test::read_file(cwd / host_files::system_icons),
+                          test::read_file(cwd / host_files::boot_icons)};
     };
     const auto programs_files = c.same_files ? files() : std::array<test::Bytes, 2>{};
     if (test::run(floor[0], {floor.begin() + 1, floor.end()}, cwd).status != 0) {
@@ -242,12 +249,8 @@ void whole_run(benchmark::State& state, const Case& c)
         state.SkipWithError("the floor's icon files are not the program's");
         return;
     }
-    long program_peak = 0;
-    long floor_peak = 0;
-    time_run(state, run, cwd, &program_peak);
-    time_run(state, floor, cwd, &floor_peak);
-    state.counters["peak_kB"] = static_cast<double>(program_peak);
-    state.counters["floor_peak_kB"] = static_cast<double>(floor_peak);
+    state.counters["peak_kB"] = peak_kb(run, cwd);
+    state.counters["floor_peak_kB"] = peak_kb(floor, cwd);
 
     std::vector<double> program_times;
     std::vector<double> floor_times;
@@ -326,8 +329,7 @@ test::Bytes png_logo()
 
 // The example sheet tiled to 2048 x 4096 as netpbm's pnmtopng stores it with
 // `options`: ink `ink`, paper `paper` (0xRRGGBB), `maxval` 255 or 65535, grey or RGB.
-test::Bytes example_png(const std::string& options, std::uint32_t ink, std::uint32_t paper, unsigned maxval,
-                        bool grey)
+test::Bytes example_png(const std::string& options, std::uint32_t ink, std::uint32_t paper, unsigned maxval, bool grey)
 {
     const std::string head = std::string(grey ? "P5" : "P6") + " 2048 4096 " + std::to_string(maxval) + "\n";
     test::Bytes bytes(head.begin(), head.end());
