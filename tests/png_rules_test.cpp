@@ -131,6 +131,12 @@ const std::vector<Structure> structures = {
      png::Fault::transparency_length, true, "is 1 bytes long; of a grey picture it is 2"},
     {"RgbTransparencyOfTwoBytes", png_of({ihdr(2), chunk("tRNS", {0, 0}), chunk("IDAT", stored(rows(3))), end}),
      png::Fault::transparency_length, true, "is 2 bytes long; of an RGB picture it is 6"},
+    {"TransparencyAfterThePixels", png_of({ihdr(3), palette, pixels, chunk("tRNS", {0}), end}),
+     png::Fault::bad_transparency, true, "stands after the pixels (IDAT)"},
+    // libpng passes over image data after another chunk once the stream has ended; it
+    // is refused all the same, as the IDAT chunks must follow one another.
+    {"ImageDataAfterTheStreamAndAnotherChunk", png_of({ihdr(3), palette, pixels, text, chunk("IDAT", {1, 2, 3}), end}),
+     png::Fault::image_data_apart, true, "between its pixel data chunks (IDAT)"},
     // Data past the rows, inflated or not, is not read (libpng warns).
     {"MoreRowsThanThePicture",
      png_of({ihdr(3), palette,
