@@ -46,6 +46,7 @@ inline std::uint32_t adler_of(const Bytes& bytes)
 inline Bytes chunk(const std::string& type, const Bytes& data)
 {
     Bytes c;
+    c.reserve(12 + data.size());
     put32(c, static_cast<std::uint32_t>(data.size()));
     c.insert(c.end(), type.begin(), type.end());
     c.insert(c.end(), data.begin(), data.end());
@@ -74,6 +75,7 @@ inline Bytes stored(const Bytes& raw, std::array<std::uint8_t, 2> header = {0x78
 inline Bytes ihdr(int colour, std::uint32_t width, std::uint32_t height, int depth = 8, bool interlaced = false)
 {
     Bytes d;
+    d.reserve(13);
     put32(d, width);
     put32(d, height);
     d.insert(d.end(), {static_cast<std::uint8_t>(depth), static_cast<std::uint8_t>(colour), 0, 0,
