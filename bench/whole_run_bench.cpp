@@ -55,10 +55,10 @@ std::filesystem::path folder(const std::string& name, const std::string& file, M
 {
     std::filesystem::path path = root() / name;
     if (std::filesystem::create_directory(path)) {
-        if (name == "icn2bmp") {
+        if (name.rfind("icn2bmp", 0) == 0) {
             test::write_file(path / host_files::system_icons, test::random_bytes(icon::system_icon_size, 1));
             test::write_file(path / host_files::boot_icons, test::random_bytes(icon::boot_icon_size, 2));
-        } else if (name == "lgo2bmp") {
+        } else if (name.rfind("lgo2bmp", 0) == 0) {
             test::write_file(path / host_files::logo, test::random_logo(3));
         } else {
             test::write_file(path / file, make());
@@ -191,6 +191,17 @@ Clock::duration time_run(benchmark::State& state, const std::vector<std::string>
     return took;
 }
 
+// The peak memory of a run in kB, as /usr/bin/time tells it (a process spawned from
+// this one would count this one's memory too).
+double peak_kb(const std::vector<std::string>& argv, const std::filesystem::path& cwd)
+{
+    std::vector<std::string> args{"-f", "peak %M"};
+    args.insert(args.end(), argv.begin(), argv.end());
+    const test::RunResult r = test::run("/usr/bin/time", args, cwd);
+    const std::size_t at = r.errors.rfind("peak ");
+    return at == std::string::npos ? -1 : std::stod(r.errors.substr(at + 5));
+}
+
 // Medians, as a run now and then waits for the machine far longer than the others.
 double median(std::vector<double> times)
 {
@@ -208,6 +219,7 @@ struct Case {
     bool replaces = false;           // a program that draws replaces its picture of the last round with --force
     std::string floor = MINIMAL_RUN;
     bool tells_finished = true;  // a program of the project's, which says it finished
+    bool same_files = false;     // the floor writes the icon files the program writes
 };
 
 void whole_run(benchmark::State& state, const Case& c)
@@ -224,10 +236,21 @@ void whole_run(benchmark::State& state, const Case& c)
         state.SkipWithError("the program does not finish normally on its input");
         return;
     }
+    const auto files = [&cwd] {
+        return std::array{test::read_file(cwd / host_files::system_icons),
+                          test::read_file(cwd / host_files::boot_icons)};
+    };
+    const auto programs_files = c.same_files ? files() : std::array<test::Bytes, 2>{};
     if (test::run(floor[0], {floor.begin() + 1, floor.end()}, cwd).status != 0) {
         state.SkipWithError("the floor does not finish on the input");
         return;
     }
+    if (c.same_files && files() != programs_files) {
+        state.SkipWithError("the floor's icon files are not the program's");
+        return;
+    }
+    state.counters["peak_kB"] = peak_kb(run, cwd);
+    state.counters["floor_peak_kB"] = peak_kb(floor, cwd);
 
     std::vector<double> program_times;
     std::vector<double> floor_times;
@@ -304,6 +327,38 @@ test::Bytes png_logo()
     }));
 }
 
+// The example sheet tiled to 2048 x 4096 as netpbm's pnmtopng stores it with
+// `options`: ink `ink`, paper `paper` (0xRRGGBB), `maxval` 255 or 65535, grey or RGB.
+test::Bytes example_png(const std::string& options, std::uint32_t ink, std::uint32_t paper, unsigned maxval, bool grey)
+{
+    const std::string head = std::string(grey ? "P5" : "P6") + " 2048 4096 " + std::to_string(maxval) + "\n";
+    test::Bytes bytes(head.begin(), head.end());
+    for (int y = 0; y < 4096; ++y) {
+        for (int x = 0; x < 2048; ++x) {
+            const std::uint32_t c = example_sheet(x, y) == 0 ? ink : paper;
+            for (int k = grey ? 0 : 16; k >= 0; k -= 8) {
+                const unsigned v = (c >> k & 0xFF) * (maxval / 255);
+                if (maxval > 255) {
+                    bytes.push_back(static_cast<std::uint8_t>(v >> 8));
+                }
+                bytes.push_back(static_cast<std::uint8_t>(v));
+            }
+        }
+    }
+    const test::TempDir dir;
+    test::write_file(dir / "picture.pnm", bytes);
+    const test::RunResult r = test::run(
+        "/bin/sh", {"-c", R"("$1" $2 picture.pnm > picture.png)", "sh", NETPBM_PNMTOPNG, options}, dir.path());
+    return r.status == 0 ? test::read_file(dir / "picture.png") : test::Bytes{};
+}
+
+// A whole run of bmp2icn on a PNG sheet against png_floor.c, a row-by-row C reader
+// over zlib doing the same work and the same writes, whose files must be the program's.
+Case png_floor_case(const std::string& name, Maker make)
+{
+    return {name, BMP2ICN, "sheet.png", make, {"sheet.png"}, false, PNG_FLOOR, true, true};
+}
+
 // The PNG decoding alone, or a whole run of `program` on the PNG, against pngtopnm.
 Case png_decoding(const std::string& name, const std::string& input, Maker make)
 {
@@ -378,6 +433,28 @@ const Case cases[] = {
     png_decoding("png_decode_logo_rgba_264x115", "logo.png", png_logo),
     png_run("bmp2icn_png_sheet_rgba_2048x4096", BMP2ICN, "sheet.png", png_sheet),
     png_run("bmp2lgo_png_logo_rgba_264x115", BMP2LGO, "logo.png", png_logo),
+    // PNG sheets of every kind against the row-by-row floor.
+    png_floor_case("bmp2icn_png_rgb_2048x4096", [] { return example_png("-force", 0, 0xFFFFFF, 255, false); }),
+    png_floor_case("bmp2icn_png_rgba_2048x4096", png_sheet),
+    png_floor_case("bmp2icn_png_grey_2048x4096", [] { return example_png("-force", 0, 0xFFFFFF, 255, true); }),
+    png_floor_case("bmp2icn_png_palette_2048x4096", [] { return example_png("", 0x000080, 0xFFFFC8, 255, false); }),
+    png_floor_case("bmp2icn_png_rgb16_2048x4096", [] { return example_png("-force", 0, 0xFFFFFF, 65535, false); }),
+    png_floor_case("bmp2icn_png_rgb_interlaced_2048x4096",
+                   [] { return example_png("-force -interlace", 0, 0xFFFFFF, 255, false); }),
+    // Drawn back as PNG, against the floor's writes of as many bytes with the same flushes.
+    {"icn2bmp_png",
+     ICN2BMP,
+     "drawn.png",
+     nullptr,
+     {"file", host_files::system_icons, size(icon::system_icon_size), "file", host_files::boot_icons,
+      size(icon::boot_icon_size), "write", "drawn.png", size(icn2bmp::sheet_png_size)},
+     true},
+    {"lgo2bmp_png",
+     LGO2BMP,
+     "drawn.png",
+     nullptr,
+     {"file", host_files::logo, size(logo::logo_size), "write", "drawn.png", size(lgo2bmp::picture_png_size)},
+     true},
 };
 
 // Every case in turn, round after round, so that a change in the machine's load falls

@@ -1,42 +1,66 @@
-// Feeds any bytes to the PNG decoder, as they are and again with every chunk's CRC
+// Feeds any bytes to the PNG reader, as they are and again with every chunk's CRC
 // made to match, so that mutations reach the inflating and the row filters past the
-// checksums.  AddressSanitizer catches any access outside the library's buffers or
-// ours; a picture decoded is as large as its header says, within the limits, and
-// every byte of it is read.
+// checksums.  Each is read twice: every column of every row (as a program that looks
+// at the whole of a small picture does), and the left 512 of the bottom 544 (as
+// bmp2icn does); AddressSanitizer catches any access outside the buffers, and the
+// two readings must agree on the file's soundness and on the pixels they share.
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "png/crc32.hpp"
-#include "png/png.hpp"
+#include "png/png_read.hpp"
 
 namespace {
+
+png::Reader reader;
+std::vector<unsigned char> whole;
+
+// The pixels of the used corner, or the fault.
+png::Fault read(std::span<const unsigned char> file, std::uint32_t columns, std::uint32_t rows,
+                std::vector<unsigned char>& rgba, png::Header& header)
+{
+    png::MemoryFile memory{file};
+    rgba.clear();
+    if (const png::Fault f = reader.begin(memory.source(), header); f != png::Fault::none) {
+        return f;
+    }
+    if (std::size_t{header.width} * header.height > png::max_corner_pixels && columns > 512) {
+        columns = 512;
+        rows = 544;
+    }
+    if (const png::Fault f = reader.use_columns(columns, rows); f != png::Fault::none) {
+        return f;
+    }
+    const std::uint32_t used_columns = columns < header.width ? columns : header.width;
+    const std::uint32_t first = rows < header.height ? header.height - rows : 0;
+    std::vector<unsigned char> row(4 * std::size_t{used_columns});
+    for (std::uint32_t y = 0; y < header.height; ++y) {
+        const png::Fault f = y < first ? reader.skip_row() : reader.next_row(row);
+        if (f != png::Fault::none) {
+            return f;
+        }
+        if (y >= first) {
+            rgba.insert(rgba.end(), row.begin(), row.end());
+        }
+    }
+    return reader.finish();
+}
 
 void decode(std::span<const unsigned char> file)
 {
     png::Header header;
-    const png::Fault read = png::read_header(file, header);
-    png::Picture picture;
-    const png::Fault decoded = png::decode(file, picture);
-    if (decoded != png::Fault::none) {
-        // What the header walk refused, decoding refuses for the same reason.
-        if (picture.rgba != nullptr || (read != png::Fault::none && read != decoded)) {
-            __builtin_trap();
-        }
-        return;
-    }
-    if (read != png::Fault::none || picture.header.width != header.width || picture.header.height != header.height ||
-        header.width > png::max_width || header.height > png::max_rows) {
+    std::vector<unsigned char> corner;
+    const png::Fault all = read(file, 0xFFFFFFFFU, 0xFFFFFFFFU, whole, header);
+    const png::Fault some = read(file, 512, 544, corner, header);
+    // Only the index past the palette may be met in one reading and not the other:
+    // the corner converts fewer pixels.
+    if (all != some && all != png::Fault::index_past_palette) {
         __builtin_trap();
     }
-    unsigned sum = 0;
-    const std::size_t bytes = 4 * std::size_t{header.width} * header.height;
-    for (std::size_t i = 0; i < bytes; ++i) {
-        sum += picture.rgba[i];
-    }
-    png::release_picture(picture);
-    if (sum == 0xFFFFFFFFU) {
-        __builtin_trap();  // never: keeps the reads
+    if (all == png::Fault::none && some == png::Fault::none && header.width <= 512 && header.height <= 544 &&
+        whole != corner) {
+        __builtin_trap();
     }
 }
 

@@ -319,41 +319,45 @@ bool size_holds(std::int32_t width, std::int32_t height)
 }
 
 // A PNG sheet: always read by brightness, after its transparency is laid on white.
+// Its rows come top row first; those above the bottom 544 are passed over.
 int read_png_sheet(std::FILE* sheet, std::optional<unsigned> threshold)
 {
     const png_report::Messages say{text::read_failed, text::data_damaged};
     const std::optional<png::Header> header =
-        png_report::read_file(sheet, input_path, input::regular_file_size(sheet), say);
+        png_report::begin(sheet, input_path, input::regular_file_size(sheet), say);
     if (!header) {
         return 1;
     }
     // IHDR's sizes are below 2^31.
     const auto width = static_cast<std::int32_t>(header->width);
     const auto height = static_cast<std::int32_t>(header->height);
-    if (!size_holds(width, height)) {
-        png_report::release();
+    if (!size_holds(width, height) || !png_report::use_columns(sheet_columns, sheet_rows, say)) {
         return 1;
     }
-    const unsigned char* const rgba = png_report::decode(input_path, say);
-    if (rgba == nullptr) {
-        png_report::release();
-        return 1;
+    for (int row = 0; row < height - sheet_rows; ++row) {
+        if (!png_report::skip_row(say)) {
+            return 1;
+        }
     }
     facts.true_colour = true;
     facts.by_brightness = true;
     facts.threshold = threshold.value_or(bmp::default_threshold);
     const std::uint32_t limit = bmp::ink_limit(facts.threshold);
     const auto next = [&](int row, int columns) {
+        const unsigned char* const rgba = png_report::next_row(say);
+        if (rgba == nullptr) {
+            return false;
+        }
         const auto n = static_cast<std::size_t>(columns);
         const std::span<std::uint32_t> colours = std::span(png_colours).first(n);
-        facts.transparent += bmp::rgba_row_on_white(
-            {rgba + 4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(row), 4 * n}, colours);
+        facts.transparent += bmp::rgba_row_on_white({rgba, 4 * n}, colours);
         tally(bmp::ink_row(colours, limit, row_buffer.data()), row);
         return true;
     };
-    const int result = pack_rows(next, true, height);
-    png_report::release();
-    return result;
+    if (pack_rows(next, true, height) != 0 || !png_report::finish(say)) {
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "logo/logo_picture.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -312,33 +313,71 @@ void tell_transparent(std::uint64_t pixels)
     }
 }
 
-// A PNG logo: always read by its colours, after its transparency is laid on white,
-// numbered in the order they first appear from the top-left pixel.
+// A PNG logo's colour indices, kept until every row is in: a picture of colour
+// indices all below 16 is taken by them, as a colour-table BMP is.
+std::array<std::array<unsigned char, picture_width>, picture_height> png_indices;
+
+// The palette entries, laid on white by their tRNS alpha, into lgPalette (black
+// past the palette's last entry), and the indices into the planes.
+void pack_indices(const std::array<unsigned char, 4 * palette_entries>& palette_rgba)
+{
+    std::array<std::uint32_t, palette_entries> palette{};
+    bmp::rgba_row_on_white(palette_rgba, palette);
+    // The logo's entry is blue, red, green.
+    for (std::size_t i = 0; i < palette_entries; ++i) {
+        const std::uint32_t c = palette[i];
+        logo_image[offset::lgPalette + 3 * i] = static_cast<unsigned char>(c & 0xFF);
+        logo_image[offset::lgPalette + 3 * i + 1] = static_cast<unsigned char>(c >> 16 & 0xFF);
+        logo_image[offset::lgPalette + 3 * i + 2] = static_cast<unsigned char>(c >> 8 & 0xFF);
+    }
+    for (int r = 0; r < picture_height; ++r) {
+        const auto& row = png_indices[static_cast<std::size_t>(r)];
+        for (std::size_t k = 0; k < pixel_row_bytes; ++k) {
+            row_buffer[k] = static_cast<unsigned char>(row[2 * k] << 4 | row[2 * k + 1]);
+        }
+        pack_plane_row(r);
+    }
+}
+
+// A PNG logo, after its transparency is laid on white: of colour indices all below
+// 16, read by them (colour number = palette entry); else by its colours, numbered in
+// the order they first appear from the top-left pixel.
 int read_png_logo(std::FILE* picture)
 {
     const png_report::Messages say{text::read_failed, text::data_damaged};
     const std::optional<png::Header> header =
-        png_report::read_file(picture, input_path, input::regular_file_size(picture), say);
+        png_report::begin(picture, input_path, input::regular_file_size(picture), say);
     if (!header) {
         return 1;
     }
     if (header->width != picture_width || header->height != picture_height) {
-        png_report::release();
         tell_size(static_cast<std::int32_t>(header->width), static_cast<std::int32_t>(header->height));
         return refuse(header->width != picture_width ? msg::width_wrong : msg::height_wrong);
     }
-    const unsigned char* const rgba = png_report::decode(input_path, say);
-    if (rgba == nullptr) {
-        png_report::release();
+    if (!png_report::use_columns(picture_width, picture_height, say)) {
         return 1;
     }
     put_size();
+    const bool indexed = header->colour_type == png::colour_type::palette;
+    unsigned seen = 0;  // the indices used, ORed together
     Colours colours;
     std::optional<FirstColours> too_many;
     std::uint64_t transparent = 0;
     for (int r = 0; r < picture_height; ++r) {
-        transparent += bmp::rgba_row_on_white(
-            {rgba + 4 * colour_row.size() * static_cast<std::size_t>(r), 4 * colour_row.size()}, colour_row);
+        const unsigned char* indices = nullptr;
+        const unsigned char* const rgba = png_report::next_row(say, indexed ? &indices : nullptr);
+        if (rgba == nullptr) {
+            return 1;
+        }
+        transparent += bmp::rgba_row_on_white({rgba, 4 * colour_row.size()}, colour_row);
+        if (indexed) {
+            auto& row = png_indices[static_cast<std::size_t>(r)];
+            for (std::size_t x = 0; x < row.size(); ++x) {
+                const unsigned index = indices[x];
+                seen |= index;
+                row[x] = static_cast<unsigned char>(index);
+            }
+        }
         if (too_many) {
             too_many = joined(*too_many, first_of_row(r));
             continue;
@@ -348,12 +387,23 @@ int read_png_logo(std::FILE* picture)
             too_many = joined(first_of_numbered(colours, 0, r), first_of_row(r));
         }
     }
-    png_report::release();
-    if (too_many) {
+    if (!png_report::finish(say)) {
+        return 1;
+    }
+    if (indexed && seen <= max_index) {
+        std::array<unsigned char, 4 * palette_entries> palette_rgba{};
+        std::copy_n(png_report::palette().begin(), palette_rgba.size(), palette_rgba.begin());
+        // Entries the palette does not hold are black, as a BMP's cut-off colour table reads.
+        for (auto i = static_cast<std::size_t>(header->palette_entries); i < palette_entries; ++i) {
+            palette_rgba[4 * i + 3] = 0xFF;
+        }
+        pack_indices(palette_rgba);
+    } else if (too_many) {
         tell_seventeenth_colour(too_many->first[palette_entries]);
         return refuse(msg::too_many_colours);
+    } else {
+        pack_true_colour(colours);
     }
-    pack_true_colour(colours);
     tell_transparent(transparent);
     return 0;
 }

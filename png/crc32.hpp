@@ -1,65 +1,34 @@
 // The checksums of a PNG: the CRC-32 that ends every chunk, over its type and
-// data, and zlib's Adler-32 that ends the compressed image data.
+// data, and zlib's Adler-32 that ends the compressed image data.  Both are
+// computed by table: the inflater's library where it is linked
+// (checksum_zlib.cpp), else slice-by-8 tables of our own (checksum_tables.cpp).
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace png {
 
-inline constexpr std::array<std::uint32_t, 256> crc_table = [] {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k) {
-            c = (c & 1) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
-        }
-        table[n] = c;
-    }
-    return table;
-}();
-
 // A running CRC: start with crc_start, feed the bytes, finish with crc_end.
 inline constexpr std::uint32_t crc_start = 0xFFFFFFFFU;
 
-constexpr std::uint32_t crc_update(std::uint32_t crc, std::span<const unsigned char> bytes)
-{
-    for (const unsigned char b : bytes) {
-        crc = crc_table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-    }
-    return crc;
-}
+std::uint32_t crc_update(std::uint32_t crc, std::span<const unsigned char> bytes);
 
 constexpr std::uint32_t crc_end(std::uint32_t crc)
 {
     return crc ^ 0xFFFFFFFFU;
 }
 
-// Adler-32, as two running sums kept below 65521.
+// Adler-32 as zlib gives it: the sum of the bytes plus one in the low 16 bits,
+// the sum of those sums in the high 16, both modulo 65521.
+std::uint32_t adler_update(std::uint32_t adler, std::span<const unsigned char> bytes);
+
 struct Adler32 {
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
+    std::uint32_t sum = 1;
 
-    constexpr void update(std::span<const unsigned char> bytes)
-    {
-        constexpr std::uint32_t modulus = 65521;
-        // 5552 bytes is the most that keeps b within 32 bits between reductions.
-        constexpr std::size_t block = 5552;
-        while (!bytes.empty()) {
-            const std::size_t n = bytes.size() < block ? bytes.size() : block;
-            for (const unsigned char c : bytes.first(n)) {
-                a += c;
-                b += a;
-            }
-            a %= modulus;
-            b %= modulus;
-            bytes = bytes.subspan(n);
-        }
-    }
-
-    [[nodiscard]] constexpr std::uint32_t value() const { return b << 16 | a; }
+    void update(std::span<const unsigned char> bytes) { sum = adler_update(sum, bytes); }
+    [[nodiscard]] std::uint32_t value() const { return sum; }
 };
 
 constexpr std::uint32_t be32(const unsigned char* p)

@@ -13,6 +13,7 @@
 
 #include "png/crc32.hpp"
 #include "tests/cases.hpp"
+#include "tests/file_layouts.hpp"
 #include "tests/support.hpp"
 #include "tests/texts.hpp"
 
@@ -226,6 +227,34 @@ TEST(PngFile, LargerThan256MiBIsRefusedUnread)
     EXPECT_EQ(r.output, test::message(texts::damaged) + test::message(texts::cannot_convert));
     EXPECT_EQ(r.errors,
               "bmp2icn: huge.png: a PNG file of more than 256 MiB; no picture the programs read needs so many\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A logo drawn back as PNG by lgo2bmp converts back to the very same logo file, as
+// through BMP: its colour indices are its colour numbers.  The example's logo and
+// random ones, some of whose palette entries are not used.
+TEST(LogoThroughPng, GivesTheSameLogoFileBack)
+{
+    test::TempDir dir;
+    const fs::path logo = dir / "qel_sys4.lgo";
+    ASSERT_EQ(test::run(BMP2LGO, {EXAMPLES_DIR "/logo.bmp"}, dir.path()).output, test::message(texts::finished));
+    std::vector<Bytes> logos{test::read_file(logo)};
+    for (unsigned seed = 40; seed < 46; ++seed) {
+        logos.push_back(test::random_logo(seed));
+    }
+    for (std::size_t i = 0; i < logos.size(); ++i) {
+        test::write_file(logo, logos[i]);
+        fs::remove(dir / "back.png");
+        ASSERT_EQ(test::run(LGO2BMP, {"back.png"}, dir.path()).output, test::message(texts::finished)) << i;
+        fs::remove(logo);
+        const test::RunResult r = test::run(BMP2LGO, {"back.png"}, dir.path());
+        EXPECT_EQ(r.output, test::message(texts::finished)) << i << r.errors;
+        EXPECT_EQ(r.errors, "") << i;
+        EXPECT_EQ(test::read_file(logo), logos[i]) << "logo " << i;
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "png/crc32.hpp"
 #include "png/png.hpp"
+#include "png/png_read.hpp"
 #include "tests/cases.hpp"
 #include "tests/support.hpp"
 
@@ -201,18 +202,41 @@ std::vector<Made> installed()
     return all;
 }
 
+png::Reader reader;
+
+// The header, as the reader's walk up to the pixels finds it.
+png::Fault read_header(const Bytes& file, png::Header& header)
+{
+    png::MemoryFile memory{file};
+    return reader.begin(memory.source(), header);
+}
+
+// The whole file read: every column of every row, then the rest to IEND.
 png::Fault decode(const Bytes& file, Bytes* rgba = nullptr)
 {
-    png::Picture picture;
-    const png::Fault fault = png::decode(file, picture);
-    if (fault == png::Fault::none) {
-        if (rgba != nullptr) {
-            const std::size_t bytes = 4 * std::size_t{picture.header.width} * picture.header.height;
-            rgba->assign(picture.rgba, picture.rgba + bytes);
-        }
-        png::release_picture(picture);
+    png::MemoryFile memory{file};
+    png::Header header;
+    if (const png::Fault f = reader.begin(memory.source(), header); f != png::Fault::none) {
+        return f;
     }
-    return fault;
+    if (const png::Fault f = reader.use_columns(header.width, header.height); f != png::Fault::none) {
+        return f;
+    }
+    Bytes row(4 * std::size_t{header.width});
+    Bytes all;
+    for (std::uint32_t y = 0; y < header.height; ++y) {
+        if (const png::Fault f = reader.next_row(row); f != png::Fault::none) {
+            return f;
+        }
+        all.insert(all.end(), row.begin(), row.end());
+    }
+    if (const png::Fault f = reader.finish(); f != png::Fault::none) {
+        return f;
+    }
+    if (rgba != nullptr) {
+        *rgba = all;
+    }
+    return png::Fault::none;
 }
 
 class Written : public testing::TestWithParam<Made> {};
@@ -227,7 +251,7 @@ TEST_P(Written, DecodesAsLibpngReadsIt)
     const Bytes file = test::read_file(dir / "picture.png");
 
     png::Header header;
-    ASSERT_EQ(png::read_header(file, header), png::Fault::none);
+    ASSERT_EQ(read_header(file, header), png::Fault::none);
     // The case covers what it is named for.
     EXPECT_EQ(header.colour_type, m.colour_type);
     EXPECT_EQ(header.bit_depth, m.bit_depth);
@@ -429,7 +453,7 @@ TEST_F(Hostile, HeadersPastTheLimitsAreRefusedBeforeDecoding)
     }
     // The size is there to be told even when the picture is past the limits.
     png::Header header;
-    EXPECT_EQ(png::read_header(with_header(set_be32(0, 2049)), header), png::Fault::none);
+    EXPECT_EQ(read_header(with_header(set_be32(0, 2049)), header), png::Fault::none);
     EXPECT_EQ(header.width, 2049U);
 }
 
@@ -453,7 +477,7 @@ TEST_F(Hostile, ChunksOutOfPlaceAreRefused)
          png::Fault::index_past_palette},
         {"tRNS longer than PLTE",
          replaced(replaced(file, trns, chunk("tRNS", {0, 0, 0})), plte, chunk("PLTE", two_colours)),
-         png::Fault::bad_transparency},
+         png::Fault::transparency_length},
         {"tRNS after IDAT",
          replaced(replaced(file, idat,
                            [&] {
@@ -489,7 +513,8 @@ TEST_F(Hostile, ChunksOutOfPlaceAreRefused)
 }
 
 // Compressed rows that inflate to far more than the picture holds, 64 MiB of zeros
-// behind a header of 64 x 64 grey pixels, are refused without inflating them all.
+// behind a header of 64 x 64 grey pixels: the rows are taken, as libpng takes them
+// (with a warning), and the rest is not inflated.
 TEST_F(Hostile, AZlibBombEndsQuickly)
 {
     const test::RunResult r = test::run(
@@ -508,7 +533,14 @@ TEST_F(Hostile, AZlibBombEndsQuickly)
         bomb.insert(bomb.end(), c.begin(), c.end());
     }
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(decode(bomb), png::Fault::bad_image_data);
+    Bytes rgba;
+    EXPECT_EQ(decode(bomb, &rgba), png::Fault::none);
+    EXPECT_TRUE(reader.extra_data());
+    Bytes black;
+    for (int i = 0; i < 64 * 64; ++i) {
+        black.insert(black.end(), {0, 0, 0, 255});
+    }
+    EXPECT_EQ(rgba, black);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }
 
