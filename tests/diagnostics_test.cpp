@@ -168,7 +168,7 @@ std::vector<Case> refusals()
         {"NoArgument", "bmp2icn", nothing, {}, {name_a_bmp}, "bmp2icn: usage: bmp2icn SHEET.bmp; bmp2icn --help tells more"},
         {"NoArgumentLgo2bmp", "lgo2bmp", nothing, {}, {name_a_bmp}, "lgo2bmp: usage: lgo2bmp OUT.bmp; lgo2bmp --help tells more"},
         {"ThresholdMissing", "bmp2icn", put("sheet.bmp", sheet()), {"--threshold"}, {name_a_bmp},
-         "bmp2icn: --threshold needs a number from 1 to 255 (128 is mid-grey), then the picture"},
+         "bmp2icn: --threshold needs a number from 1 to 255 (128 is mid-grey): --threshold 128 or --threshold=128"},
         {"ThresholdZero", "bmp2icn", put("sheet.bmp", sheet()), {"--threshold", "0", "sheet.bmp"}, {name_a_bmp},
          "bmp2icn: --threshold 0: the threshold is a whole number from 1 to 255 (128 is mid-grey)"},
         {"ThresholdTooHigh", "bmp2icn", put("sheet.bmp", sheet()), {"--threshold=256", "sheet.bmp"}, {name_a_bmp},
