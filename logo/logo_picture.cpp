@@ -1,10 +1,12 @@
 #include "logo/logo_picture.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 #include "bmp/bmp.hpp"
 #include "bmp/bmp_rows.hpp"
@@ -13,6 +15,7 @@
 #include "cli/details.hpp"
 #include "cli/diagnostics.hpp"
 #include "cli/png_report.hpp"
+#include "cli/shell.hpp"
 #include "files/input.hpp"
 #include "logo/bmp2lgo_messages.hpp"
 #include "logo/logo_packing.hpp"
@@ -48,15 +51,72 @@ bool pack_two_a_byte()
     return seen <= max_index;
 }
 
-// What to do about too many colours, naming the picture.
-std::array<char, 4096> fewer_colours;
+// Whether the picture being read is a PNG, whose fewer colours are saved as a PNG.
+bool reading_png = false;
+
+// A name to give the shell: the path as it is; of one that ImageMagick would take
+// for an option or a format ("-x.bmp", "C:logo.bmp"), with the format named first.
+// For a name it writes, '%' is doubled: ImageMagick puts frame numbers there.
+std::string_view imagemagick_name(std::string_view format, std::string_view path, bool written,
+                                  std::array<char, shell::word_room>& out)
+{
+    std::size_t at = 0;
+    const auto put = [&](std::string_view s) {
+        for (const char c : s) {
+            if (at + 1 < out.size()) {
+                out[at++] = c;
+            }
+        }
+    };
+    if (written || path.starts_with('-') || path.find(':') != std::string_view::npos) {
+        put(format);
+        put(":");
+    }
+    for (const char& c : path) {
+        put(written && c == '%' ? std::string_view("%%") : std::string_view(&c, 1));
+    }
+    return {out.data(), at};
+}
+
+// The picture's path without its extension, the part from its last dot (but a
+// leading one) in its last name.
+std::string_view without_extension(std::string_view path)
+{
+    std::size_t name = path.size();
+    while (name > 0 && !shell::is_separator(path[name - 1])) {
+        --name;
+    }
+    const std::size_t dot = path.rfind('.');
+    return dot != std::string_view::npos && dot > name ? path.substr(0, dot) : path;
+}
+
+// What to do about too many colours, naming the picture: a command that writes the
+// picture in 16 colours beside it, NAME-16.bmp (or .png), after laying its
+// transparency on white as the reading does, never over the picture itself.
+std::array<char, 4 * shell::word_room> fewer_colours;
 const char* fewer_colours_text()
 {
-    const char* const named = input_path != nullptr ? input_path : "PICTURE.bmp";
+    static std::array<char, shell::word_room> name;
+    static std::array<char, shell::word_room> new_name;
+    static shell::Word picture_word;
+    static shell::Word new_word;
+    const std::string_view path = input_path != nullptr ? input_path : "PICTURE.bmp";
+    const std::string_view extension = reading_png ? "-16.png" : "-16.bmp";
+    const std::string_view stem = without_extension(path);
+    static std::array<char, shell::word_room> new_path;
+    const std::size_t length = std::min(stem.size(), new_path.size() - extension.size() - 1);
+    std::copy_n(stem.begin(), length, new_path.begin());
+    std::copy(extension.begin(), extension.end(), new_path.begin() + static_cast<std::ptrdiff_t>(length));
+    const std::string_view picture = imagemagick_name(reading_png ? "PNG" : "BMP", path, false, name);
+    const std::string_view written =
+        imagemagick_name(reading_png ? "PNG" : "BMP3", {new_path.data(), length + extension.size()}, true, new_name);
     std::snprintf(fewer_colours.data(), fewer_colours.size(),
                   "reduce the picture to %d colours (GIMP: Image > Mode > Indexed, maximum number of colours %d; "
-                  "ImageMagick: convert %s -dither None -colors %d BMP3:%s)",
-                  palette_entries, palette_entries, named, palette_entries, named);
+                  "ImageMagick, writing %.*s beside it: %s %s -background white -alpha remove -dither None "
+                  "-colors %d %s)",
+                  palette_entries, palette_entries, static_cast<int>(length + extension.size()), new_path.data(),
+                  shell::imagemagick, shell::quoted(picture, picture_word), palette_entries,
+                  shell::quoted(written, new_word));
     return fewer_colours.data();
 }
 
@@ -364,7 +424,8 @@ int read_logo_picture(std::FILE* picture)
 {
     // Colour-table bytes past the end of the header area must read as zero, as in a fresh run.
     row_buffer.fill(0);
-    if (png_report::begins_as_png(picture)) {
+    reading_png = png_report::begins_as_png(picture);
+    if (reading_png) {
         return read_png_logo(picture);
     }
 
