@@ -6,6 +6,7 @@
 
 #include "bmp/colour.hpp"
 #include "cli/diagnostics.hpp"
+#include "cli/shell.hpp"
 
 namespace details {
 
@@ -161,8 +162,10 @@ void destination_is_not_bmp(const char* file, std::uintmax_t size, std::span<con
 
 void destination_exists(const char* file, const char* converter)
 {
-    line(Kind::detail, file, "exists already; %s %s converts it into host files, --force replaces it with the picture",
-         converter, file);
+    static shell::Word word;
+    line(Kind::detail, file,
+         "exists already; %s %s%s converts it into host files, --force replaces it with the picture", converter,
+         file[0] == '-' ? "-- " : "", shell::quoted(file, word));
 }
 
 void destination_unreadable(const char* file, int error)
