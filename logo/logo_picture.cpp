@@ -1,24 +1,21 @@
 #include "logo/logo_picture.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <string_view>
 
 #include "bmp/bmp.hpp"
 #include "bmp/bmp_rows.hpp"
 #include "cli/bmp_report.hpp"
 #include "cli/console.hpp"
-#include "cli/details.hpp"
 #include "cli/diagnostics.hpp"
 #include "cli/png_report.hpp"
-#include "cli/shell.hpp"
 #include "files/input.hpp"
 #include "logo/bmp2lgo_messages.hpp"
 #include "logo/logo_packing.hpp"
+#include "logo/logo_report.hpp"
 
 namespace logo {
 
@@ -49,176 +46,6 @@ bool pack_two_a_byte()
         row_buffer[k] = static_cast<unsigned char>(left << 4 | right);
     }
     return seen <= max_index;
-}
-
-// Whether the picture being read is a PNG, whose fewer colours are saved as a PNG.
-bool reading_png = false;
-
-// A name to give the shell: the path as it is; of one that ImageMagick would take
-// for an option or a format ("-x.bmp", "C:logo.bmp"), with the format named first.
-// For a name it writes, '%' is doubled: ImageMagick puts frame numbers there.
-std::string_view imagemagick_name(std::string_view format, std::string_view path, bool written,
-                                  std::array<char, shell::word_room>& out)
-{
-    std::size_t at = 0;
-    const auto put = [&](std::string_view s) {
-        for (const char c : s) {
-            if (at + 1 < out.size()) {
-                out[at++] = c;
-            }
-        }
-    };
-    if (written || path.starts_with('-') || path.find(':') != std::string_view::npos) {
-        put(format);
-        put(":");
-    }
-    for (const char& c : path) {
-        put(written && c == '%' ? std::string_view("%%") : std::string_view(&c, 1));
-    }
-    return {out.data(), at};
-}
-
-// The picture's path without its extension, the part from its last dot (but a
-// leading one) in its last name.
-std::string_view without_extension(std::string_view path)
-{
-    std::size_t name = path.size();
-    while (name > 0 && !shell::is_separator(path[name - 1])) {
-        --name;
-    }
-    const std::size_t dot = path.rfind('.');
-    return dot != std::string_view::npos && dot > name ? path.substr(0, dot) : path;
-}
-
-// What to do about too many colours, naming the picture: a command that writes the
-// picture in 16 colours beside it, NAME-16.bmp (or .png), after laying its
-// transparency on white as the reading does, never over the picture itself.
-std::array<char, 4 * shell::word_room> fewer_colours;
-const char* fewer_colours_text()
-{
-    static std::array<char, shell::word_room> name;
-    static std::array<char, shell::word_room> new_name;
-    static shell::Word picture_word;
-    static shell::Word new_word;
-    const std::string_view path = input_path != nullptr ? input_path : "PICTURE.bmp";
-    const std::string_view extension = reading_png ? "-16.png" : "-16.bmp";
-    const std::string_view stem = without_extension(path);
-    static std::array<char, shell::word_room> new_path;
-    const std::size_t length = std::min(stem.size(), new_path.size() - extension.size() - 1);
-    std::copy_n(stem.begin(), length, new_path.begin());
-    std::copy(extension.begin(), extension.end(), new_path.begin() + static_cast<std::ptrdiff_t>(length));
-    const std::string_view picture = imagemagick_name(reading_png ? "PNG" : "BMP", path, false, name);
-    const std::string_view written =
-        imagemagick_name(reading_png ? "PNG" : "BMP3", {new_path.data(), length + extension.size()}, true, new_name);
-    std::snprintf(fewer_colours.data(), fewer_colours.size(),
-                  "reduce the picture to %d colours (GIMP: Image > Mode > Indexed, maximum number of colours %d; "
-                  "ImageMagick, writing %.*s beside it: %s %s -background white -alpha remove -dither None "
-                  "-colors %d %s)",
-                  palette_entries, palette_entries, static_cast<int>(length + extension.size()), new_path.data(),
-                  shell::imagemagick, shell::quoted(picture, picture_word), palette_entries,
-                  shell::quoted(written, new_word));
-    return fewer_colours.data();
-}
-
-// The line for a row that holds an index above 15: its leftmost such pixel, in
-// picture row `row`, and the way to fewer colours.
-void tell_too_many_colours(int row)
-{
-    std::size_t x = 0;
-    while (x + 1 < static_cast<std::size_t>(picture_width) && pixel_row[x] <= max_index) {
-        ++x;
-    }
-    diagnostics::line(diagnostics::Kind::detail, input_path,
-                      "pixel (%u, %d) has colour index %u; a logo uses indices 0 to %u: %s", static_cast<unsigned>(x),
-                      row, static_cast<unsigned>(pixel_row[x]), max_index, fewer_colours_text());
-}
-
-// A colour where it first appears, from the top-left pixel row by row.
-struct FirstPixel {
-    std::uint32_t colour;
-    std::size_t x;
-    int y;
-};
-
-// The first 17 colours of a part of the picture, in the order they first appear in it
-// from its top-left pixel: of rows read bottom row first, each new row comes before
-// the part, and the first 17 of the whole are found among the first 17 of each.
-struct FirstColours {
-    std::array<FirstPixel, palette_entries + 1> first{};
-    unsigned count = 0;
-    bool has(std::uint32_t colour, unsigned up_to) const
-    {
-        for (unsigned i = 0; i < up_to; ++i) {
-            if (first[i].colour == colour) {
-                return true;
-            }
-        }
-        return false;
-    }
-    void add(const FirstPixel& p)
-    {
-        if (count < first.size() && !has(p.colour, count)) {
-            first[count++] = p;
-        }
-    }
-};
-
-// The part `upper` above the part `lower`, as one.
-FirstColours joined(const FirstColours& upper, const FirstColours& lower)
-{
-    FirstColours both = upper;
-    for (unsigned i = 0; i < lower.count; ++i) {
-        both.add(lower.first[i]);
-    }
-    return both;
-}
-
-// The first colours of colour_row, picture row y.
-FirstColours first_of_row(int y)
-{
-    FirstColours row;
-    for (std::size_t x = 0; x < colour_row.size() && row.count < row.first.size(); ++x) {
-        row.add({colour_row[x], x, y});
-    }
-    return row;
-}
-
-// The line for a picture of more than 16 colours: the first pixel from the top-left
-// whose colour is none of the 16 before it.
-void tell_seventeenth_colour(const FirstPixel& p)
-{
-    const details::ColourText colour = details::colour_text(p.colour >> 16, p.colour >> 8, p.colour);
-    diagnostics::line(diagnostics::Kind::detail, input_path,
-                      "pixel (%u, %d) has the colour %s, a %dth; a logo holds at most %d colours: %s",
-                      static_cast<unsigned>(p.x), p.y, colour.data(), palette_entries + 1, palette_entries,
-                      fewer_colours_text());
-}
-
-// The line for a picture not of the logo's size.
-void tell_size(std::int32_t width, std::int32_t height)
-{
-    diagnostics::line(diagnostics::Kind::detail, input_path, "%ld x %ld pixels; a logo is exactly %d x %d",
-                      static_cast<long>(width), static_cast<long>(height), picture_width, picture_height);
-}
-
-// The colours of a true-colour picture, in the order they were first read.
-struct Colours {
-    std::array<std::uint32_t, palette_entries> seen{};
-    unsigned count = 0;
-};
-
-// The first colours of the rows numbered in colour_numbers, `from` up to `to` (not
-// included), in picture order.
-FirstColours first_of_numbered(const Colours& colours, int from, int to)
-{
-    FirstColours part;
-    for (int y = from; y < to; ++y) {
-        const auto& row = colour_numbers[static_cast<std::size_t>(y)];
-        for (std::size_t x = 0; x < row.size() && part.count < colours.count; ++x) {
-            part.add({colours.seen[row[x]], x, y});
-        }
-    }
-    return part;
 }
 
 // Numbers the colours of colour_row in colour_numbers row r by the order they were
@@ -363,15 +190,6 @@ void put_size()
     logo_image[offset::lgHeight + 1] = picture_height >> 8;
 }
 
-void tell_transparent(std::uint64_t pixels)
-{
-    if (pixels > 0) {
-        diagnostics::line(diagnostics::Kind::note, input_path,
-                          "%llu pixels are transparent or partly so; they were laid on white paper",
-                          static_cast<unsigned long long>(pixels));
-    }
-}
-
 // A PNG logo: always read by its colours, after its transparency is laid on white,
 // numbered in the order they first appear from the top-left pixel.
 int read_png_logo(std::FILE* picture)
@@ -424,8 +242,8 @@ int read_logo_picture(std::FILE* picture)
 {
     // Colour-table bytes past the end of the header area must read as zero, as in a fresh run.
     row_buffer.fill(0);
-    reading_png = png_report::begins_as_png(picture);
-    if (reading_png) {
+    picture_is_png = png_report::begins_as_png(picture);
+    if (picture_is_png) {
         return read_png_logo(picture);
     }
 
