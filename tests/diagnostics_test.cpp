@@ -322,7 +322,8 @@ std::vector<Case> refusals()
          {"logo.bmp"}, {texts::too_many, cannot_convert},
          "bmp2lgo: logo.bmp: pixel (3, 110) has colour index 23; a logo uses indices 0 to 15: reduce the picture to 16 "
          "colours (GIMP: Image > Mode > Indexed, maximum number of colours 16; ImageMagick, writing logo-16.bmp beside "
-         "it: convert logo.bmp -background white -alpha remove -dither None -colors 16 BMP3:logo-16.bmp)"},
+         "it: " + std::string(test::imagemagick) + " logo.bmp -background white -alpha remove -dither None -colors 16 "
+         "BMP3:logo-16.bmp)"},
         {"OutputIsADirectory", "icn2bmp",
          [](const fs::path& d) {
              put_icon_files(d);

@@ -490,7 +490,8 @@ TEST_P(EachProgram, FurtherFileNamesAreNamedAndNotTaken)
         const test::RunResult r = here.run(args);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.output, said({finished}));
-        EXPECT_NE(r.errors.find(program.name + ": warning: one picture a run: " + line + "\n"), std::string::npos)
+        EXPECT_NE(r.errors.find(program.name + ": warning: one picture a run: " + line + std::string(test::line_end)),
+                  std::string::npos)
             << r.errors;
         here.expect_outputs();
         EXPECT_EQ(test::names(test::listing(here.dir.path())), inputs_and_outputs(program));
