@@ -1,5 +1,6 @@
-// The command line every program shares: one file named by the first argument,
-// or a request for the program's help or version in its place.
+// The command line every program shares: one file, and options before or after it
+// as GNU programs take them, "--" ending them; or a request for the program's help
+// or version anywhere.
 #pragma once
 
 #include <optional>
@@ -9,6 +10,14 @@
 
 namespace command_line {
 
+// What a program does with the file it is given, which decides the options it takes
+// besides --help, --version and --exit-code.
+enum class Role {
+    converter,        // reads the picture named and writes host files (bmp2lgo)
+    sheet_converter,  // the same, reading by brightness as --threshold and --invert ask (bmp2icn)
+    drawer,           // reads host files and writes the picture named, over one with -f (icn2bmp, lgo2bmp)
+};
+
 // What a program prints for --help and --version.
 struct Usage {
     std::string_view program;        // its name, which starts the version line
@@ -17,36 +26,49 @@ struct Usage {
                                      // English, ending in a line feed
     std::string_view options = {};   // the help's lines of the program's own options (Options)
     std::string_view synopsis = {};  // what the synopsis shows of them before the file
+    Role role = Role::converter;
 };
 
-// The options a program may take before its file, besides help and version; a
-// program that takes them passes file_argument somewhere to put them.
+// The options given, each where its program takes it.
 struct Options {
     std::optional<unsigned> threshold;  // --threshold N or --threshold=N, N from 1 to 255
+    bool invert = false;                // --invert: ink at or above the line
+    bool force = false;                 // -f or --force: an existing picture may be replaced
+    bool exit_code = false;             // --exit-code: the exit status tells the outcome
+};
+
+// The exit statuses with --exit-code; without it every run ends with 0.
+inline constexpr int status_finished = 0;
+inline constexpr int status_failed = 1;  // the input, the host files or the destination refused, or an output failed
+inline constexpr int status_bad_command_line = 2;  // no file, a bad or unknown option
+
+// What the command line asks of a run.
+struct Arguments {
+    const char* file = nullptr;  // the file, as the user gave it; null when the run is over
+    Options options;
+    int ended_with = 0;  // the exit status of a run that is over
+    // The exit status of a run that went on to its file, by whether it finished.
+    int status(bool finished) const { return options.exit_code && !finished ? status_failed : status_finished; }
 };
 
 // What the help says last, the platform's own way: how the messages show and where
 // to read more.  One small file per platform defines it (help_posix.cpp).
 void print_help_ending(const Usage& usage);
 
-// The file named on the command line, as the user gave it: the first argument that
-// is not an option, or the one after "--", so that any name at all can be given.
-// A first argument of exactly "--help" or "-h" prints the help (the synopsis,
-// `usage.help`, the options, then the platform's ending), of exactly "--version" or
-// "-V" the version.  With `options`, the options it holds come before the file
-// (without, every argument is a file name).  Further arguments are ignored.
-// Null when the run is over: the help or the version has been printed, or no file
-// was named, or an option's value is wrong, and `no_argument` has been printed.
-const char* file_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument,
-                          Options* options = nullptr);
+// Reads the arguments.  --help or -h anywhere before "--" prints the help (the
+// synopsis, `usage.help`, how the arguments are read, the options, then the
+// platform's ending), --version or -V the version, whichever comes first, and
+// nothing else is done.  Otherwise every argument that starts with '-' before "--"
+// (but "-" alone) is an option: one the program does not take, or a --threshold
+// without a whole number in range, prints `no_argument` and a line naming it, as
+// does a command line without a file.  The first other argument is the file; each
+// further one is named on standard error as not taken.
+Arguments read(int argc, char** argv, const Usage& usage, const text::Message& no_argument);
 
-// The picture a program that draws host files writes, as file_argument gives a file,
-// after the option "-f" or "--force" where given (before it, or before "--"), which
-// sets `force`: an existing picture may be replaced.  The help names the option.
-const char* picture_argument(int argc, char** argv, const Usage& usage, const text::Message& no_argument, bool& force);
-
-// Whether file_argument prints the help or the version for these arguments: a run
-// that does nothing else.
+// What read finds without printing, for the platform's start before the program
+// knows its usage (platform_windows.cpp): the file a valid command line names
+// (null without one), and whether the help or the version is asked for.
+const char* file_named(int argc, char** argv);
 bool asks_for_help_or_version(int argc, char** argv);
 
 }  // namespace command_line

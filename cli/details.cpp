@@ -6,6 +6,7 @@
 
 #include "bmp/colour.hpp"
 #include "cli/diagnostics.hpp"
+#include "cli/shell.hpp"
 
 namespace details {
 
@@ -94,11 +95,36 @@ void usage(const command_line::Usage& usage)
 void bad_threshold(const char* given)
 {
     if (given == nullptr) {
-        line(Kind::detail, nullptr, "--threshold needs a number from %u to %u (%u is mid-grey), then the picture",
-             bmp::min_threshold, bmp::max_threshold, bmp::default_threshold);
+        line(Kind::detail, nullptr,
+             "--threshold needs a number from %u to %u (%u is mid-grey): --threshold %u or --threshold=%u",
+             bmp::min_threshold, bmp::max_threshold, bmp::default_threshold, bmp::default_threshold,
+             bmp::default_threshold);
     } else {
         line(Kind::detail, nullptr, "--threshold %s: the threshold is a whole number from %u to %u (%u is mid-grey)",
              given, bmp::min_threshold, bmp::max_threshold, bmp::default_threshold);
+    }
+}
+
+void unknown_option(const char* given, std::string_view options)
+{
+    line(Kind::detail, nullptr,
+         "%s is no option; the options are %.*s (a file name that starts with '-' goes after --)", given,
+         static_cast<int>(options.size()), options.data());
+}
+
+void further_files(std::span<const char* const> named, std::size_t count, bool written)
+{
+    const char* const done = written ? "written" : "converted";
+    if (count == 1) {
+        line(Kind::warning, nullptr, "one picture a run: %s was not %s", named[0], done);
+    } else if (count == 2) {
+        line(Kind::warning, nullptr, "one picture a run: %s and %s were not %s", named[0], named[1], done);
+    } else if (count == 3) {
+        line(Kind::warning, nullptr, "one picture a run: %s, %s and %s were not %s", named[0], named[1], named[2],
+             done);
+    } else {
+        line(Kind::warning, nullptr, "one picture a run: %s, %s and %llu more files were not %s", named[0], named[1],
+             ull(count - 2), done);
     }
 }
 
@@ -136,8 +162,10 @@ void destination_is_not_bmp(const char* file, std::uintmax_t size, std::span<con
 
 void destination_exists(const char* file, const char* converter)
 {
-    line(Kind::detail, file, "exists already; %s %s converts it into host files, --force replaces it with the picture",
-         converter, file);
+    static shell::Word word;
+    line(Kind::detail, file,
+         "exists already; %s %s%s converts it into host files, --force replaces it with the picture", converter,
+         file[0] == '-' ? "-- " : "", shell::quoted(file, word));
 }
 
 void destination_unreadable(const char* file, int error)

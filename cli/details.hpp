@@ -23,6 +23,13 @@ void usage(const command_line::Usage& usage);
 // A --threshold whose value is missing (null), not a whole number or out of range.
 void bad_threshold(const char* given);
 
+// An argument starting with '-' that is no option of the program, which takes `options`.
+void unknown_option(const char* given, std::string_view options);
+
+// File names past the first, which a run does not take: `named` of them, `count` in
+// all; `written` for a program whose file is the picture it writes.
+void further_files(std::span<const char* const> named, std::size_t count, bool written);
+
 // An input that does not open, with the system's reason (errno): a directory gives EISDIR.
 void cannot_open(const char* file, int error);
 

@@ -15,7 +15,7 @@ void print_help_ending(const Usage& usage)
     console::print_text(usage.argument);
     console::print_text(
         " | iconv -f SHIFT_JIS -t UTF-8\n"
-        "The exit status is always 0: the messages tell the outcome.\n"
+        "The exit status is 0 without --exit-code: the messages tell the outcome.\n"
         "More in: man ");
     console::print_text(usage.program);
     console::print_text("\n");

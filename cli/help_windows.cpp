@@ -12,7 +12,7 @@ void print_help_ending(const Usage& usage)
         "ends when redirected.  Started from Explorer (a picture dropped onto its\n"
         "icon), a program waits for a key before its window closes, and bmp2icn and\n"
         "bmp2lgo write their files beside the picture.\n"
-        "The exit status is always 0: the messages tell the outcome.\n"
+        "The exit status is 0 without --exit-code: the messages tell the outcome.\n"
         "More in: manuals\\");
     console::print_text(usage.program);
     console::print_text(".txt, beside the programs in their zip\n");

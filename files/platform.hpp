@@ -19,8 +19,8 @@ enum class FirstArgument {
 };
 
 // Called first in main.  Gives the arguments with every file name in UTF-8, the
-// form open_file takes, and may lower argc: the programs read only the first
-// argument, and of further ones only those that fit the fixed storage are kept.
+// form open_file takes, and may lower argc: of many arguments (a wildcard's
+// matches), those that fit the fixed storage are kept.
 // On Windows, a program started on its own (by Explorer, for a picture dropped
 // onto its icon; see output_folder.hpp) writes its outputs into the folder of its
 // input picture and waits for a key before its console closes, unless it was asked

@@ -36,8 +36,8 @@ struct RuntimeStartInfo {
 extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** environment, int expand, RuntimeStartInfo* info);
 
 // A command line holds at most 32767 UTF-16 units, each at most 3 bytes in UTF-8
-// (a pair of surrogates gives 4 bytes for 2 units), so the program's name and its
-// first argument always fit, however long; further arguments as far as they fit.
+// (a pair of surrogates gives 4 bytes for 2 units), so the whole command line fits,
+// however long, up to 255 arguments; of a wildcard's matches, as many as fit.
 constexpr std::size_t longest_argument = 3 * 32767 + 1;
 std::array<char, 2 * longest_argument> argument_bytes;
 std::array<char*, 256> argument_list;
@@ -138,8 +138,9 @@ char** start(int& argc, char** argv, FirstArgument first)
     // there or taken by another program: there is nothing to wait for.
     if (started_on_its_own() && !command_line::asks_for_help_or_version(argc, argument_list.data())) {
         // If the folder cannot be entered, the outputs stay in the current directory.
-        if (first == FirstArgument::input && argc >= 2 &&
-            platform::to_wide(output_folder(argument_list[1], true), wide_path)) {
+        const char* const file = command_line::file_named(argc, argument_list.data());
+        if (first == FirstArgument::input && file != nullptr &&
+            platform::to_wide(output_folder(file, true), wide_path)) {
             SetCurrentDirectoryW(wide_path.data());
         }
         std::atexit(wait_for_key);

@@ -1,6 +1,6 @@
-// bmp2icn [--threshold N] SHEET.bmp: converts an icon sheet into the system-icon file
-// "qel_sys2.icn" and the boot-icon file "qel_sys5.ic2" in the current directory.
-// Every outcome is told by messages alone; the exit status is always 0.
+// bmp2icn [--threshold N] [--invert] [--exit-code] SHEET.bmp: converts an icon sheet into the
+// system-icon file "qel_sys2.icn" and the boot-icon file "qel_sys5.ic2" in the current directory.
+// Every outcome is told by messages; the exit status is 0 but with --exit-code.
 #include <array>
 #include <cerrno>
 
@@ -24,21 +24,22 @@ int main(int argc, char** argv)
     // The arguments as the platform gives them to open files by; see platform.hpp.
     argv = platform::start(argc, argv, platform::FirstArgument::input);
 
-    // 1. and 2. The sheet is named by the first argument, or by the help or the version
-    //    asked for in its place.  The path is used as given, whatever its length: a cut
-    //    path could name another file.
-    command_line::Options options;
-    input_path = command_line::file_argument(argc, argv, usage, text::no_argument, &options);
-    if (input_path == nullptr) {
-        return 0;
+    // 1. and 2. The sheet is named by the first argument that is no option, unless the
+    //    help or the version is asked for.  The path is used as given, whatever its
+    //    length: a cut path could name another file.
+    const command_line::Arguments arguments = command_line::read(argc, argv, usage, text::no_argument);
+    if (arguments.file == nullptr) {
+        return arguments.ended_with;
     }
+    input_path = arguments.file;
+    const int refused = arguments.status(false);
 
     // 3. Open the sheet.
     input_file = input::open(input_path);
     if (input_file == nullptr) {
         details::cannot_open(input_path, errno);  // before printing can change errno
         print_message(text::input_open_failed);
-        return 0;
+        return refused;
     }
 
     //    An output that is the sheet itself, under any name, would destroy it.
@@ -53,16 +54,16 @@ int main(int argc, char** argv)
         print_message(text::output_is_input);
         print_message(text::cannot_convert);
         input::close(input_file);
-        return 0;
+        return refused;
     }
 
     // 4. Read, test and pack the whole sheet before any output is opened, so a
     //    refused sheet leaves existing output files as they were.
-    if (read_icon_sheet(options.threshold) != 0) {
+    if (read_icon_sheet(arguments.options.threshold) != 0) {
         name_the_drawer();
         print_message(text::cannot_convert);
         input::close(input_file);
-        return 0;
+        return refused;
     }
 
     // 5. and 6. Both files, each whole or not at all, put in place together so that two
@@ -72,12 +73,13 @@ int main(int argc, char** argv)
         {host_files::system_icons, system_icon_image, msg::system_output_open_failed, msg::system_write_failed},
         {host_files::boot_icons, boot_icon_image, msg::boot_output_open_failed, msg::boot_write_failed},
     }};
-    if (output::write_files(outputs)) {
+    const bool finished = output::write_files(outputs);
+    if (finished) {
         print_message(text::finished);
     }
     tell_about_sheet();
 
     // 7. Close the input last.
     input::close(input_file);
-    return 0;
+    return arguments.status(finished);
 }

@@ -1,5 +1,4 @@
-// bmp2icn's help: what it reads and writes, how it finds the ink, and how its
-// arguments are read.
+// bmp2icn's help: what it reads and writes, how it finds the ink, and its options.
 #pragma once
 
 #include "cli/command_line.hpp"
@@ -7,7 +6,8 @@
 namespace icon {
 
 inline constexpr command_line::Usage usage{
-    "bmp2icn", "SHEET.bmp",
+    "bmp2icn",
+    "SHEET.bmp",
     R"(Converts the icon sheet SHEET.bmp (a BMP of 1, 2, 4 or 8 bits a pixel with a
 colour table, plain or run-length encoded, or of 16, 24 or 32 bits true colour,
 or a PNG of any kind, known by its first bytes whatever its name; 512 to 2048
@@ -20,15 +20,14 @@ The ink: on a BMP with a colour table, colour index 0, whatever its colour; in
 true colour and in every PNG, every pixel darker than mid-grey (299 R + 587 G +
 114 B below 128 000).  Transparent pixels are laid on white paper first.
 Notes and warnings on standard error say what brightness decided.
-
-The first argument that is not an option (--threshold N comes before it) is the
-sheet; -- ends the options and makes the next argument the sheet, whatever its
-name (bmp2icn -- --help converts a file named --help).  Further arguments are
-ignored.
 )",
     "  --threshold N  read every pixel by brightness, also on a sheet with a colour\n"
     "                 table: ink where the luma is below N * 1000 (N from 1 to 255;\n"
-    "                 128 is mid-grey); also --threshold=N\n",
-    "[--threshold N] "};
+    "                 128 is mid-grey); also --threshold=N\n"
+    "  --invert       ink where the colour is at or above the line (a light drawing\n"
+    "                 on dark paper), with --threshold N or at 128; on a sheet with\n"
+    "                 a colour table the colours' brightness decides\n",
+    "[--threshold N] [--invert] ",
+    command_line::Role::sheet_converter};
 
 }  // namespace icon

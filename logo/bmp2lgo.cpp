@@ -1,6 +1,6 @@
-// bmp2lgo PICTURE.bmp: converts a picture of 264 x 115 pixels in at most 16 colours into the
+// bmp2lgo [--exit-code] PICTURE.bmp: converts a picture of 264 x 115 pixels in at most 16 colours into the
 // logo file "qel_sys4.lgo" in the current directory.
-// Every outcome is told by messages alone; the exit status is always 0.
+// Every outcome is told by messages; the exit status is 0 but with --exit-code.
 #include <cerrno>
 
 #include "cli/command_line.hpp"
@@ -23,20 +23,22 @@ int main(int argc, char** argv)
     // The arguments as the platform gives them to open files by; see platform.hpp.
     argv = platform::start(argc, argv, platform::FirstArgument::input);
 
-    // 1. and 2. The picture is named by the first argument, or by the help or the
-    //    version asked for in its place.  The path is used as given, whatever its
+    // 1. and 2. The picture is named by the first argument that is no option, unless
+    //    the help or the version is asked for.  The path is used as given, whatever its
     //    length: a cut path could name another file.
-    input_path = command_line::file_argument(argc, argv, usage, text::no_argument);
-    if (input_path == nullptr) {
-        return 0;
+    const command_line::Arguments arguments = command_line::read(argc, argv, usage, text::no_argument);
+    if (arguments.file == nullptr) {
+        return arguments.ended_with;
     }
+    input_path = arguments.file;
+    const int refused = arguments.status(false);
 
     // 3. Open the picture.
     input_file = input::open(input_path);
     if (input_file == nullptr) {
         details::cannot_open(input_path, errno);  // before printing can change errno
         print_message(text::input_open_failed);
-        return 0;
+        return refused;
     }
 
     //    An output that is the picture itself, under any name, would destroy it.
@@ -56,7 +58,7 @@ int main(int argc, char** argv)
         print_message(text::output_is_input);
         print_message(text::cannot_convert);
         input::close(input_file);
-        return 0;
+        return refused;
     }
 
     // 4. Every byte the reader does not store reaches the file as 0xFF.
@@ -68,15 +70,17 @@ int main(int argc, char** argv)
         name_the_drawer();
         print_message(text::cannot_convert);
         input::close(input_file);
-        return 0;
+        return refused;
     }
 
     // 6. and 7. Write the logo file, whole or not at all.
-    if (output::write_file({host_files::logo, logo_image, text::output_open_failed, text::write_failed})) {
+    const bool finished =
+        output::write_file({host_files::logo, logo_image, text::output_open_failed, text::write_failed});
+    if (finished) {
         print_message(text::finished);
     }
 
     // 8. Close the input last.
     input::close(input_file);
-    return 0;
+    return arguments.status(finished);
 }

@@ -1,4 +1,4 @@
-// bmp2lgo's help: what it reads and writes, and how its argument is read.
+// bmp2lgo's help: what it reads and writes, and where.
 #pragma once
 
 #include "cli/command_line.hpp"
@@ -13,9 +13,6 @@ in at most 16 colours, known by its first bytes whatever its name; transparent
 pixels laid on white paper) into the logo file qel_sys4.lgo, written into the
 current directory once the whole picture has been accepted: a refused picture
 leaves an existing logo file as it was.
-
-Only the first argument is used; -- as the first argument makes the next one the
-picture, whatever its name (bmp2lgo -- --help converts a file named --help).
 )"};
 
 }  // namespace logo

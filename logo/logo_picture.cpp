@@ -11,12 +11,12 @@
 #include "bmp/bmp_rows.hpp"
 #include "cli/bmp_report.hpp"
 #include "cli/console.hpp"
-#include "cli/details.hpp"
 #include "cli/diagnostics.hpp"
 #include "cli/png_report.hpp"
 #include "files/input.hpp"
 #include "logo/bmp2lgo_messages.hpp"
 #include "logo/logo_packing.hpp"
+#include "logo/logo_report.hpp"
 
 namespace logo {
 
@@ -47,119 +47,6 @@ bool pack_two_a_byte()
         row_buffer[k] = static_cast<unsigned char>(left << 4 | right);
     }
     return seen <= max_index;
-}
-
-// What to do about too many colours, naming the picture.
-std::array<char, 4096> fewer_colours;
-const char* fewer_colours_text()
-{
-    const char* const named = input_path != nullptr ? input_path : "PICTURE.bmp";
-    std::snprintf(fewer_colours.data(), fewer_colours.size(),
-                  "reduce the picture to %d colours (GIMP: Image > Mode > Indexed, maximum number of colours %d; "
-                  "ImageMagick: convert %s -dither None -colors %d BMP3:%s)",
-                  palette_entries, palette_entries, named, palette_entries, named);
-    return fewer_colours.data();
-}
-
-// The line for a row that holds an index above 15: its leftmost such pixel, in
-// picture row `row`, and the way to fewer colours.
-void tell_too_many_colours(int row)
-{
-    std::size_t x = 0;
-    while (x + 1 < static_cast<std::size_t>(picture_width) && pixel_row[x] <= max_index) {
-        ++x;
-    }
-    diagnostics::line(diagnostics::Kind::detail, input_path,
-                      "pixel (%u, %d) has colour index %u; a logo uses indices 0 to %u: %s", static_cast<unsigned>(x),
-                      row, static_cast<unsigned>(pixel_row[x]), max_index, fewer_colours_text());
-}
-
-// A colour where it first appears, from the top-left pixel row by row.
-struct FirstPixel {
-    std::uint32_t colour;
-    std::size_t x;
-    int y;
-};
-
-// The first 17 colours of a part of the picture, in the order they first appear in it
-// from its top-left pixel: of rows read bottom row first, each new row comes before
-// the part, and the first 17 of the whole are found among the first 17 of each.
-struct FirstColours {
-    std::array<FirstPixel, palette_entries + 1> first{};
-    unsigned count = 0;
-    bool has(std::uint32_t colour, unsigned up_to) const
-    {
-        for (unsigned i = 0; i < up_to; ++i) {
-            if (first[i].colour == colour) {
-                return true;
-            }
-        }
-        return false;
-    }
-    void add(const FirstPixel& p)
-    {
-        if (count < first.size() && !has(p.colour, count)) {
-            first[count++] = p;
-        }
-    }
-};
-
-// The part `upper` above the part `lower`, as one.
-FirstColours joined(const FirstColours& upper, const FirstColours& lower)
-{
-    FirstColours both = upper;
-    for (unsigned i = 0; i < lower.count; ++i) {
-        both.add(lower.first[i]);
-    }
-    return both;
-}
-
-// The first colours of colour_row, picture row y.
-FirstColours first_of_row(int y)
-{
-    FirstColours row;
-    for (std::size_t x = 0; x < colour_row.size() && row.count < row.first.size(); ++x) {
-        row.add({colour_row[x], x, y});
-    }
-    return row;
-}
-
-// The line for a picture of more than 16 colours: the first pixel from the top-left
-// whose colour is none of the 16 before it.
-void tell_seventeenth_colour(const FirstPixel& p)
-{
-    const details::ColourText colour = details::colour_text(p.colour >> 16, p.colour >> 8, p.colour);
-    diagnostics::line(diagnostics::Kind::detail, input_path,
-                      "pixel (%u, %d) has the colour %s, a %dth; a logo holds at most %d colours: %s",
-                      static_cast<unsigned>(p.x), p.y, colour.data(), palette_entries + 1, palette_entries,
-                      fewer_colours_text());
-}
-
-// The line for a picture not of the logo's size.
-void tell_size(std::int32_t width, std::int32_t height)
-{
-    diagnostics::line(diagnostics::Kind::detail, input_path, "%ld x %ld pixels; a logo is exactly %d x %d",
-                      static_cast<long>(width), static_cast<long>(height), picture_width, picture_height);
-}
-
-// The colours of a true-colour picture, in the order they were first read.
-struct Colours {
-    std::array<std::uint32_t, palette_entries> seen{};
-    unsigned count = 0;
-};
-
-// The first colours of the rows numbered in colour_numbers, `from` up to `to` (not
-// included), in picture order.
-FirstColours first_of_numbered(const Colours& colours, int from, int to)
-{
-    FirstColours part;
-    for (int y = from; y < to; ++y) {
-        const auto& row = colour_numbers[static_cast<std::size_t>(y)];
-        for (std::size_t x = 0; x < row.size() && part.count < colours.count; ++x) {
-            part.add({colours.seen[row[x]], x, y});
-        }
-    }
-    return part;
 }
 
 // Numbers the colours of colour_row in colour_numbers row r by the order they were
@@ -304,15 +191,6 @@ void put_size()
     logo_image[offset::lgHeight + 1] = picture_height >> 8;
 }
 
-void tell_transparent(std::uint64_t pixels)
-{
-    if (pixels > 0) {
-        diagnostics::line(diagnostics::Kind::note, input_path,
-                          "%llu pixels are transparent or partly so; they were laid on white paper",
-                          static_cast<unsigned long long>(pixels));
-    }
-}
-
 // A PNG logo's colour indices, kept until every row is in: a picture of colour
 // indices all below 16 is taken by them, as a colour-table BMP is.
 std::array<std::array<unsigned char, picture_width>, picture_height> png_indices;
@@ -414,7 +292,8 @@ int read_logo_picture(std::FILE* picture)
 {
     // Colour-table bytes past the end of the header area must read as zero, as in a fresh run.
     row_buffer.fill(0);
-    if (png_report::begins_as_png(picture)) {
+    picture_is_png = png_report::begins_as_png(picture);
+    if (picture_is_png) {
         return read_png_logo(picture);
     }
 

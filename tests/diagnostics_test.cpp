@@ -168,7 +168,7 @@ std::vector<Case> refusals()
         {"NoArgument", "bmp2icn", nothing, {}, {name_a_bmp}, "bmp2icn: usage: bmp2icn SHEET.bmp; bmp2icn --help tells more"},
         {"NoArgumentLgo2bmp", "lgo2bmp", nothing, {}, {name_a_bmp}, "lgo2bmp: usage: lgo2bmp OUT.bmp; lgo2bmp --help tells more"},
         {"ThresholdMissing", "bmp2icn", put("sheet.bmp", sheet()), {"--threshold"}, {name_a_bmp},
-         "bmp2icn: --threshold needs a number from 1 to 255 (128 is mid-grey), then the picture"},
+         "bmp2icn: --threshold needs a number from 1 to 255 (128 is mid-grey): --threshold 128 or --threshold=128"},
         {"ThresholdZero", "bmp2icn", put("sheet.bmp", sheet()), {"--threshold", "0", "sheet.bmp"}, {name_a_bmp},
          "bmp2icn: --threshold 0: the threshold is a whole number from 1 to 255 (128 is mid-grey)"},
         {"ThresholdTooHigh", "bmp2icn", put("sheet.bmp", sheet()), {"--threshold=256", "sheet.bmp"}, {name_a_bmp},
@@ -321,8 +321,9 @@ std::vector<Case> refusals()
              })),
          {"logo.bmp"}, {texts::too_many, cannot_convert},
          "bmp2lgo: logo.bmp: pixel (3, 110) has colour index 23; a logo uses indices 0 to 15: reduce the picture to 16 "
-         "colours (GIMP: Image > Mode > Indexed, maximum number of colours 16; ImageMagick: convert logo.bmp -dither None "
-         "-colors 16 BMP3:logo.bmp)"},
+         "colours (GIMP: Image > Mode > Indexed, maximum number of colours 16; ImageMagick, writing logo-16.bmp beside "
+         "it: " + std::string(test::imagemagick) + " logo.bmp -background white -alpha remove -dither None -colors 16 "
+         "BMP3:logo-16.bmp)"},
         {"OutputIsADirectory", "icn2bmp",
          [](const fs::path& d) {
              put_icon_files(d);

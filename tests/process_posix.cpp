@@ -17,6 +17,7 @@
 namespace test {
 
 const std::string_view line_end = "\n";
+const std::string_view imagemagick = "convert";
 const std::string_view manual_before = "More in: man ";
 const std::string_view manual_after = "\n";
 const bool has_terminals = true;

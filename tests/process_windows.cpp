@@ -16,6 +16,7 @@
 namespace test {
 
 const std::string_view line_end = "\r\n";
+const std::string_view imagemagick = "magick";
 const std::string_view manual_before = "More in: manuals\\";
 const std::string_view manual_after = ".txt, beside the programs in their zip\n";
 const bool has_terminals = false;

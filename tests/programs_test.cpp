@@ -193,7 +193,7 @@ const std::vector<Program> programs{
     {"bmp2icn",
      BMP2ICN,
      "sheet.bmp",
-     "Usage: bmp2icn [--threshold N] SHEET.bmp",
+     "Usage: bmp2icn [--threshold N] [--invert] [--exit-code] SHEET.bmp",
      {name_a_bmp},
      {{"sheet.bmp", sheet_bmp, {open_failed}}},
      {{test::system_icon_file.name, want_system_icon, {texts::system_create_failed}, {texts::system_write_failed}},
@@ -235,7 +235,7 @@ const std::vector<Program> programs{
     {"bmp2lgo",
      BMP2LGO,
      "logo.bmp",
-     "Usage: bmp2lgo PICTURE.bmp",
+     "Usage: bmp2lgo [--exit-code] PICTURE.bmp",
      {name_a_bmp},
      {{"logo.bmp", logo_bmp, {open_failed}}},
      {{test::logo_file.name, want_logo, {create_failed}, {write_failed}}},
@@ -280,7 +280,7 @@ const std::vector<Program> programs{
     {"icn2bmp",
      ICN2BMP,
      "sheet.bmp",
-     "Usage: icn2bmp [-f | --force] OUT.bmp",
+     "Usage: icn2bmp [-f | --force] [--exit-code] OUT.bmp",
      {name_a_bmp},
      {{test::system_icon_file.name, system_icon_input, {texts::system_open_failed, cannot_convert}},
       {test::boot_icon_file.name, boot_icon_input, {texts::boot_open_failed, cannot_convert}}},
@@ -293,7 +293,7 @@ const std::vector<Program> programs{
     {"lgo2bmp",
      LGO2BMP,
      "logo.bmp",
-     "Usage: lgo2bmp [-f | --force] OUT.bmp",
+     "Usage: lgo2bmp [-f | --force] [--exit-code] OUT.bmp",
      {name_a_bmp},
      {{test::logo_file.name, logo_input, {open_failed, cannot_convert}}},
      {{"logo.bmp", want_logo_picture, {create_failed}, {write_failed}}},
@@ -471,14 +471,31 @@ TEST_P(EachProgram, NoArgumentAsksForTheFileAndTouchesNothing)
     expect_refused(program, SIZE_MAX, {}, program.no_argument);
 }
 
-TEST_P(EachProgram, FurtherArgumentsAreIgnored)
+// A file name after the first is neither read nor written, and a line on standard
+// error names it, or of many names two and counts the rest.
+TEST_P(EachProgram, FurtherFileNamesAreNamedAndNotTaken)
 {
-    const ProgramDir here(program);
-    const test::RunResult r = here.run({program.argument, "other.bmp", "-x"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, said({finished}));
-    here.expect_outputs();
-    EXPECT_EQ(test::names(test::listing(here.dir.path())), inputs_and_outputs(program));
+    const std::string not_taken = program.name.ends_with("2bmp") ? " not written" : " not converted";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{program.argument, "other.bmp"}, "other.bmp was" + not_taken},
+        {{program.argument, "--", "-c.bmp"}, "-c.bmp was" + not_taken},
+        {{program.argument, "b.bmp", "c.bmp"}, "b.bmp and c.bmp were" + not_taken},
+        {{program.argument, "b.bmp", "c.bmp", "d.bmp"}, "b.bmp, c.bmp and d.bmp were" + not_taken},
+        {{program.argument, "b.bmp", "c.bmp", "d.bmp", "e.bmp", "f.bmp"},
+         "b.bmp, c.bmp and 3 more files were" + not_taken},
+    };
+    for (const auto& [args, line] : cases) {
+        SCOPED_TRACE(line);
+        const ProgramDir here(program);
+        const test::RunResult r = here.run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.output, said({finished}));
+        EXPECT_NE(r.errors.find(program.name + ": warning: one picture a run: " + line + std::string(test::line_end)),
+                  std::string::npos)
+            << r.errors;
+        here.expect_outputs();
+        EXPECT_EQ(test::names(test::listing(here.dir.path())), inputs_and_outputs(program));
+    }
 }
 
 TEST_P(EachProgram, ReplacesLongerOutputsWhole)
@@ -557,8 +574,9 @@ TEST_P(EachRefused, PrintsWhyAndTouchesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Programs, EachRefused, testing::ValuesIn(each_of(&Program::refused)), test::case_name);
 
-// The help and the version: asked for by the first argument, spelled exactly so.
-// Both print in English and do nothing else, whatever follows them.
+// The help and the version: asked for by an argument before "--", spelled exactly so,
+// the first of them deciding.  Both print in English and do nothing else, whatever
+// comes before or after them, a bad option or --exit-code too.
 struct Request {
     std::string name;
     std::vector<std::string> args;
@@ -572,6 +590,11 @@ const Request requests[] = {
     {"V", {"-V"}, false},
     {"HelpBeforeAFile", {"--help", "picture.bmp"}, true},
     {"VersionBeforeHelp", {"-V", "--help"}, false},
+    {"HelpAfterAFile", {"picture.bmp", "--help"}, true},
+    {"VersionAfterAFile", {"picture.bmp", "-V"}, false},
+    {"HelpAfterAnUnknownOption", {"-x", "picture.bmp", "-h"}, true},
+    {"VersionWithExitCode", {"--exit-code", "--version"}, false},
+    {"HelpBeforeDashDash", {"picture.bmp", "--help", "--", "-V"}, true},
 };
 
 TEST_P(EachProgram, AnswersTheHelpAndTheVersionAndTouchesNothing)
@@ -617,8 +640,8 @@ TEST_P(EachProgram, HelpNamesItsFilesAndItsManualPage)
     }
 }
 
-// Every other first argument is a file name, and "--" first makes the next argument
-// the file whatever it looks like: each of these runs converts, its file being `file`.
+// An argument that does not start with '-', or "-" alone, is a file name, and after
+// "--" every argument is: each of these runs converts, its file being `file`.
 struct Spelling {
     std::string name;
     std::vector<std::string> args;
@@ -631,13 +654,10 @@ const Spelling file_names[] = {
     {"DashDashThenV", {"--", "-V"}, "-V"},
     {"DashDashThenDashDash", {"--", "--"}, "--"},
     {"DashDashThenAFile", {"--", "picture.bmp", "--help"}, "picture.bmp"},
-    {"OneDashHelp", {"-help"}, "-help"},
-    {"CapitalHelp", {"--HELP"}, "--HELP"},
-    {"SmallV", {"-v"}, "-v"},
-    {"BothLetters", {"-hV"}, "-hV"},
-    {"HelpWithAValue", {"--help=all"}, "--help=all"},
-    {"LongerThanHelp", {"--helpful"}, "--helpful"},
+    {"DashDashThenAnOptionsName", {"--", "--exit-code"}, "--exit-code"},
+    {"DashDashAfterAnOption", {"--exit-code", "--", "-x"}, "-x"},
     {"OneDash", {"-"}, "-"},
+    {"OneDashAfterAnOption", {"--exit-code", "-"}, "-"},
 };
 
 TEST_P(EachProgram, OtherFirstArgumentsAreFileNames)
@@ -662,6 +682,102 @@ TEST_P(EachProgram, OtherFirstArgumentsAreFileNames)
 TEST_P(EachProgram, DashDashAloneAsksForTheFile)
 {
     expect_refused(program, SIZE_MAX, {"--"}, program.no_argument);
+}
+
+// An argument before "--" that starts with '-' and is none of the program's options
+// is refused as a run without a file is, before or after the file, with a line
+// naming it and the options there are; nothing is read or written.
+TEST_P(EachProgram, RefusesAnUnknownOptionAnywhere)
+{
+    std::vector<std::string> unknown{"-x",         "-help",     "--HELP",        "-v",         "-hV",
+                                     "--help=all", "--helpful", "--exit-code=1", "--force=yes"};
+    // Each program's options are unknown to the others.
+    if (program.name != "bmp2icn") {
+        unknown.insert(unknown.end(), {"--threshold", "--threshold=128", "--invert"});
+    }
+    if (!program.name.ends_with("2bmp")) {
+        unknown.insert(unknown.end(), {"-f", "--force"});
+    }
+    for (const std::string& option : unknown) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{option, program.argument}, std::vector<std::string>{program.argument, option}}) {
+            SCOPED_TRACE(args[0] + " " + args[1]);
+            const ProgramDir here(program);
+            put_old_outputs(program, here.dir.path());
+            const test::Listing before = test::listing(here.dir.path());
+            const test::RunResult r = here.run(args);
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.output, said(program.no_argument));
+            EXPECT_EQ(r.errors.rfind(program.name + ": " + option + " is no option; the options are ", 0), 0U)
+                << r.errors;
+            test::expect_unchanged(here.dir.path(), before);
+        }
+    }
+}
+
+// Each option of each program does the same before the file, after it, or between
+// further options: the same messages, the same outputs.
+struct Placed {
+    std::string program;
+    std::vector<std::vector<std::string>> options;  // each with its value
+    bool changes_outputs;                           // the outputs differ from those of a run without the options
+};
+
+const Placed placed_options[] = {
+    // The sheet's colour 3 is #030303, dark: read by brightness it is ink too.
+    {"bmp2icn", {{"--threshold", "128"}}, true},
+    {"bmp2icn", {{"--threshold=128"}}, true},
+    {"bmp2icn", {{"--threshold", "1"}}, false},
+    {"bmp2icn", {{"--invert"}}, false},
+    {"bmp2icn", {{"--exit-code"}, {"--threshold", "128"}}, true},
+    {"bmp2lgo", {{"--exit-code"}}, false},
+    {"icn2bmp", {{"-f"}}, true},
+    {"icn2bmp", {{"--force"}, {"--exit-code"}}, true},
+    {"lgo2bmp", {{"--force"}}, true},
+    {"lgo2bmp", {{"--exit-code"}, {"-f"}}, true},
+};
+
+TEST_P(EachProgram, TakesItsOptionsBeforeOrAfterTheFile)
+{
+    // What a run of these arguments prints, and the outputs it leaves with old outputs
+    // there before, which only -f lets a drawing replace.
+    const auto outputs_of = [&](const std::vector<std::string>& args) {
+        const ProgramDir here(program);
+        put_old_outputs(program, here.dir.path());
+        const test::RunResult r = here.run(args);
+        EXPECT_EQ(r.status, 0);
+        std::vector<Bytes> outputs{Bytes(r.output.begin(), r.output.end())};
+        for (const Output& o : program.outputs) {
+            outputs.push_back(test::read_file(here.dir / o.name));
+        }
+        return outputs;
+    };
+    const std::vector<Bytes> plain = outputs_of({program.argument});
+    for (const Placed& p : placed_options) {
+        if (p.program != program.name) {
+            continue;
+        }
+        const auto joined = [&](std::size_t file_at) {
+            std::vector<std::string> args;
+            for (std::size_t g = 0; g <= p.options.size(); ++g) {
+                if (g == file_at) {
+                    args.push_back(program.argument);
+                }
+                if (g < p.options.size()) {
+                    args.insert(args.end(), p.options[g].begin(), p.options[g].end());
+                }
+            }
+            return args;
+        };
+        const std::vector<std::string> before = joined(p.options.size());
+        SCOPED_TRACE(testing::PrintToString(before));
+        const std::vector<Bytes> want = outputs_of(before);
+        EXPECT_EQ(want != plain, p.changes_outputs);
+        for (std::size_t file_at = 0; file_at < p.options.size(); ++file_at) {
+            SCOPED_TRACE(testing::PrintToString(joined(file_at)));
+            EXPECT_EQ(outputs_of(joined(file_at)), want);
+        }
+    }
 }
 
 // Every run of a program the table above describes, with every message it prints.
@@ -758,6 +874,62 @@ TEST(Scenes, ShowEveryMessageOfEachProgram)
                                            [&](const Scene& s) { return s.program == &p && in(s.texts); });
             EXPECT_TRUE(shown) << p.name << " never prints \"" << m->english << "\" in a scene";
         }
+    }
+}
+
+// With --exit-code, before or after the other arguments, every scene prints what it
+// prints without, and ends with 0 when it finished, 2 when no file was named, and 1
+// on every other path: an input, a host file or the destination refused, or an
+// output that failed (of bmp2icn's pair, either).
+TEST(Scenes, ExitCodeTellsTheOutcome)
+{
+    for (const Scene& scene : each_scene()) {
+        SCOPED_TRACE(scene.name);
+        const bool finished_normally = std::find(scene.texts.begin(), scene.texts.end(), finished) != scene.texts.end();
+        const int want = finished_normally ? 0 : scene.texts == scene.program->no_argument ? 2 : 1;
+        std::vector<std::string> first{"--exit-code"};
+        first.insert(first.end(), scene.args.begin(), scene.args.end());
+        std::vector<std::string> last = scene.args;
+        last.emplace_back("--exit-code");
+        for (const std::vector<std::string>& args : {first, last}) {
+            const ProgramDir here(*scene.program, scene.missing);
+            if (scene.arrange) {
+                scene.arrange(here);
+            }
+            const test::RunResult r = here.run(args);
+            EXPECT_EQ(r.status, want) << testing::PrintToString(args);
+            EXPECT_EQ(r.output, said(scene.texts)) << testing::PrintToString(args);
+        }
+    }
+}
+
+// A command line refused ends with 2 under --exit-code, wherever the fault is; a
+// run that is given the help or the version, with 0.
+TEST_P(EachProgram, ExitCodeTwoForABadCommandLine)
+{
+    std::vector<std::vector<std::string>> bad{
+        {"--exit-code"},
+        {"--exit-code", "--"},
+        {"--exit-code", "-x", program.argument},
+        {program.argument, "--bogus", "--exit-code"},
+    };
+    if (program.name == "bmp2icn") {
+        bad.push_back({"--threshold", "0", program.argument, "--exit-code"});
+        bad.push_back({"--exit-code", program.argument, "--threshold"});
+        bad.push_back({program.argument, "--exit-code", "--threshold=x"});
+    }
+    for (const std::vector<std::string>& args : bad) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const ProgramDir here(program);
+        const test::Listing before = test::listing(here.dir.path());
+        const test::RunResult r = here.run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.output, said(program.no_argument));
+        test::expect_unchanged(here.dir.path(), before);
+    }
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--exit-code", "--help", "-x"},
+                                                 std::vector<std::string>{"-x", "--version", "--exit-code"}}) {
+        EXPECT_EQ(ProgramDir(program).run(args).status, 0) << testing::PrintToString(args);
     }
 }
 

@@ -26,6 +26,10 @@ std::string sjis(std::u8string_view utf8);
 // is, or on Windows, where the C runtime writes text, as CR LF.
 extern const std::string_view line_end;
 
+// What a printed fix names ImageMagick's converter by: "convert", or on Windows,
+// where that name is the system's disk converter, "magick".
+extern const std::string_view imagemagick;
+
 // A message as a program hands it to stdio: its Shift-JIS text and the line feed
 // the programs add.  What a test capturing standard output in its own process reads.
 std::string printed(std::u8string_view utf8);

@@ -469,7 +469,9 @@ TEST(Details, NameTheSeventeenthColourAndASheetWithoutBlack)
     EXPECT_EQ(r.errors,
               "bmp2lgo: logo.bmp: pixel (16, 114) has the colour #A0A001, a 17th; a logo holds at most 16 colours: "
               "reduce the picture to 16 colours (GIMP: Image > Mode > Indexed, maximum number of colours 16; "
-              "ImageMagick: convert logo.bmp -dither None -colors 16 BMP3:logo.bmp)" +
+              "ImageMagick, writing logo-16.bmp beside it: " +
+                  std::string(test::imagemagick) +
+                  " logo.bmp -background white -alpha remove -dither None -colors 16 BMP3:logo-16.bmp)" +
                   std::string(test::line_end));
 
     const Picture white{512, 544, {{255, 255, 255}}, [](int, int) { return 0U; }};

@@ -32,7 +32,9 @@ sum_of() { awk -v f="$1" '$2 == f { print $1 }' "$source/examples/expected.sha25
 
 # Runs PROGRAM.exe with ARGUMENT (a Windows path, or an option) in a terminal of its
 # own, in the folder "explorer", with keys fed from a FIFO; sets `pid` and the FIFO
-# open on descriptor 3.
+# open on descriptor 3.  Alone, the arguments in `before` come first, as a shortcut
+# may put them.
+before=()
 start_in_terminal() {
     local program=$1 argument=$2 how=$3
     rm -f "$work/keys"
@@ -43,7 +45,11 @@ start_in_terminal() {
     local command="exec" word
     for word in "${runner[@]}"; do command+=" $(quoted "$word")"; done
     case $how in
-    alone) command+=" $(quoted "$build/$program.exe") $(quoted "$argument")" ;;
+    alone)
+        command+=" $(quoted "$build/$program.exe")"
+        for word in "${before[@]}"; do command+=" $(quoted "$word")"; done
+        command+=" $(quoted "$argument")"
+        ;;
     from-cmd) command+=" cmd.exe /c $(quoted "$(windows_path "$build/$program.exe")") $(quoted "$argument")" ;;
     esac
     (cd "$work/explorer" && exec script -qec "$command" /dev/null <"$work/keys" >"$work/transcript" 2>&1) &
@@ -107,6 +113,10 @@ drop icon/bmp2icn icons.bmp x qel_sys2.icn qel_sys5.ic2
 # Ctrl+C ends the wait as any key does, with status 0 (on Windows because the wait
 # takes it as a key; Wine's terminal console passes it as one either way).
 drop logo/bmp2lgo logo.bmp $'\x03' qel_sys4.lgo
+# Options before the picture: the picture is still the file whose folder takes the outputs.
+before=(--exit-code --threshold 128)
+drop icon/bmp2icn icons.bmp x qel_sys2.icn qel_sys5.ic2
+before=()
 
 # Started from a console: the outputs go to the current directory, no key is waited for.
 folder="$work/絵 の フォルダ"
@@ -120,8 +130,11 @@ exec 3>&-
 check_sums "$work/explorer" qel_sys2.icn qel_sys5.ic2
 [ "$(ls -A "$folder")" = icons.bmp ] || fail "bmp2icn started from cmd wrote beside the picture"
 # Alone in its console, asked for the help or the version: printed, and no key waited for.
-for asked in "icon/bmp2icn --version" "logo/lgo2bmp -V" "icon/icn2bmp --help" "logo/bmp2lgo -h"; do
-    read -r program option <<<"$asked"
+for asked in "icon/bmp2icn --version" "logo/lgo2bmp -V" "icon/icn2bmp --help" "logo/bmp2lgo -h" \
+    "icon/bmp2icn --help icons.bmp"; do
+    read -r program option file <<<"$asked"
+    before=()
+    if [ -n "$file" ]; then before=("$file"); fi
     rm -rf "$work/explorer"
     mkdir -p "$work/explorer"
     start_in_terminal "$program" "$option" alone
@@ -140,5 +153,6 @@ for asked in "icon/bmp2icn --version" "logo/lgo2bmp -V" "icon/icn2bmp --help" "l
     ! grep -q '何か' <<<"$shown" || fail "$program $option asked for a key"
 done
 
+before=()
 echo "dropped pictures: outputs beside them, and a key waited for; from cmd: current directory, no wait;" \
     "--help and --version alone: no wait"

@@ -508,39 +508,113 @@ TEST_P(AntiAliased, IsInkByBrightness)
 
 INSTANTIATE_TEST_SUITE_P(Writers, AntiAliased, testing::ValuesIn(drawn), test::case_name);
 
-// A logo of too many colours: the detail names the first pixel from the top-left
-// whose colour is none of the 16 before it, and its ImageMagick command, run as
-// printed, makes a picture that converts.
-TEST(TooManyColours, FixAsPrintedConverts)
+// A logo of too many colours, saved by ImageMagick: the detail names the first pixel
+// from the top-left whose colour is none of the 16 before it, and its ImageMagick
+// command, run as printed by the shell, writes NAME-16.bmp (or .png) beside the
+// picture, which stays as it was, and that converts: to the colours of the file it
+// wrote, every pixel near its colour laid on white, transparent ones near white
+// (ImageMagick's reduction merges colours more than it needs to: of the 16 it keeps
+// 12 or 13 here, a channel moving by up to 73).  Pillow lays the picture on white
+// and compares.
+struct TooMany {
+    std::string name;
+    std::string picture;  // as ImageMagick writes it
+    std::string file;     // its name
+    std::string drawing;  // ImageMagick's arguments that draw it, before the file
+    std::string first;    // the 17th colour's pixel
+    std::string fixed;    // the file the fix writes
+};
+
+// Rectangles of the 16 colours of a logo, and a small stroke of a 17th near the red
+// above them; from the top-left, the 17th colour met is the last rectangle's.
+std::string rectangles(bool with_white)
 {
-    if (std::string(IMAGEMAGICK_CONVERT).empty()) {
-        GTEST_SKIP() << "ImageMagick is not installed";
+    const char* const colours[] = {"#2A7A9A", "#3A4F9A", "#1A1F4D", "#8A6FB8", "#F2B88C", "#4A4452",
+                                   "#7D7785", "#3C8C3A", "#9CCC5A", "#000000", "#FFE64D", "#1E4D2B",
+                                   "#FF9922", "#D93A2B", "#C02AC0", "#FFFFFF"};
+    std::string drawing = "+antialias";
+    for (int i = 0; i < (with_white ? 16 : 15); ++i) {
+        const int x = 30 + (i % 8) * 29;
+        const int y = 15 + (i / 8) * 45;
+        drawing += " -fill '" + std::string(colours[i]) + "' -draw 'rectangle " + std::to_string(x) + "," +
+                   std::to_string(y) + " " + std::to_string(x + 24) + "," + std::to_string(y + 40) + "'";
     }
+    return drawing + " -fill '#E64632' -draw 'rectangle 100,5 107,5'";
+}
+
+const TooMany too_many_cases[] = {
+    {"OpaqueBmp", "BMP3:logo.bmp", "logo.bmp", "-size 264x115 xc:white " + rectangles(true),
+     "pixel (204, 60) has the colour #C02AC0", "logo-16.bmp"},
+    {"TransparentPng", "PNG32:my logo.png", "my logo.png", "-size 264x115 xc:none " + rectangles(false),
+     "pixel (204, 60) has the colour #C02AC0", "my logo-16.png"},
+    {"QuoteInTheName", "BMP3:it's a logo.bmp", "it's a logo.bmp", "-size 264x115 xc:white " + rectangles(true),
+     "pixel (204, 60) has the colour #C02AC0", "it's a logo-16.bmp"},
+    // ImageMagick takes a name that starts with '-' for an option, and puts a frame
+    // number for "%d" in a name it writes.
+    {"DashAndPercentInTheName", "BMP3:-5%%d.logo.bmp", "-5%d.logo.bmp", "-size 264x115 xc:white " + rectangles(true),
+     "pixel (204, 60) has the colour #C02AC0", "-5%d.logo-16.bmp"},
+    // A smooth gradient (hundreds of colours) with a transparent corner: each row one
+    // colour, the top 10 rows white at the left, so the 17th colour from the top-left
+    // is met at the left of row 15.
+    {"GradientBmp", "picture.bmp", "picture.bmp",
+     "-size 264x115 gradient:'#203040-#F0C080' -alpha set -region 20x10 -alpha transparent",
+     "pixel (0, 15) has the colour", "picture-16.bmp"},
+};
+
+// Pillow's comparison: the fix's file as it reads it, the logo as lgo2bmp draws it
+// back, and the picture laid on white.
+constexpr const char* compare_colours = R"(
+import sys
+from PIL import Image
+picture, fixed, drawn = (Image.open(name) for name in sys.argv[1:4])
+rgba = picture.convert("RGBA")
+flat = Image.new("RGBA", rgba.size, (255, 255, 255, 255))
+flat.alpha_composite(rgba)
+fixed, drawn, flat = fixed.convert("RGB"), drawn.convert("RGB"), flat.convert("RGB")
+assert list(drawn.getdata()) == list(fixed.getdata()), "the logo is not the fix's picture"
+for (x, y), f, d in zip(((x, y) for y in range(rgba.height) for x in range(rgba.width)),
+                        flat.getdata(), drawn.getdata()):
+    assert max(abs(p - q) for p, q in zip(f, d)) <= 80, "pixel (%d, %d): %s for %s" % (x, y, d, f)
+)";
+
+class TooManyColours : public testing::TestWithParam<TooMany> {};
+
+TEST_P(TooManyColours, FixAsPrintedConvertsBesideThePicture)
+{
+    if (std::string(IMAGEMAGICK_CONVERT).empty() || std::string(PILLOW_PYTHON).empty()) {
+        GTEST_SKIP() << "ImageMagick or Pillow is not installed";
+    }
+    const TooMany& c = GetParam();
     test::TempDir dir;
-    // A smooth gradient (hundreds of colours) with a transparent corner, bottom row first.
     const test::RunResult made = test::run(
-        "/bin/sh",
-        {"-c",
-         R"("$1" -size 264x115 gradient:'#203040-#F0C080' -alpha set -region 20x10 -alpha transparent picture.bmp)",
-         "sh", IMAGEMAGICK_CONVERT},
+        "/bin/sh", {"-c", "eval \"\\\"\\$1\\\" $2 \\\"\\$3\\\"\"", "sh", IMAGEMAGICK_CONVERT, c.drawing, c.picture},
         dir.path());
     ASSERT_EQ(made.status, 0) << made.errors;
-    test::RunResult r = test::run(BMP2LGO, {"picture.bmp"}, dir.path());
+    const std::string& file = c.file;
+    const Bytes picture = test::read_file(dir / file);
+    test::RunResult r = test::run(BMP2LGO, {"--", file}, dir.path());
     EXPECT_EQ(r.output, test::message(texts::too_many) + test::message(texts::cannot_convert));
-    // The gradient runs top to bottom: each row one colour, the top 10 rows white at the
-    // left, so the 17th colour from the top-left is met at the left of row 15.
-    EXPECT_NE(r.errors.find("pixel (0, 15) has the colour"), std::string::npos) << r.errors;
-    const std::string marker = "ImageMagick: ";
+    EXPECT_NE(r.errors.find(c.first), std::string::npos) << r.errors;
+    const std::string marker = "beside it: ";
     const std::size_t at = r.errors.find(marker);
     ASSERT_NE(at, std::string::npos) << r.errors;
-    std::string command = r.errors.substr(at + marker.size());
-    command = command.substr(0, command.find(')'));
+    const std::string command = r.errors.substr(at + marker.size(), r.errors.rfind(')') - at - marker.size());
     ASSERT_EQ(command.rfind("convert ", 0), 0U) << command;
+    // The command as printed, with this system's ImageMagick first on the path.
+    const std::string imagemagick_folder = fs::path(IMAGEMAGICK_CONVERT).parent_path().string();
     const test::RunResult fixed =
-        test::run("/bin/sh", {"-c", "\"$1\" " + command.substr(8), "sh", IMAGEMAGICK_CONVERT}, dir.path());
+        test::run("/bin/sh", {"-c", "PATH=\"$1:$PATH\"; eval \"$2\"", "sh", imagemagick_folder, command}, dir.path());
     ASSERT_EQ(fixed.status, 0) << command << fixed.errors;
-    r = test::run(BMP2LGO, {"picture.bmp"}, dir.path());
-    EXPECT_EQ(r.output, test::message(texts::finished)) << command;
+    EXPECT_EQ(test::read_file(dir / file), picture) << "the fix wrote over the picture";
+    ASSERT_TRUE(fs::is_regular_file(dir / c.fixed)) << command;
+    r = test::run(BMP2LGO, {"--", c.fixed}, dir.path());
+    EXPECT_EQ(r.output, test::message(texts::finished)) << command << r.errors;
+    ASSERT_EQ(test::run(LGO2BMP, {"drawn.bmp"}, dir.path()).output, test::message(texts::finished));
+    const test::RunResult compared =
+        test::run(PILLOW_PYTHON, {"-c", compare_colours, "./" + file, "./" + c.fixed, "drawn.bmp"}, dir.path());
+    EXPECT_EQ(compared.status, 0) << command << compared.errors;
 }
+
+INSTANTIATE_TEST_SUITE_P(Writers, TooManyColours, testing::ValuesIn(too_many_cases), test::case_name);
 
 }  // namespace

@@ -21,11 +21,16 @@ export function detailLines(text, { program, given, shown } = {}) {
       const own = program !== undefined && line.startsWith(`${program}: `) ? `${program}: ` : "";
       const rest = line.slice(own.length);
       if (own !== "" && given !== undefined && rest.startsWith(`${given}: `)) {
-        // The file may be named again in what to do (a command to run on it).
-        const said = rest
+        // The file may be named again in what to do (a command to run on it), and a
+        // new file beside it by the page's folder for it, which the user does not see.
+        const folder = shown !== undefined && given.endsWith(shown) ? given.slice(0, given.length - shown.length) : "";
+        let said = rest
           .slice(given.length + 2)
           .split(given)
           .join(shown ?? given);
+        if (folder !== "") {
+          said = said.split(folder).join("");
+        }
         return { kind: kindOf(said), line: `${own}${shown ?? given}: ${said}` };
       }
       // Another file's name, or none: the kind follows the first ": " if any.
