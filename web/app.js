@@ -2,7 +2,7 @@
 // the converters on them and shows their messages with what they said on standard
 // error, their output files as the host will show them, and the downloads; a refused
 // picture as the browser draws it.
-import { detailsList } from "./details.js";
+import { detailLines, detailsList, lineKinds, shellWord } from "./details.js";
 import { colourEntry, colourHex, kindOf, kinds } from "./files.js";
 import { chooseFiles, convert, loadPrograms } from "./programs.js";
 
@@ -232,22 +232,50 @@ function downloadsBlock(files) {
 
 // ---- The sheet's ink -------------------------------------------------------------
 
-// What the ink rule means for this sheet: the colour index 0 has in its table, or the
-// threshold it was read with.  Whether the sheet looks blank, solid or inverted is
-// bmp2icn's to say, under its messages.
-function inkBlock(header, threshold) {
-  if (threshold !== "") {
+// What bmp2icn's note says brightness decided: {greys, inks} (pixels neither black nor
+// white, and how many of them became ink), or null when it said nothing of it (every
+// pixel was black or white).
+function greysNoted(stderr) {
+  const noted = / (\d+) pixels were neither black nor white .*?; (\d+) of them became ink/.exec(stderr);
+  return noted ? { greys: Number(noted[1]), inks: Number(noted[2]) } : null;
+}
+
+function brightnessNote(stderr) {
+  const noted = greysNoted(stderr);
+  return el(
+    "p",
+    { class: "ink-count" },
+    noted === null
+      ? "Every pixel it read was black or white (transparent ones laid on white), so the line decided nothing."
+      : `${noted.greys.toLocaleString("en")} pixels were neither black nor white: ` +
+          `${noted.inks.toLocaleString("en")} of them became ink, the other ${(noted.greys - noted.inks).toLocaleString("en")} paper.`,
+  );
+}
+
+// The rule bmp2icn applied to this sheet, as its run shows: by brightness below the line
+// (the threshold given, or the usual one on a true-colour sheet or a PNG) with what the
+// line decided, or colour index 0 with the colour it has in the table.  Whether the
+// sheet looks blank, solid or inverted is bmp2icn's to say, under its messages.
+function inkBlock(header, { threshold, run }) {
+  const line = threshold === "" ? facts.threshold.usual : Number(threshold);
+  const byIndex = threshold === "" && header !== null && header.kind === "bmp" && header.colours.length > 0;
+  if (!byIndex) {
+    const why =
+      threshold !== ""
+        ? `Read with --threshold=${threshold}, also on a sheet with a colour table: `
+        : `A ${header !== null && header.kind === "png" ? "PNG" : "true-colour sheet"} is read by brightness: `;
     return el(
       "div",
       { class: "ink" },
-      el("h4", {}, `Ink: darker than ${threshold}`),
+      el("h4", {}, `Ink: darker than ${line}`),
       el(
         "p",
         {},
-        `Read with --threshold=${threshold}: every pixel whose brightness (0.299 R + 0.587 G + 0.114 B, ` +
-          `0 to 255) is below ${threshold} becomes a set bit, which the host draws black; every other pixel ` +
-          "becomes white, whatever its place in the colour table.",
+        why +
+          `every pixel whose brightness (0.299 R + 0.587 G + 0.114 B, 0 to 255) is below ${line} becomes a set bit, ` +
+          "which the host draws black; every other pixel becomes white. Transparent pixels are laid on white paper first.",
       ),
+      brightnessNote(run.stderr),
     );
   }
   const block = el(
@@ -257,8 +285,8 @@ function inkBlock(header, threshold) {
     el(
       "p",
       {},
-      "Every pixel of colour index 0 becomes a set bit, which the host draws black; " +
-        "every other index becomes white. The colours themselves play no part.",
+      "A sheet with a colour table is read by index: every pixel of colour index 0 becomes a set bit, which the host " +
+        "draws black; every other index becomes white, whatever its colour.",
     ),
   );
   const ink = colourEntry(header, 0);
@@ -299,8 +327,48 @@ function describeBmp(file) {
   return `${header.bitCount}-bit ${format}, ${header.width} × ${header.height} pixels, ${bytesText(file.size)}`;
 }
 
-function card(title, ...content) {
-  return el("article", { class: "result" }, el("h3", {}, title), content);
+// The outcomes of a card, each said in words in its heading (and shown in a colour of
+// its own).
+const outcomes = {
+  converted: "Converted",
+  warned: "Converted with a warning",
+  refused: "Refused",
+  failed: "Failed",
+};
+
+function card(outcome, title, ...content) {
+  return el(
+    "article",
+    { class: "result", "data-outcome": outcome },
+    el("h3", { tabindex: -1 }, el("span", { class: "outcome" }, `${outcomes[outcome]}:`), " ", title),
+    content,
+  );
+}
+
+// A run's outcome: refused when it wrote nothing, converted with a warning when it
+// warned on standard error.
+function outcomeOf(run, wrote, names) {
+  if (!wrote) {
+    return "refused";
+  }
+  return detailLines(run.stderr, names).some(({ kind }) => kind === lineKinds.warning) ? "warned" : "converted";
+}
+
+// A job the module failed on (it ran out of memory, or stopped on a fault of its own):
+// named, with the program's command for the user's own computer, which can.
+function failedCard({ title, files, command }, error) {
+  return card(
+    "failed",
+    [title, names(...files)],
+    el(
+      "p",
+      {},
+      `The page could not convert ${files.map((file) => file.name).join(" and ")}: the converter stopped in the ` +
+        "browser before it finished. The programs on the command line take it: on your own computer, run",
+    ),
+    el("p", { class: "command" }, el("code", {}, command)),
+    el("p", { class: "hint" }, `What the browser said: ${error.message}`),
+  );
 }
 
 function names(...files) {
@@ -413,18 +481,20 @@ async function convertPicture(converter, file, threshold, later) {
   );
   const shown = drawing.shown();
   const run = await converted;
-  const result = card([converter.title, names(file)], el("p", {}, describeBmp(file)));
-  const messages = messagesBlock(converter.program, [...options, file.name], run, {
-    given: inputPath,
-    shown: file.name,
-  });
+  const shownNames = { program: converter.program, given: inputPath, shown: file.name };
+  const result = card(
+    outcomeOf(run, run.outputs.size > 0, shownNames),
+    [converter.title, names(file)],
+    el("p", {}, describeBmp(file)),
+  );
+  const messages = messagesBlock(converter.program, [...options, file.name], run, shownNames);
   if (run.outputs.size === 0) {
     result.append(el("div", { class: "refusal" }, messages, await pictureAsDrawn(file)));
     return result;
   }
   result.append(messages, downloadsBlock(run.outputs));
   if (converter.more) {
-    result.append(converter.more(file.header, threshold));
+    result.append(converter.more(file.header, { threshold, run }));
   }
   later.push(
     drawnToo.then(
@@ -448,7 +518,12 @@ async function drawHostFiles(drawing, chosen) {
   const request = drawRequest(drawing);
   const run = await convert(request.program, request.args, inputs)[0];
   const { messages, bmp, header } = drawn(drawing, run);
-  const result = card([drawing.title, names(...given.map((key) => chosen[key]))], messages());
+  const shownNames = { program: drawing.program, given: drawing.picture, shown: drawing.picture };
+  const result = card(
+    outcomeOf(run, bmp !== undefined, shownNames),
+    [drawing.title, names(...given.map((key) => chosen[key]))],
+    messages(),
+  );
   if (given.length < drawing.reads.length) {
     result.append(
       el(
@@ -474,11 +549,18 @@ function planJobs(files) {
     const kind = kindOf(file, facts);
     switch (kind) {
       case kinds.sheet:
-      case kinds.logoPicture:
-        jobs.push((later) => convertPicture(converters[kind], file, threshold, later));
+      case kinds.logoPicture: {
+        const converter = converters[kind];
+        jobs.push({
+          title: converter.title,
+          files: [file],
+          command: [converter.program, ...converter.options(threshold), shellWord(file.name)].join(" "),
+          run: (later) => convertPicture(converter, file, threshold, later),
+        });
         break;
+      }
       case kinds.logoFile:
-        jobs.push(() => drawHostFiles(drawings.logo, { logo: file }));
+        jobs.push(hostJob(drawings.logo, { logo: file }));
         break;
       case kinds.systemIcons:
         system = file;
@@ -489,16 +571,34 @@ function planJobs(files) {
     }
   }
   if (system || boot) {
-    jobs.push(() => drawHostFiles(drawings.icons, { system_icons: system, boot_icons: boot }));
+    jobs.push(hostJob(drawings.icons, { system_icons: system, boot_icons: boot }));
   }
   return jobs;
+}
+
+function hostJob(drawing, chosen) {
+  return {
+    title: drawing.title,
+    files: Object.values(chosen).filter((file) => file),
+    command: `${drawing.program} ${drawing.picture}`,
+    run: () => drawHostFiles(drawing, chosen),
+  };
+}
+
+// What the status says of the cards: how many of each outcome, and the downloads.
+function outcomeCounts(cards) {
+  const counts = Object.keys(outcomes)
+    .map((outcome) => [outcome, cards.filter((result) => result.dataset.outcome === outcome).length])
+    .filter(([, count]) => count > 0);
+  return counts.map(([outcome, count]) => `${count} ${outcomes[outcome].toLowerCase()}`).join(", ");
 }
 
 // `fileList`: Files.  The results, with their downloads, are shown as soon as the
 // programs have run, and their drawings added as they come; the time from here to the
 // downloads offered is measured as "conversion" (performance.measure), for the
 // benchmark, and the status says done once every drawing is in.
-async function convertFiles(fileList) {
+// `fresh`: a new choice, whose first result is then brought into sight.
+async function convertFiles(fileList, { fresh = true } = {}) {
   const started = performance.now();
   if (facts === null || fileList.length === 0) {
     return;
@@ -521,11 +621,17 @@ async function convertFiles(fileList) {
       input: { chosen: i },
     }));
     input.value = ""; // so that choosing the same file again, after an edit, converts it again
+    // Each job alone: a failure of the module is that file's, and the rest still run.
     for (const job of planJobs(files)) {
-      cards.push(await job(later));
+      try {
+        cards.push(await job.run(later));
+      } catch (error) {
+        cards.push(failedCard(job, error));
+      }
     }
   } catch (error) {
-    cards.push(card("The files could not be converted", el("p", {}, error.message)));
+    // The choice itself could not be read.
+    cards.push(card("failed", "The files could not be read", el("p", {}, error.message)));
   }
   if (mine !== conversion) {
     return;
@@ -533,6 +639,12 @@ async function convertFiles(fileList) {
   resultList.replaceChildren(...cards);
   resultsSection.hidden = false;
   performance.measure("conversion", { start: started });
+  if (fresh && cards.length > 0) {
+    // The first result in sight and focused, so that it is seen and heard, on a phone too.
+    const heading = cards[0].querySelector("h3");
+    heading.focus({ preventScroll: true });
+    heading.scrollIntoView({ block: "start" });
+  }
   await Promise.all(later);
   if (mine !== conversion) {
     return;
@@ -542,11 +654,10 @@ async function convertFiles(fileList) {
   newUrls = [];
   statusLine.dataset.run = String(mine);
   const offered = resultList.querySelectorAll("a[download]").length;
-  setStatus(
-    "done",
-    `Done: ${fileList.length} file${fileList.length === 1 ? "" : "s"} taken, ` +
-      `${offered} download${offered === 1 ? "" : "s"} offered.`,
-  );
+  statusLine.dataset.outcome =
+    ["failed", "refused", "warned", "converted"].find((outcome) => cards.some((c) => c.dataset.outcome === outcome)) ??
+    "";
+  setStatus("done", `Done: ${outcomeCounts(cards)}; ${offered} download${offered === 1 ? "" : "s"} offered.`);
   // Each address let go costs a call into the browser: after the results are shown.
   setTimeout(() => replacedUrls.forEach((url) => URL.revokeObjectURL(url)));
 }
@@ -557,7 +668,7 @@ input.addEventListener("change", () => {
   convertFiles([...input.files]);
 });
 
-thresholdInput.addEventListener("change", () => convertFiles(lastChoice));
+thresholdInput.addEventListener("change", () => convertFiles(lastChoice, { fresh: false }));
 
 // The example pictures that come with the site, listed in examples/index.json.
 async function fetched(url) {

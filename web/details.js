@@ -64,3 +64,16 @@ export function detailsList(document, text, names = {}) {
   }
   return list;
 }
+
+// A file's name as one word of a command typed on the user's own computer: as it is when
+// it is plain, else in double quotes, which the shells of Windows and of Linux and macOS
+// all read alike; in single quotes (POSIX shells) when it holds what double quotes change.
+export function shellWord(name) {
+  if (/^[\w.,+@=/-]+$/.test(name)) {
+    return name;
+  }
+  if (!/["$`\\!%]/.test(name)) {
+    return `"${name}"`;
+  }
+  return `'${name.replaceAll("'", `'\\''`)}'`;
+}

@@ -128,7 +128,9 @@ function crc32(bytes) {
   return (crc ^ 0xffffffff) >>> 0;
 }
 
-function png(width, height, grey = () => 0x80) {
+// `grey` gives a sample of 8 bits; with {colourType, bitDepth, row} instead, row(y)
+// gives the bytes of row y after its filter byte.
+function png(width, height, grey = () => 0x80, { colourType = 0, bitDepth = 8, row = null } = {}) {
   const chunk = (type, data) => {
     const body = Buffer.concat([Buffer.from(type, "ascii"), data]);
     const length = Buffer.alloc(4);
@@ -140,11 +142,18 @@ function png(width, height, grey = () => 0x80) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
-  header[8] = 8; // bits a sample; colour type 0 (grey), the rest 0
-  const rows = Buffer.alloc((width + 1) * height);
+  header[8] = bitDepth;
+  header[9] = colourType; // 0 grey, 6 RGBA; the rest 0
+  const channels = { 0: 1, 6: 4 }[colourType];
+  const stride = Math.ceil((width * channels * bitDepth) / 8);
+  const rows = Buffer.alloc((stride + 1) * height);
   for (let y = 0; y < height; ++y) {
+    if (row !== null) {
+      rows.set(row(y), y * (stride + 1) + 1);
+      continue;
+    }
     for (let x = 0; x < width; ++x) {
-      rows[y * (width + 1) + 1 + x] = grey(x, y);
+      rows[y * (stride + 1) + 1 + x] = grey(x, y);
     }
   }
   return Buffer.concat([
@@ -340,7 +349,7 @@ describe("the converters' page", () => {
     await choose([{ name: "logo.png", bytes: picture }]);
 
     assert.deepEqual(await page.$$eval("#results h3", (titles) => titles.map((t) => t.textContent)), [
-      "Logo picture logo.png",
+      "Converted: Logo picture logo.png",
     ]);
     assert.equal(
       await page.textContent("#results .result > p"),
@@ -548,6 +557,35 @@ describe("the converters' page", () => {
     }
   });
 
+  test("each card is headed by its outcome, the status counts them, and the first is brought into sight", async () => {
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await choose([
+      { name: "icons.bmp", bytes: sheet },
+      { name: "inverted.bmp", bytes: inverted },
+      { name: "low.bmp", bytes: withField(sheet, 22, 512, 4) },
+    ]);
+    const cards = await page.$$eval("#results .result", (results) =>
+      results.map((result) => [result.dataset.outcome, result.querySelector("h3").textContent]),
+    );
+    assert.deepEqual(cards, [
+      ["converted", "Converted: Icon sheet icons.bmp"],
+      ["warned", "Converted with a warning: Icon sheet inverted.bmp"],
+      ["refused", "Refused: Icon sheet low.bmp"],
+    ]);
+    // Each outcome in a colour of its own besides its word.
+    const colours = await page.$$eval("#results .result", (results) =>
+      results.map((result) => getComputedStyle(result).borderLeftColor),
+    );
+    assert.equal(new Set(colours).size, 3, colours.join(", "));
+    assert.equal(
+      await page.textContent("#status"),
+      "Done: 1 converted, 1 converted with a warning, 1 refused; 4 downloads offered.",
+    );
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), cards[0][1]);
+    const top = await page.evaluate(() => document.activeElement.getBoundingClientRect().top);
+    assert.ok(top >= 0 && top < 100, `the first result's heading is at ${top} px`);
+  });
+
   test("a chosen file changed on the disk since is not read: the page says to choose it again", async () => {
     const folder = mkdtempSync(path.join(tmpdir(), "site-test-"));
     const file = path.join(folder, "edited.bmp");
@@ -642,6 +680,62 @@ describe("the converters' page", () => {
     assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2"]);
   });
 
+  // The example sheet tiled over PNGs as large as the programs take, bottom row on
+  // bottom row: the widest, 4096 rows of RGBA and 8192 rows of 1-bit grey.  Decoded whole
+  // they are 32 and 64 MiB, past a fixed 16 MiB of memory; their files are the native
+  // bmp2icn's on the same PNG.
+  const tiledPng = (height, colourType, bitDepth) => {
+    const offBits = le32(sheet, 10);
+    const rows = new Map();
+    const rowOf = (tile) => {
+      const indices = Array.from({ length: 2048 }, (_, x) => sheet[offBits + tile * 512 + (x % 512)]);
+      if (colourType === 6) {
+        return Buffer.from(
+          indices.flatMap((i) => {
+            const at = 14 + le32(sheet, 14) + 4 * i;
+            return [sheet[at + 2], sheet[at + 1], sheet[at], 0xff];
+          }),
+        );
+      }
+      const bits = Buffer.alloc(2048 / 8);
+      indices.forEach((i, x) => (bits[x >> 3] |= i === 0 ? 0 : 0x80 >> (x & 7)));
+      return bits;
+    };
+    return png(2048, height, undefined, {
+      colourType,
+      bitDepth,
+      row: (y) => {
+        const tile = (height - 1 - y) % 544;
+        if (!rows.has(tile)) {
+          rows.set(tile, rowOf(tile));
+        }
+        return rows.get(tile);
+      },
+    });
+  };
+
+  for (const [what, height, colourType, bitDepth] of [
+    ["2048 x 4096 RGBA", 4096, 6, 8],
+    ["2048 x 8192 1-bit grey", 8192, 0, 1],
+  ]) {
+    test(`a ${what} PNG sheet gives the native bmp2icn's files`, async () => {
+      const bytes = tiledPng(height, colourType, bitDepth);
+      const native = nativeBmp2icn([], "large.png", bytes);
+      assert.deepEqual([...native.files.keys()].sort(), ["qel_sys2.icn", "qel_sys5.ic2"]);
+      await choose([{ name: "large.png", bytes }]);
+      assert.equal(await page.locator("#results h3").first().innerText(), "Converted: Icon sheet large.png");
+      const downloads = await downloadAll();
+      assert.deepEqual(
+        downloads.map((file) => file.name),
+        ["qel_sys2.icn", "qel_sys5.ic2"],
+      );
+      for (const file of downloads) {
+        assert.ok(file.bytes.equals(native.files.get(file.name)), `${file.name} of the ${what} PNG differs`);
+      }
+      assert.match(await page.locator("#results .ink").innerText(), /Ink: darker than 128/);
+    });
+  }
+
   test("standard error is shown line by line, each as a detail, a warning or a note", async () => {
     // A fixed text through the page's own rendering, as the page gets it from a run on
     // "/input/a: b.bmp" shown as "a: b.bmp" (a name that holds ": " itself).
@@ -685,7 +779,7 @@ describe("the converters' page", () => {
       await context.setOffline(true);
     }
     const titles = await page.$$eval("#results .result h3", (headings) => headings.map((h) => h.textContent));
-    assert.deepEqual(titles, ["Icon sheet icons.bmp", "Logo picture logo.bmp"]);
+    assert.deepEqual(titles, ["Converted: Icon sheet icons.bmp", "Converted: Logo picture logo.bmp"]);
     const commands = await page.$$eval("#results .command code", (codes) => codes.map((c) => c.textContent));
     assert.deepEqual(commands, ["$ bmp2icn icons.bmp", "$ bmp2lgo logo.bmp"]);
     assert.deepEqual(await detailRows(), []);
@@ -755,5 +849,83 @@ describe("the converters' page", () => {
     assert.deepEqual(foreignRequests, []);
     assert.deepEqual(missing, []);
     assert.deepEqual(pageErrors, []);
+  });
+});
+
+// A module that fails part way (a trap, as an abort or running out of memory ends a
+// run) on the file named module-failure.bmp: the page's Worker with every program's
+// main wrapped so that it throws for that file, in a page of its own.
+const faultyPrograms = `
+const realInstantiate = WebAssembly.instantiate;
+const failingRun = (memory, argc, argv) => {
+  const bytes = new Uint8Array(memory.buffer);
+  const view = new DataView(memory.buffer);
+  if (argc < 2 || argc > 8 || argv + 4 * argc > bytes.length) return false;
+  const at = view.getUint32(argv + 4 * (argc - 1), true);
+  const end = bytes.indexOf(0, at);
+  return new TextDecoder().decode(bytes.subarray(at, end)).endsWith("module-failure.bmp");
+};
+WebAssembly.instantiate = async (module, imports) => {
+  const instance = await realInstantiate(module, imports);
+  if (!(module instanceof WebAssembly.Module)) return instance;
+  const memory = Object.values(instance.exports).find((value) => value instanceof WebAssembly.Memory);
+  const exports = Object.fromEntries(
+    Object.entries(instance.exports).map(([name, value]) => [
+      name,
+      typeof value !== "function"
+        ? value
+        : (...args) => {
+            if (args.length === 2 && failingRun(memory, ...args)) throw new WebAssembly.RuntimeError("Aborted(OOM)");
+            return value(...args);
+          },
+    ]),
+  );
+  return { exports };
+};
+`;
+
+describe("a module that fails on one file", () => {
+  let mainPage;
+  let faultContext;
+  before(async () => {
+    mainPage = page;
+    faultContext = await browser.newContext({ viewport: { width: 1280, height: 900 }, serviceWorkers: "block" });
+    await faultContext.route("**/worker.js", async (route) => {
+      const response = await route.fetch();
+      await route.fulfill({ response, body: faultyPrograms + (await response.text()) });
+    });
+    page = await faultContext.newPage();
+    page.on("pageerror", (error) => pageErrors.push(String(error)));
+    await page.goto(origin + "/");
+    await page.waitForSelector("#status[data-state='ready']", { timeout: 30000 });
+  });
+  after(async () => {
+    await faultContext?.close();
+    page = mainPage;
+  });
+
+  test("fails that file alone: its card says so and names it, the rest of the choice is converted", async () => {
+    await choose([
+      { name: "icons.bmp", bytes: example("icons.bmp") },
+      { name: "module-failure.bmp", bytes: example("logo.bmp") },
+      { name: "logo.bmp", bytes: example("logo.bmp") },
+    ]);
+    const cards = await page.$$eval("#results .result", (results) =>
+      results.map((result) => [result.dataset.outcome, result.querySelector("h3").textContent]),
+    );
+    assert.deepEqual(cards, [
+      ["converted", "Converted: Icon sheet icons.bmp"],
+      ["failed", "Failed: Logo picture module-failure.bmp"],
+      ["converted", "Converted: Logo picture logo.bmp"],
+    ]);
+    const failed = await page.locator("#results .result[data-outcome='failed']").innerText();
+    assert.match(failed, /The page could not convert module-failure\.bmp/);
+    assert.match(failed, /command line/);
+    assert.match(failed, /bmp2lgo module-failure\.bmp/);
+    assert.equal(await page.textContent("#status"), "Done: 2 converted, 1 failed; 3 downloads offered.");
+    assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2", "qel_sys4.lgo"]);
+    // The next choice runs on fresh instances.
+    await choose([{ name: "logo.bmp", bytes: example("logo.bmp") }]);
+    assertSums(await downloadAll(), ["qel_sys4.lgo"]);
   });
 });
