@@ -5,12 +5,17 @@
 import { detailLines, detailsList, lineKinds, shellWord } from "./details.js";
 import { colourEntry, colourHex, kindOf, kinds } from "./files.js";
 import { chooseFiles, convert, loadPrograms } from "./programs.js";
+import { difference, differenceColours, drawnPart, pixelsOf } from "./compare.js";
 
 const statusLine = document.getElementById("status");
 const input = document.getElementById("file-input");
 const dropZone = document.getElementById("drop-zone");
 const examplesButton = document.getElementById("try-examples");
 const thresholdInput = document.getElementById("threshold");
+const thresholdSlider = document.getElementById("threshold-slider");
+const thresholdError = document.getElementById("threshold-error");
+const usualButton = document.getElementById("threshold-usual");
+const settings = document.getElementById("settings");
 const resultsSection = document.getElementById("results");
 const resultList = document.getElementById("result-list");
 
@@ -94,18 +99,77 @@ function messagesBlock(program, args, run, { given, shown } = {}) {
 
 // ---- Pictures --------------------------------------------------------------------
 
-function scroller(label, content) {
-  return el("div", { class: "scroller", tabindex: 0, role: "region", "aria-label": label }, content);
+// How pictures are shown, the same in every card and kept when the results are made
+// again: fitted to the width or at a whole scale (crisp pixels either way), and whether
+// the sheet's grid is laid over the icons.
+const view = { scale: "fit", grid: true };
+const scales = ["fit", "1", "2", "3", "4", "6"];
+
+function applyView() {
+  for (const viewer of document.querySelectorAll(".viewer")) {
+    viewer.dataset.scale = view.scale;
+    viewer.style.setProperty("--scale", view.scale === "fit" ? 1 : view.scale);
+    viewer.querySelector("select").value = view.scale;
+    const box = viewer.querySelector("input[type=checkbox]");
+    if (box) {
+      box.checked = view.grid;
+    }
+    viewer.querySelectorAll(".grid").forEach((grid) => (grid.hidden = !view.grid));
+  }
 }
 
-function scaleControl(scales, initial, onChange) {
+function viewControls(grid) {
   const select = el(
     "select",
     {},
-    scales.map((scale) => el("option", { value: scale, selected: scale === initial }, `${scale} ×`)),
+    scales.map((scale) =>
+      el("option", { value: scale, selected: scale === view.scale }, scale === "fit" ? "Fit the width" : `${scale}:1`),
+    ),
   );
-  select.addEventListener("change", () => onChange(Number(select.value)));
-  return el("label", {}, "Enlarge ", select);
+  select.addEventListener("change", () => {
+    view.scale = select.value;
+    applyView();
+  });
+  const controls = [el("label", {}, "Scale ", select)];
+  if (grid) {
+    const box = el("input", { type: "checkbox", checked: view.grid });
+    box.addEventListener("change", () => {
+      view.grid = box.checked;
+      applyView();
+    });
+    controls.push(el("label", {}, box, " Grid and cell numbers"));
+  }
+  return el("div", { class: "controls" }, controls);
+}
+
+// One picture of a viewer: `content` (an img or a canvas of `width` x `height`) in a
+// frame that scrolls sideways when it is enlarged past the page's width.
+function panel(width, height, label, caption, ...content) {
+  return el(
+    "figure",
+    { class: "panel" },
+    el(
+      "div",
+      { class: "frame", tabindex: 0, role: "region", "aria-label": label },
+      el("div", { class: "picture", style: `--width:${width}` }, content),
+    ),
+    el("figcaption", {}, caption),
+  );
+}
+
+function viewer(grid, ...panels) {
+  return el(
+    "div",
+    { class: "viewer", "data-scale": view.scale, style: `--scale:${view.scale === "fit" ? 1 : view.scale}` },
+    viewControls(grid),
+    el("div", { class: "panels" }, panels),
+  );
+}
+
+function canvasOf(pixels, label) {
+  const canvas = el("canvas", { width: pixels.width, height: pixels.height, role: "img", "aria-label": label });
+  canvas.getContext("2d").putImageData(pixels, 0, 0);
+  return canvas;
 }
 
 // The grid of cells and boot icons laid over the icon sheet icn2bmp drew: made once,
@@ -113,7 +177,9 @@ function scaleControl(scales, initial, onChange) {
 let grid = null;
 function sheetGrid() {
   grid ??= newSheetGrid();
-  return grid.cloneNode(true);
+  const copy = grid.cloneNode(true);
+  copy.hidden = !view.grid;
+  return copy;
 }
 
 function newSheetGrid() {
@@ -139,53 +205,6 @@ function newSheetGrid() {
     cells.push(box(half * boot, half * bands, half, half, `b${boot}`, false));
   }
   return el("div", { class: "grid", "aria-hidden": "true" }, cells);
-}
-
-// A picture at 1:1 and enlarged (crisp pixels), optionally with the sheet's grid, made
-// before the picture is there: {views, show(bmp)}, show giving it to them.
-function pictureViews(width, height, description, { grid = false, scale = 2 } = {}) {
-  const pictures = [];
-  const picture = (extra) => {
-    const image = el("img", { width, height, alt: `${description}${extra}` });
-    pictures.push(image);
-    return image;
-  };
-  const show = (bmp) => {
-    const url = blobUrl(bmp, "image/bmp");
-    pictures.forEach((image) => image.setAttribute("src", url));
-  };
-
-  const enlarged = el("div", { class: "enlarged-view", style: `--scale:${scale};--width:${width}` });
-  enlarged.append(picture(", enlarged"));
-  const controls = [scaleControl([2, 3, 4, 6], scale, (value) => enlarged.style.setProperty("--scale", value))];
-  if (grid) {
-    const overlay = sheetGrid();
-    enlarged.append(overlay);
-    const box = el("input", { type: "checkbox", checked: true });
-    box.addEventListener("change", () => {
-      overlay.hidden = !box.checked;
-    });
-    controls.push(el("label", {}, box, " Grid and cell numbers"));
-  }
-
-  const views = el(
-    "div",
-    { class: "pictures" },
-    el(
-      "figure",
-      { class: "actual-size", style: `--height:${height}px` },
-      scroller(`${description}, actual size`, picture(", actual size")),
-      el("figcaption", {}, "Actual size (1:1)"),
-    ),
-    el(
-      "figure",
-      { class: "enlarged", style: `--height:${height * scale}px` },
-      el("div", { class: "controls" }, controls),
-      scroller(`${description}, enlarged`, enlarged),
-      el("figcaption", {}, grid ? "Enlarged, with the cell numbers 0 to 127 and the boot icons b0 to b7" : "Enlarged"),
-    ),
-  );
-  return { views, show };
 }
 
 function swatch(colour, label, note) {
@@ -311,7 +330,7 @@ async function pictureAsDrawn(file) {
   return el(
     "figure",
     { class: "drawn" },
-    scroller(`${file.name} as your browser draws it`, image),
+    image,
     el("figcaption", {}, `As your browser draws it: ${image.naturalWidth} × ${image.naturalHeight} pixels`),
   );
 }
@@ -378,37 +397,90 @@ function names(...files) {
 const iconsDescription = "The 128 system icons and 8 boot icons as the host shows them";
 const logoDescription = "The logo as the host shows it";
 
-// How a drawing's picture is shown, made before the picture is there (while its
-// programs run): a function of the picture and its header that gives the nodes.
-function iconsShown() {
+// How a drawing's picture is shown, made while its programs run: a function of the
+// picture and its header that gives the nodes, and a promise of what comes after them.
+// `source`, for icons converted from a chosen sheet: {part (a promise of the part of
+// the sheet bmp2icn reads as the browser draws it, or null), line (the brightness
+// below which a pixel looks like ink)}, shown beside the icons at the same scale with
+// a map of where they differ.
+function iconsShown(source = null) {
   const { columns, rows } = facts.sheet;
-  const { views, show } = pictureViews(columns, rows, iconsDescription, { grid: true, scale: 2 });
-  const nodes = [
-    el("h4", {}, "The icons as the host shows them"),
-    el(
-      "p",
-      {},
-      "Drawn from the icon files by icn2bmp: ink black on white; the grey area is the unused part of the boot strip. " +
-        "Each cell is two 32 × 32 icons, its left half and its right half.",
-    ),
-    views,
-  ];
   return (bmp) => {
-    show(bmp);
-    return nodes;
+    const image = el("img", { width: columns, height: rows, alt: iconsDescription, src: blobUrl(bmp, "image/bmp") });
+    const icons = panel(
+      columns,
+      rows,
+      iconsDescription,
+      "The icons as the host will draw them: ink black on white, the unused part of the boot strip grey; " +
+        "cells 0 to 127, each two 32 × 32 icons, and boot icons b0 to b7",
+      image,
+      sheetGrid(),
+    );
+    const shownViewer = viewer(true, icons);
+    const nodes = [
+      el("h4", {}, source ? "Your sheet and the icons as the host shows them" : "The icons as the host shows them"),
+      el(
+        "p",
+        {},
+        "Drawn from the icon files by icn2bmp. Each cell is two 32 × 32 icons, its left half and its right half.",
+      ),
+      shownViewer,
+    ];
+    const compared = source === null ? null : compare(shownViewer, icons, source, bmp);
+    return { nodes, later: compared };
   };
 }
 
+// The sheet's part bmp2icn reads, put before the icons, and the map of where they
+// differ after them; the card's viewer marked data-compared when they are in.
+async function compare(shownViewer, icons, { part, line }, bmp) {
+  const { columns, rows } = facts.sheet;
+  const [drawnPixels, result] = await Promise.all([part, pixelsOf(bmp)]);
+  const panels = shownViewer.querySelector(".panels");
+  if (drawnPixels === null) {
+    icons.before(
+      el("p", { class: "hint panel" }, "Your browser cannot draw this sheet, so it is not shown beside the icons."),
+    );
+  } else {
+    const sheetLabel = `Your sheet: the bottom ${rows} rows and left ${columns} columns, which bmp2icn reads`;
+    icons.before(
+      panel(columns, rows, sheetLabel, `${sheetLabel}, as your browser draws it`, canvasOf(drawnPixels, sheetLabel)),
+    );
+    const { map, counts } = difference(drawnPixels, result, line);
+    const mapLabel = "Where your sheet and the icons differ";
+    const swatchOf = (colour) => el("span", { class: "swatch", style: `background:rgb(${colour.join(" ")})` });
+    panels.append(
+      panel(
+        columns,
+        rows,
+        mapLabel,
+        el(
+          "span",
+          {},
+          `${mapLabel} (darker than ${line} counts as drawn in ink; the rest faded): `,
+          swatchOf(differenceColours.lost),
+          ` drawn as ink but paper in the result, ${counts.lost.toLocaleString("en")} pixels; `,
+          swatchOf(differenceColours.gained),
+          ` drawn as paper but ink in the result, ${counts.gained.toLocaleString("en")} pixels.`,
+        ),
+        canvasOf(map, mapLabel),
+      ),
+    );
+  }
+  shownViewer.dataset.compared = "";
+}
+
 function logoShown() {
-  const { views, show } = pictureViews(facts.logo.width, facts.logo.height, logoDescription, { scale: 3 });
-  const nodes = [
-    el("h4", {}, "The logo as the host shows it"),
-    el("p", {}, "Drawn from the logo file by lgo2bmp, with its 16 colours."),
-    views,
-  ];
+  const { width, height } = facts.logo;
   return (bmp, header) => {
-    show(bmp);
-    return [...nodes, paletteBlock(header)];
+    const image = el("img", { width, height, alt: logoDescription, src: blobUrl(bmp, "image/bmp") });
+    const nodes = [
+      el("h4", {}, "The logo as the host shows it"),
+      el("p", {}, "Drawn from the logo file by lgo2bmp, with its 16 colours."),
+      viewer(false, panel(width, height, logoDescription, "The logo as the host will draw it", image)),
+      paletteBlock(header),
+    ];
+    return { nodes, later: null };
   };
 }
 
@@ -465,6 +537,16 @@ function drawn(drawing, run) {
   };
 }
 
+// The part of a chosen sheet that bmp2icn reads, as the browser draws it: decoded once
+// for a choice, while the programs run, however often the threshold changes.
+const sheetParts = new WeakMap();
+function sheetPart(file) {
+  if (!sheetParts.has(file.blob)) {
+    sheetParts.set(file.blob, drawnPart(file.blob, file.header, facts.sheet.columns, facts.sheet.rows));
+  }
+  return sheetParts.get(file.blob);
+}
+
 // The picture converted and, when the host's files came out, drawn from them by the
 // drawing's program in the same request.  `threshold`: the threshold field's text.
 // The drawing of the outputs, which comes after them, is added to the card when it
@@ -479,7 +561,11 @@ async function convertPicture(converter, file, threshold, later) {
     { [inputPath]: file.input },
     drawRequest(drawing),
   );
-  const shown = drawing.shown();
+  const shown = drawing.shown(
+    drawing === drawings.icons
+      ? { part: sheetPart(file), line: threshold === "" ? facts.threshold.usual : Number(threshold) }
+      : null,
+  );
   const run = await converted;
   const shownNames = { program: converter.program, given: inputPath, shown: file.name };
   const result = card(
@@ -501,8 +587,15 @@ async function convertPicture(converter, file, threshold, later) {
       (drawRun) => {
         if (drawRun) {
           const { messages, bmp, header } = drawn(drawing, drawRun);
-          result.append(...(bmp ? shown(bmp, header) : [messages()]));
+          if (!bmp) {
+            result.append(messages());
+            return null;
+          }
+          const { nodes, later } = shown(bmp, header);
+          result.append(...nodes);
+          return later;
         }
+        return null;
       },
       (error) => result.append(el("p", {}, error.message)),
     ),
@@ -534,7 +627,7 @@ async function drawHostFiles(drawing, chosen) {
     );
   }
   if (bmp) {
-    result.append(downloadsBlock(run.outputs), ...drawing.shown()(bmp, header));
+    result.append(downloadsBlock(run.outputs), ...drawing.shown()(bmp, header).nodes);
   }
   return result;
 }
@@ -597,10 +690,15 @@ function outcomeCounts(cards) {
 // programs have run, and their drawings added as they come; the time from here to the
 // downloads offered is measured as "conversion" (performance.measure), for the
 // benchmark, and the status says done once every drawing is in.
-// `fresh`: a new choice, whose first result is then brought into sight.
-async function convertFiles(fileList, { fresh = true } = {}) {
+// `fresh`: a new choice, whose first result is then brought into sight; `live`: the
+// threshold moved, the last results kept until the new ones are ready.
+async function convertFiles(fileList, { fresh = true, live = false } = {}) {
   const started = performance.now();
   if (facts === null || fileList.length === 0) {
+    return;
+  }
+  if (!checkThreshold()) {
+    setStatus("invalid", "Nothing converted: the threshold is not one bmp2icn takes (see beside it).");
     return;
   }
   lastChoice = fileList;
@@ -611,7 +709,9 @@ async function convertFiles(fileList, { fresh = true } = {}) {
   try {
     const chosen = chooseFiles(fileList, facts.sheet.rows);
     // The last results go while the worker reads the new files.
-    resultList.replaceChildren();
+    if (!live) {
+      resultList.replaceChildren();
+    }
     const headers = await chosen;
     const files = fileList.map((file, i) => ({
       name: file.name,
@@ -664,11 +764,74 @@ async function convertFiles(fileList, { fresh = true } = {}) {
 
 // ---- Wiring ----------------------------------------------------------------------
 
+// Whatever is scrolled into sight (by the page, or by Tab) stops clear of the settings
+// kept at the top.
+new ResizeObserver(() => {
+  document.documentElement.style.scrollPaddingTop = `${settings.offsetHeight + 8}px`;
+}).observe(settings);
+
 input.addEventListener("change", () => {
   convertFiles([...input.files]);
 });
 
+// The threshold: a whole number in bmp2icn's range, or empty for the usual rules.  The
+// field says itself what is wrong with anything else, and nothing is converted with it.
+function checkThreshold() {
+  const text = thresholdInput.value.trim();
+  const { min, max, usual } = facts?.threshold ?? { min: 1, max: 255, usual: 128 };
+  const valid = text === "" || (/^\d+$/.test(text) && Number(text) >= min && Number(text) <= max);
+  if (valid) {
+    thresholdInput.removeAttribute("aria-invalid");
+    thresholdSlider.value = text === "" ? usual : text;
+  } else {
+    thresholdInput.setAttribute("aria-invalid", "true");
+  }
+  thresholdError.textContent = valid
+    ? ""
+    : `"${text}" is not a threshold: a whole number from ${min} to ${max}, or empty for the usual rules.`;
+  thresholdError.hidden = valid;
+  return valid;
+}
+
+thresholdInput.addEventListener("input", checkThreshold);
 thresholdInput.addEventListener("change", () => convertFiles(lastChoice, { fresh: false }));
+usualButton.addEventListener("click", () => {
+  thresholdInput.value = "";
+  convertFiles(lastChoice, { fresh: false });
+});
+
+// The slider converts the last files again as it moves: at most once an animation
+// frame, one conversion at a time, and after the last move always once more with where
+// it stopped.
+let frameAsked = false;
+let liveRun = null;
+let moreMoves = false;
+function convertLive() {
+  if (frameAsked) {
+    return;
+  }
+  frameAsked = true;
+  requestAnimationFrame(async () => {
+    frameAsked = false;
+    if (liveRun !== null) {
+      moreMoves = true;
+      return;
+    }
+    liveRun = convertFiles(lastChoice, { fresh: false, live: true });
+    await liveRun;
+    liveRun = null;
+    if (moreMoves) {
+      moreMoves = false;
+      convertLive();
+    }
+  });
+}
+
+thresholdSlider.addEventListener("input", () => {
+  thresholdInput.value = thresholdSlider.value;
+  checkThreshold();
+  convertLive();
+});
 
 // The example pictures that come with the site, listed in examples/index.json.
 async function fetched(url) {

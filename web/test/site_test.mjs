@@ -300,20 +300,41 @@ describe("the converters' page", () => {
     assert.equal(await page.locator("#results .warning").count(), 0);
     assert.match(await page.locator("#results .ink").innerText(), /Index 0, the ink: #000000/);
 
-    // Both views of icn2bmp's drawing, the enlarged one crisp and with every cell named.
+    // icn2bmp's drawing, crisp at any scale and with every cell named, beside the sheet
+    // as the browser draws it and the map of where they differ: nowhere, on this sheet.
     const sizes = await page.$$eval("#results img", (images) => images.map((i) => [i.naturalWidth, i.naturalHeight]));
-    assert.deepEqual(sizes, [
-      [512, 544],
-      [512, 544],
-    ]);
+    assert.deepEqual(sizes, [[512, 544]]);
+    await page.waitForSelector("#results .viewer[data-compared]");
+    assert.deepEqual(
+      await page.$$eval("#results .viewer .panel", (panels) =>
+        panels.map((p) => p.querySelector("[aria-label]").ariaLabel),
+      ),
+      [
+        "Your sheet: the bottom 544 rows and left 512 columns, which bmp2icn reads",
+        "The 128 system icons and 8 boot icons as the host shows them",
+        "Where your sheet and the icons differ",
+      ],
+    );
+    assert.match(
+      await page.locator("#results .viewer .panel").last().innerText(),
+      /paper in the result, 0 pixels; .* ink in the result, 0 pixels/,
+    );
     const labels = await page.$$eval("#results .grid .cell span", (spans) => spans.map((s) => s.textContent));
     const cellNames = [...Array(128).keys()].map(String);
     assert.deepEqual(labels, [...cellNames, "b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7"]);
-    const enlarged = page.locator("#results .enlarged-view img");
+    const enlarged = page.locator("#results .viewer img");
     assert.equal(await enlarged.evaluate((img) => getComputedStyle(img).imageRendering), "pixelated");
-    await page.selectOption("#results .enlarged select", "4");
-    assert.equal(await enlarged.evaluate((img) => img.getBoundingClientRect().width), 4 * 512);
-    await page.selectOption("#results .enlarged select", "2");
+    // Every panel at the scale chosen: the pictures side by side pixel for pixel.
+    const widths = () =>
+      page.$$eval("#results .viewer .picture", (pictures) => pictures.map((p) => p.getBoundingClientRect().width));
+    await page.selectOption("#results .viewer select", "4");
+    assert.deepEqual(await widths(), [4 * 512, 4 * 512, 4 * 512]);
+    await page.selectOption("#results .viewer select", "fit");
+    const fitted = await widths();
+    assert.ok(
+      fitted.every((width) => width === fitted[0] && width <= 1280),
+      `fitted: ${fitted.join(", ")}`,
+    );
 
     if (screenshot) {
       // The top of the page down into the enlarged view: what the README shows.
@@ -333,10 +354,7 @@ describe("the converters' page", () => {
       [...Array(16).keys()].map((i) => tableColour(logo, i)),
     );
     const sizes = await page.$$eval("#results img", (images) => images.map((i) => [i.naturalWidth, i.naturalHeight]));
-    assert.deepEqual(sizes, [
-      [264, 115],
-      [264, 115],
-    ]);
+    assert.deepEqual(sizes, [[264, 115]]);
     assertSums(await downloadAll(), ["qel_sys4.lgo"]);
   });
 
@@ -541,17 +559,81 @@ describe("the converters' page", () => {
     }
   });
 
-  test("a threshold bmp2icn refuses is refused with its detail", async () => {
+  // Anything but a whole number in range, or empty, is the field's own fault: marked
+  // there with a message of its own, and nothing converted with it.
+  test("a threshold that is not one bmp2icn takes marks the field invalid, and nothing is converted", async () => {
     try {
-      await setThreshold("0");
       await choose([{ name: "icons.bmp", bytes: sheet }]);
-      assert.equal(await page.locator("#results a[download]").count(), 0);
-      const native = nativeBmp2icn(["--threshold=0"], "icons.bmp", sheet);
-      assert.equal(native.files.size, 0);
-      assert.deepEqual(
-        (await detailRows()).map(([, line]) => line),
-        native.stderr.split("\n").filter((line) => line !== ""),
+      const run = await conversions();
+      for (const text of ["abc", "0", "300", "12.5", "-3"]) {
+        await page.fill("#threshold", text);
+        await page.press("#threshold", "Tab");
+        assert.equal(await page.getAttribute("#threshold", "aria-invalid"), "true", text);
+        const said = await page.textContent("#threshold-error");
+        assert.ok(said.includes(`"${text}" is not a threshold: a whole number from 1 to 255`), said);
+        assert.ok(!said.includes("BMP"), said);
+        assert.match(await page.textContent("#status"), /^Nothing converted: the threshold/);
+        // The field's message is part of what a screen reader hears of it.
+        const description = await page.$eval("#threshold", (field) =>
+          field
+            .getAttribute("aria-describedby")
+            .split(" ")
+            .map((id) => document.getElementById(id).textContent)
+            .join(" "),
+        );
+        assert.ok(description.includes(said), description);
+      }
+      assert.equal(await conversions(), run);
+      await page.fill("#threshold", "");
+      await page.press("#threshold", "Tab");
+      assert.equal(await page.getAttribute("#threshold", "aria-invalid"), null);
+      assert.equal(await page.textContent("#threshold-error"), "");
+      await waitForConversion(run);
+    } finally {
+      await setThreshold("");
+    }
+  });
+
+  // The slider: each position gives the files of bmp2icn --threshold=N at once, as it
+  // moves; moved many times within a frame, the last position wins.
+  test("the threshold slider converts again as it moves, the downloads the native bmp2icn's at each step", async () => {
+    try {
+      await choose([{ name: "inverted.bmp", bytes: inverted }]);
+      for (const step of ["40", "128", "220"]) {
+        const done = await conversions();
+        await page.fill("#threshold-slider", step);
+        await waitForConversion(done);
+        assert.equal(await page.inputValue("#threshold"), step);
+        assert.equal(
+          await page.locator("#results .command code").first().innerText(),
+          `$ bmp2icn --threshold=${step} inverted.bmp`,
+        );
+        const native = nativeBmp2icn([`--threshold=${step}`], "inverted.bmp", inverted);
+        for (const file of await downloadAll()) {
+          assert.ok(file.bytes.equals(native.files.get(file.name)), `${file.name} at ${step} differs`);
+        }
+        assert.match(await page.locator("#results .ink h4").innerText(), new RegExp(`darker than ${step}$`));
+      }
+      // A drag: many positions at once, then the last one shown.
+      const done = await conversions();
+      await page.$eval("#threshold-slider", (slider) => {
+        for (let value = 100; value <= 160; value += 3) {
+          slider.value = String(value);
+          slider.dispatchEvent(new Event("input", { bubbles: true }));
+        }
+      });
+      await page.waitForFunction(
+        () =>
+          document.querySelector("#results .command code")?.textContent === "$ bmp2icn --threshold=160 inverted.bmp",
+        null,
+        { timeout: 10000 },
       );
+      await waitForConversion(done);
+      assert.ok((await conversions()) - done <= 4, `${(await conversions()) - done} conversions for one drag`);
+      const native = nativeBmp2icn(["--threshold=160"], "inverted.bmp", inverted);
+      for (const file of await downloadAll()) {
+        assert.ok(file.bytes.equals(native.files.get(file.name)), `${file.name} after the drag differs`);
+      }
     } finally {
       await setThreshold("");
     }
@@ -582,8 +664,14 @@ describe("the converters' page", () => {
       "Done: 1 converted, 1 converted with a warning, 1 refused; 4 downloads offered.",
     );
     assert.equal(await page.evaluate(() => document.activeElement.textContent), cards[0][1]);
-    const top = await page.evaluate(() => document.activeElement.getBoundingClientRect().top);
-    assert.ok(top >= 0 && top < 100, `the first result's heading is at ${top} px`);
+    const [top, below] = await page.evaluate(() => [
+      document.activeElement.getBoundingClientRect().top,
+      document.getElementById("settings").getBoundingClientRect().bottom,
+    ]);
+    assert.ok(
+      top >= below && top < below + 60,
+      `the first result's heading is at ${top} px, the settings end at ${below}`,
+    );
   });
 
   test("a chosen file changed on the disk since is not read: the page says to choose it again", async () => {
@@ -822,13 +910,20 @@ describe("the converters' page", () => {
         }),
       );
     }
-    for (const stop of ["select", "checkbox", "qel_sys2.icn", "qel_sys5.ic2"]) {
+    for (const stop of [
+      "Ink threshold, slider",
+      "text",
+      "button",
+      "select",
+      "checkbox",
+      "qel_sys2.icn",
+      "qel_sys5.ic2",
+      // The frames of the pictures, which scroll sideways when enlarged.
+      "The 128 system icons and 8 boot icons as the host shows them",
+      "Where your sheet and the icons differ",
+    ]) {
       assert.ok(reached.has(stop), `Tab never reaches ${stop}: ${[...reached].join(", ")}`);
     }
-    assert.ok(
-      [...reached].some((label) => label.endsWith(", enlarged")),
-      "the enlarged picture's frame cannot be scrolled by keyboard",
-    );
   });
 
   test("reflows at 200% zoom: nothing runs off the side of the page", async () => {
