@@ -6,6 +6,7 @@ import { detailLines, detailsList, lineKinds, shellWord } from "./details.js";
 import { colourEntry, colourHex, kindOf, kinds } from "./files.js";
 import { chooseFiles, convert, loadPrograms } from "./programs.js";
 import { difference, differenceColours, drawnPart, pixelsOf } from "./compare.js";
+import { zipSync } from "./fflate.js";
 
 const statusLine = document.getElementById("status");
 const input = document.getElementById("file-input");
@@ -18,6 +19,7 @@ const usualButton = document.getElementById("threshold-usual");
 const settings = document.getElementById("settings");
 const resultsSection = document.getElementById("results");
 const resultList = document.getElementById("result-list");
+const choiceDownload = document.getElementById("choice-download");
 
 let facts = null;
 // The files of the last choice, converted again when the threshold changes.
@@ -229,10 +231,25 @@ function paletteBlock(header) {
   return el("div", {}, el("h4", {}, "Palette"), el("ol", { class: "palette" }, entries));
 }
 
-function downloadsBlock(files) {
-  return el(
+// A zip of host files, made when asked for: its entries [path, bytes], each file under
+// its real name in a folder named after the picture it came from.
+function zipButton(label, zipName, entries) {
+  const button = el("button", { type: "button", class: "zip" }, label);
+  button.addEventListener("click", () => {
+    const zip = zipSync(Object.fromEntries(entries()));
+    el("a", { href: blobUrl(zip, "application/zip"), download: zipName }).click();
+  });
+  return button;
+}
+
+// The files of one card, each under its real name (a second sheet's files carry the
+// same names: its card's zip keeps them apart in its own folder).  `folder`: the card's
+// folder name in the zips.
+function downloadsBlock(files, folder) {
+  const entries = () => [...files].map(([name, bytes]) => [`${folder}/${name}`, bytes]);
+  const block = el(
     "div",
-    { class: "downloads" },
+    { class: "downloads", "data-folder": folder },
     el("h4", {}, "Downloads"),
     el(
       "ul",
@@ -246,7 +263,25 @@ function downloadsBlock(files) {
         ),
       ),
     ),
+    files.size > 1 ? el("p", {}, zipButton(`Download all as ${folder}.zip`, `${folder}.zip`, entries)) : null,
   );
+  block.zipEntries = entries;
+  return block;
+}
+
+// The zips' folders of the cards of a choice: each picture's name without its
+// extension, each once (the second of two the same followed by " (2)").
+function folderNames() {
+  const taken = new Set();
+  return (name) => {
+    const stem = (name.includes(".") ? name.slice(0, name.lastIndexOf(".")) : name) || "files";
+    let folder = stem;
+    for (let n = 2; taken.has(folder); ++n) {
+      folder = `${stem} (${n})`;
+    }
+    taken.add(folder);
+    return folder;
+  };
 }
 
 // ---- The sheet's ink -------------------------------------------------------------
@@ -551,7 +586,7 @@ function sheetPart(file) {
 // drawing's program in the same request.  `threshold`: the threshold field's text.
 // The drawing of the outputs, which comes after them, is added to the card when it
 // comes; `later` gets the promise of that.
-async function convertPicture(converter, file, threshold, later) {
+async function convertPicture(converter, file, threshold, later, folder) {
   const inputPath = `/input/${file.name}`;
   const options = converter.options(threshold);
   const { drawing } = converter;
@@ -578,7 +613,7 @@ async function convertPicture(converter, file, threshold, later) {
     result.append(el("div", { class: "refusal" }, messages, await pictureAsDrawn(file)));
     return result;
   }
-  result.append(messages, downloadsBlock(run.outputs));
+  result.append(messages, downloadsBlock(run.outputs, folder));
   if (converter.more) {
     result.append(converter.more(file.header, { threshold, run }));
   }
@@ -605,7 +640,7 @@ async function convertPicture(converter, file, threshold, later) {
 
 // The host's files chosen for a drawing, by their keys in facts.files, given to its
 // program under the names it reads, whatever they were called here.
-async function drawHostFiles(drawing, chosen) {
+async function drawHostFiles(drawing, chosen, folder) {
   const given = drawing.reads.filter((key) => chosen[key]);
   const inputs = Object.fromEntries(given.map((key) => [facts.files[key].name, chosen[key].input]));
   const request = drawRequest(drawing);
@@ -627,7 +662,7 @@ async function drawHostFiles(drawing, chosen) {
     );
   }
   if (bmp) {
-    result.append(downloadsBlock(run.outputs), ...drawing.shown()(bmp, header).nodes);
+    result.append(downloadsBlock(run.outputs, folder), ...drawing.shown()(bmp, header).nodes);
   }
   return result;
 }
@@ -636,6 +671,7 @@ async function drawHostFiles(drawing, chosen) {
 function planJobs(files) {
   const jobs = [];
   const threshold = thresholdInput.value.trim();
+  const folderOf = folderNames();
   let system = null;
   let boot = null;
   for (const file of files) {
@@ -648,12 +684,12 @@ function planJobs(files) {
           title: converter.title,
           files: [file],
           command: [converter.program, ...converter.options(threshold), shellWord(file.name)].join(" "),
-          run: (later) => convertPicture(converter, file, threshold, later),
+          run: (later) => convertPicture(converter, file, threshold, later, folderOf(file.name)),
         });
         break;
       }
       case kinds.logoFile:
-        jobs.push(hostJob(drawings.logo, { logo: file }));
+        jobs.push(hostJob(drawings.logo, { logo: file }, folderOf(file.name)));
         break;
       case kinds.systemIcons:
         system = file;
@@ -664,17 +700,17 @@ function planJobs(files) {
     }
   }
   if (system || boot) {
-    jobs.push(hostJob(drawings.icons, { system_icons: system, boot_icons: boot }));
+    jobs.push(hostJob(drawings.icons, { system_icons: system, boot_icons: boot }, folderOf((system ?? boot).name)));
   }
   return jobs;
 }
 
-function hostJob(drawing, chosen) {
+function hostJob(drawing, chosen, folder) {
   return {
     title: drawing.title,
     files: Object.values(chosen).filter((file) => file),
     command: `${drawing.program} ${drawing.picture}`,
-    run: () => drawHostFiles(drawing, chosen),
+    run: () => drawHostFiles(drawing, chosen, folder),
   };
 }
 
@@ -737,6 +773,14 @@ async function convertFiles(fileList, { fresh = true, live = false } = {}) {
     return;
   }
   resultList.replaceChildren(...cards);
+  const everyFile = cards.flatMap((result) => [...result.querySelectorAll(".downloads")].map((d) => d.zipEntries));
+  choiceDownload.replaceChildren(
+    everyFile.length > 1
+      ? zipButton("Download every file of this choice as host-files.zip", "host-files.zip", () =>
+          everyFile.flatMap((entries) => entries()),
+        )
+      : "",
+  );
   resultsSection.hidden = false;
   performance.measure("conversion", { start: started });
   if (fresh && cards.length > 0) {

@@ -14,6 +14,7 @@
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { spawnSync } from "node:child_process";
+import { createRequire } from "node:module";
 import { mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { readFile } from "node:fs/promises";
@@ -672,6 +673,46 @@ describe("the converters' page", () => {
       top >= below && top < below + 60,
       `the first result's heading is at ${top} px, the settings end at ${below}`,
     );
+  });
+
+  // A zip clicked for: its entries by name, read with the zip package the site ships.
+  async function zipClicked(button) {
+    const [download] = await Promise.all([page.waitForEvent("download"), button.click()]);
+    const { unzipSync } = createRequire(path.join(nodeModules, "index.js"))("fflate");
+    const entries = unzipSync(new Uint8Array(await readFile(await download.path())));
+    return {
+      name: download.suggestedFilename(),
+      entries: new Map(Object.entries(entries).map(([n, b]) => [n, Buffer.from(b)])),
+    };
+  }
+
+  test("a card's files and the whole choice's download as zips, each card's in a folder named after its picture", async () => {
+    // Two sheets of one name (from two folders) and a logo: the singles carry the real
+    // names, the same for both sheets; the zips keep them apart.
+    await choose([
+      { name: "icons.bmp", bytes: sheet },
+      { name: "icons.bmp", bytes: inverted },
+      { name: "logo.bmp", bytes: logo },
+    ]);
+    const singles = await downloadAll();
+    assert.deepEqual(
+      singles.map((file) => file.name),
+      ["qel_sys2.icn", "qel_sys5.ic2", "qel_sys2.icn", "qel_sys5.ic2", "qel_sys4.lgo"],
+    );
+    const folders = ["icons", "icons", "icons (2)", "icons (2)", "logo"];
+    const expected = new Map(singles.map((file, i) => [`${folders[i]}/${file.name}`, file.bytes]));
+
+    const cardZip = await zipClicked(page.locator("#results .result").nth(1).locator("button.zip"));
+    assert.equal(cardZip.name, "icons (2).zip");
+    assert.deepEqual([...cardZip.entries.keys()], ["icons (2)/qel_sys2.icn", "icons (2)/qel_sys5.ic2"]);
+    const whole = await zipClicked(page.locator("#choice-download button.zip"));
+    assert.equal(whole.name, "host-files.zip");
+    assert.deepEqual([...whole.entries.keys()], [...expected.keys()]);
+    for (const [name, bytes] of [...cardZip.entries, ...whole.entries]) {
+      assert.ok(bytes.equals(expected.get(name)), `${name} in the zip differs from its single download`);
+    }
+    assert.equal(sha256(whole.entries.get("icons/qel_sys2.icn")), expectedSums.get("qel_sys2.icn"));
+    assert.equal(sha256(whole.entries.get("logo/qel_sys4.lgo")), expectedSums.get("qel_sys4.lgo"));
   });
 
   test("a chosen file changed on the disk since is not read: the page says to choose it again", async () => {
