@@ -918,6 +918,10 @@ dropZone.addEventListener("drop", (event) => {
   convertFiles([...event.dataTransfer.files]);
 });
 
+// The service worker that keeps the site for offline use; a page served where none
+// may run (not over HTTPS or from this computer) works as before, online.
+navigator.serviceWorker?.register("sw.js").catch(() => {});
+
 try {
   const response = await fetch("facts.json");
   if (!response.ok) {

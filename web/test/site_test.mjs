@@ -179,7 +179,12 @@ const pageErrors = [];
 before(async () => {
   ({ server, origin, missing } = await serveSite(siteDir));
   browser = await launchChromium(nodeModules);
-  context = await browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
+  // The service worker is tried in a context of its own, below.
+  context = await browser.newContext({
+    viewport: { width: 1280, height: 900 },
+    acceptDownloads: true,
+    serviceWorkers: "block",
+  });
   page = await context.newPage();
   page.on("request", (request) => {
     const url = request.url();
@@ -1063,5 +1068,69 @@ describe("a module that fails on one file", () => {
     // The next choice runs on fresh instances.
     await choose([{ name: "logo.bmp", bytes: example("logo.bmp") }]);
     assertSums(await downloadAll(), ["qel_sys4.lgo"]);
+  });
+});
+
+// After a first visit the page works with no network at all: the server stopped and the
+// browser offline, a reload loads the page and its programs and "Try the examples"
+// converts the examples, from what the service worker kept.
+describe("offline, after a first visit", () => {
+  let mainPage;
+  let offlineContext;
+  let site;
+  before(async () => {
+    mainPage = page;
+    site = await serveSite(siteDir);
+    offlineContext = await browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
+    page = await offlineContext.newPage();
+    page.on("pageerror", (error) => pageErrors.push(String(error)));
+    await page.goto(site.origin + "/");
+    await page.waitForSelector("#status[data-state='ready']", { timeout: 30000 });
+    // Controlled once the service worker has kept every file and taken the page.
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+  });
+  after(async () => {
+    await offlineContext?.close();
+    site?.server.close();
+    page = mainPage;
+  });
+
+  test("a reload and the examples work with the server gone, and the page can be installed", async () => {
+    assert.deepEqual(site.missing, []);
+    site.server.close();
+    site.server.closeAllConnections();
+    await offlineContext.setOffline(true);
+    await page.reload();
+    await page.waitForSelector("#status[data-state='ready']", { timeout: 30000 });
+    assert.ok(
+      await page.evaluate(() => navigator.serviceWorker.controller !== null),
+      "the page is not its service worker's",
+    );
+    const done = await conversions();
+    await page.click("#try-examples");
+    await waitForConversion(done);
+    assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2", "qel_sys4.lgo"]);
+
+    // The web app manifest: the page's name and its icons, which load.
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector("link[rel=manifest]");
+      const response = await fetch(link.href);
+      const body = await response.json();
+      const icons = await Promise.all(
+        body.icons.map(async (icon) => {
+          const image = new Image();
+          image.src = new URL(icon.src, link.href).href;
+          await image.decode();
+          return [icon.sizes, image.naturalWidth];
+        }),
+      );
+      return { name: body.name, start: body.start_url, display: body.display, icons };
+    });
+    assert.equal(manifest.name, await page.title());
+    assert.equal(manifest.display, "standalone");
+    assert.deepEqual(manifest.icons.slice(1), [
+      ["192x192", 192],
+      ["512x512", 512],
+    ]);
   });
 });
