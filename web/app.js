@@ -10,7 +10,6 @@ import { zipSync } from "./fflate.js";
 
 const statusLine = document.getElementById("status");
 const input = document.getElementById("file-input");
-const dropZone = document.getElementById("drop-zone");
 const examplesButton = document.getElementById("try-examples");
 const thresholdInput = document.getElementById("threshold");
 const thresholdSlider = document.getElementById("threshold-slider");
@@ -902,20 +901,44 @@ examplesButton.addEventListener("click", async () => {
   convertFiles(examples);
 });
 
-// A file dropped anywhere but the zone is ignored, not opened by the browser in place of the page.
-for (const type of ["dragover", "drop"]) {
-  document.addEventListener(type, (event) => event.preventDefault());
-}
-dropZone.addEventListener("dragover", (event) => {
-  event.preventDefault();
-  event.dataTransfer.dropEffect = "copy";
-  dropZone.classList.add("dragging");
+// Files dropped anywhere on the page are taken as if chosen, and the whole page shows,
+// while they are dragged over it, that it will take them; a picture pasted (a paint
+// program's copy) too.  Text pasted into a field stays the field's.
+const carriesFiles = (event) => event.dataTransfer?.types.includes("Files");
+let dragDepth = 0;
+document.addEventListener("dragenter", (event) => {
+  if (carriesFiles(event)) {
+    ++dragDepth;
+    document.body.classList.add("dragging");
+  }
 });
-dropZone.addEventListener("dragleave", () => dropZone.classList.remove("dragging"));
-dropZone.addEventListener("drop", (event) => {
+document.addEventListener("dragleave", (event) => {
+  if (carriesFiles(event) && --dragDepth <= 0) {
+    dragDepth = 0;
+    document.body.classList.remove("dragging");
+  }
+});
+document.addEventListener("dragover", (event) => {
   event.preventDefault();
-  dropZone.classList.remove("dragging");
-  convertFiles([...event.dataTransfer.files]);
+  if (carriesFiles(event)) {
+    event.dataTransfer.dropEffect = "copy";
+  }
+});
+document.addEventListener("drop", (event) => {
+  event.preventDefault();
+  dragDepth = 0;
+  document.body.classList.remove("dragging");
+  const files = [...(event.dataTransfer?.files ?? [])];
+  if (files.length > 0) {
+    convertFiles(files);
+  }
+});
+document.addEventListener("paste", (event) => {
+  const files = [...(event.clipboardData?.files ?? [])];
+  if (files.length > 0) {
+    event.preventDefault();
+    convertFiles(files);
+  }
 });
 
 // The service worker that keeps the site for offline use; a page served where none

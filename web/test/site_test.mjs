@@ -935,6 +935,70 @@ describe("the converters' page", () => {
     assertSums(await downloadAll(), ["qel_sys4.lgo"]);
   });
 
+  test("a file dropped outside the zone, anywhere on the page, is converted, and the page shows it takes it", async () => {
+    await choose([{ name: "icons.bmp", bytes: example("icons.bmp") }]);
+    const done = await conversions();
+    const shown = await page.evaluate(
+      (content) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([new Uint8Array(content)], "dropped.bmp", { type: "image/bmp" }));
+        // Far from the zone: on the help at the foot of the page.
+        const target = document.getElementById("help-heading");
+        const send = (type) =>
+          target.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+        send("dragenter");
+        send("dragover");
+        const dragging = [
+          document.body.classList.contains("dragging"),
+          getComputedStyle(document.body, "::after").position,
+        ];
+        send("drop");
+        return { dragging, after: document.body.classList.contains("dragging") };
+      },
+      [...example("logo.bmp")],
+    );
+    assert.deepEqual(shown, { dragging: [true, "fixed"], after: false });
+    await waitForConversion(done);
+    assert.deepEqual(await page.$$eval("#results .result h3", (h) => h.map((x) => x.textContent)), [
+      "Converted: Logo picture dropped.bmp",
+    ]);
+    assertSums(await downloadAll(), ["qel_sys4.lgo"]);
+  });
+
+  test("a picture pasted from the clipboard is converted as if chosen; text pasted into a field stays there", async () => {
+    const picture = png(264, 115, (x, y) => [0x00, 0x55, 0xaa, 0xff][((x >> 3) + (y >> 2)) % 4]);
+    const native = nativeRun("logo", "bmp2lgo", [], "image.png", picture);
+    const done = await conversions();
+    await page.evaluate(
+      (content) => {
+        const clipboard = new DataTransfer();
+        clipboard.items.add(new File([new Uint8Array(content)], "image.png", { type: "image/png" }));
+        document.body.dispatchEvent(
+          new ClipboardEvent("paste", { clipboardData: clipboard, bubbles: true, cancelable: true }),
+        );
+      },
+      [...picture],
+    );
+    await waitForConversion(done);
+    const files = await downloadAll();
+    assert.deepEqual(
+      files.map((file) => file.name),
+      ["qel_sys4.lgo"],
+    );
+    assert.ok(files[0].bytes.equals(native.files.get("qel_sys4.lgo")));
+    // Text is no picture: the paste is the field's, and nothing is converted.
+    const kept = await page.evaluate(() => {
+      const clipboard = new DataTransfer();
+      clipboard.setData("text/plain", "128");
+      const field = document.getElementById("threshold");
+      return field.dispatchEvent(
+        new ClipboardEvent("paste", { clipboardData: clipboard, bubbles: true, cancelable: true }),
+      );
+    });
+    assert.equal(kept, true, "a text paste was taken from the field");
+    assert.equal(await conversions(), done + 1);
+  });
+
   test("can be used by keyboard alone", async () => {
     await choose([{ name: "icons.bmp", bytes: example("icons.bmp") }]);
     // Start from the top of the page, as after opening it.
