@@ -504,6 +504,84 @@ describe("the converters' page", () => {
     });
   }
 
+  // What to do, for the page: a command in a detail is one for the user's own computer,
+  // the file's name quoted and the picture never written over, and pasted into a shell
+  // in the picture's folder it does what it says; the host files come from the choice;
+  // a picture may be a PNG.
+  const darkOthers = (() => {
+    const copy = Buffer.from(sheet);
+    copy.fill(0x10, 14 + le32(sheet, 14) + 4, 14 + le32(sheet, 14) + 7); // index 1, used for shading, nearly black
+    return copy;
+  })();
+  const shell = (command, name, bytes) => {
+    const folder = mkdtempSync(path.join(tmpdir(), "site-test-"));
+    try {
+      writeFileSync(path.join(folder, name), bytes);
+      const env = {
+        ...process.env,
+        PATH: `${path.join(nativeDir, "icon")}:${path.join(nativeDir, "logo")}:${process.env.PATH}`,
+      };
+      const run = spawnSync("sh", ["-c", command], { cwd: folder, env, encoding: "utf8" });
+      assert.equal(run.status, 0, `${command}: ${run.stderr}`);
+      assert.ok(readFileSync(path.join(folder, name)).equals(bytes), `${command} changed ${name}`);
+      return new Map(readdirSync(folder).map((file) => [file, readFileSync(path.join(folder, file))]));
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+  };
+  const hasConvert = spawnSync("sh", ["-c", "command -v convert"]).status === 0;
+
+  test("a command in what to do is shown for the user's own computer, quoted, never over the picture, and works", async () => {
+    // A logo of 20 colours, 8 bits a pixel, written here field by field: a 40-byte
+    // header, 256 table entries (blue, green, red, 0), rows bottom row first.
+    const deepLogo = (() => {
+      const [width, height, offBits] = [264, 115, 54 + 1024];
+      const bytes = Buffer.alloc(offBits + width * height);
+      bytes.write("BM", 0, "latin1");
+      bytes.writeUInt32LE(bytes.length, 2);
+      bytes.writeUInt32LE(offBits, 10);
+      [40, width, height].forEach((value, i) => bytes.writeInt32LE(value, 14 + 4 * i));
+      bytes.writeUInt16LE(1, 26);
+      bytes.writeUInt16LE(8, 28);
+      for (let i = 0; i < 20; ++i) {
+        bytes.set([(i * 13) & 0xff, (i * 47) & 0xff, (i * 91) & 0xff], 54 + 4 * i);
+      }
+      for (let i = 0; i < width * height; ++i) {
+        bytes[offBits + i] = (Math.floor((i % width) / 8) + Math.floor(i / width / 8)) % 20;
+      }
+      return bytes;
+    })();
+    await choose([
+      { name: "my sheet.bmp", bytes: darkOthers },
+      { name: "my logo.bmp", bytes: deepLogo },
+    ]);
+    const advice = await page.$$eval("#results .details .advice code", (codes) => codes.map((c) => c.textContent));
+    assert.deepEqual(advice, [
+      'bmp2icn --threshold 128 "my sheet.bmp"',
+      'convert "my logo.bmp" -dither None -colors 16 BMP3:"my logo-16.bmp"',
+    ]);
+    const lines = (await detailRows()).map(([, line]) => line).join("\n");
+    assert.ok(!lines.includes('BMP3:"my logo.bmp"'), lines);
+
+    const fromThreshold = shell(advice[0], "my sheet.bmp", darkOthers);
+    const native = nativeBmp2icn(["--threshold", "128"], "my sheet.bmp", darkOthers);
+    assert.ok(fromThreshold.get("qel_sys2.icn").equals(native.files.get("qel_sys2.icn")));
+    if (hasConvert) {
+      const reduced = shell(advice[1], "my logo.bmp", deepLogo).get("my logo-16.bmp");
+      assert.ok(reduced, "no my logo-16.bmp");
+      assert.deepEqual([...nativeRun("logo", "bmp2lgo", [], "my logo-16.bmp", reduced).files.keys()], ["qel_sys4.lgo"]);
+    }
+  });
+
+  test("what to do says the page's way: the host files chosen together, a PNG or a BMP", async () => {
+    await choose([{ name: "qel_sys5.ic2", bytes: Buffer.alloc(1024) }]);
+    const [[, missing]] = await detailRows();
+    assert.match(missing, /qel_sys2\.icn: cannot be opened for reading: .*; choose both host files together$/);
+    await choose([{ name: "notes.txt", bytes: Buffer.from("not a picture\n") }]);
+    const [[, notPicture]] = await detailRows();
+    assert.match(notPicture, /; save it as PNG or BMP$/);
+  });
+
   const paper = paperIndex(sheet);
   for (const [what, bytes] of [
     ["ink and paper colours swapped", swapTableEntries(sheet, 0, paper)],
