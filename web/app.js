@@ -436,15 +436,16 @@ const logoDescription = "The logo as the host shows it";
 // `source`, for icons converted from a chosen sheet: {part (a promise of the part of
 // the sheet bmp2icn reads as the browser draws it, or null), line (the brightness
 // below which a pixel looks like ink)}, shown beside the icons at the same scale with
-// a map of where they differ.
-function iconsShown(source = null) {
+// a map of where they differ.  `from`: the names of the files shown, which tell the
+// frames of one card from another's.
+function iconsShown(source, from) {
   const { columns, rows } = facts.sheet;
   return (bmp) => {
     const image = el("img", { width: columns, height: rows, alt: iconsDescription, src: blobUrl(bmp, "image/bmp") });
     const icons = panel(
       columns,
       rows,
-      iconsDescription,
+      `${iconsDescription}, from ${from}`,
       "The icons as the host will draw them: ink black on white, the unused part of the boot strip grey; " +
         "cells 0 to 127, each two 32 × 32 icons, and boot icons b0 to b7",
       image,
@@ -460,14 +461,14 @@ function iconsShown(source = null) {
       ),
       shownViewer,
     ];
-    const compared = source === null ? null : compare(shownViewer, icons, source, bmp);
+    const compared = source === null ? null : compare(shownViewer, icons, source, bmp, from);
     return { nodes, later: compared };
   };
 }
 
 // The sheet's part bmp2icn reads, put before the icons, and the map of where they
 // differ after them; the card's viewer marked data-compared when they are in.
-async function compare(shownViewer, icons, { part, line }, bmp) {
+async function compare(shownViewer, icons, { part, line }, bmp, from) {
   const { columns, rows } = facts.sheet;
   const [drawnPixels, result] = await Promise.all([part, pixelsOf(bmp)]);
   const panels = shownViewer.querySelector(".panels");
@@ -478,7 +479,13 @@ async function compare(shownViewer, icons, { part, line }, bmp) {
   } else {
     const sheetLabel = `Your sheet: the bottom ${rows} rows and left ${columns} columns, which bmp2icn reads`;
     icons.before(
-      panel(columns, rows, sheetLabel, `${sheetLabel}, as your browser draws it`, canvasOf(drawnPixels, sheetLabel)),
+      panel(
+        columns,
+        rows,
+        `${sheetLabel}, from ${from}`,
+        `${sheetLabel}, as your browser draws it`,
+        canvasOf(drawnPixels, sheetLabel),
+      ),
     );
     const { map, counts } = difference(drawnPixels, result, line);
     const mapLabel = "Where your sheet and the icons differ";
@@ -487,7 +494,7 @@ async function compare(shownViewer, icons, { part, line }, bmp) {
       panel(
         columns,
         rows,
-        mapLabel,
+        `${mapLabel}, from ${from}`,
         el(
           "span",
           {},
@@ -504,14 +511,17 @@ async function compare(shownViewer, icons, { part, line }, bmp) {
   shownViewer.dataset.compared = "";
 }
 
-function logoShown() {
+function logoShown(source, from) {
   const { width, height } = facts.logo;
   return (bmp, header) => {
     const image = el("img", { width, height, alt: logoDescription, src: blobUrl(bmp, "image/bmp") });
     const nodes = [
       el("h4", {}, "The logo as the host shows it"),
       el("p", {}, "Drawn from the logo file by lgo2bmp, with its 16 colours."),
-      viewer(false, panel(width, height, logoDescription, "The logo as the host will draw it", image)),
+      viewer(
+        false,
+        panel(width, height, `${logoDescription}, from ${from}`, "The logo as the host will draw it", image),
+      ),
       paletteBlock(header),
     ];
     return { nodes, later: null };
@@ -599,6 +609,7 @@ async function convertPicture(converter, file, threshold, later, folder) {
     drawing === drawings.icons
       ? { part: sheetPart(file), line: threshold === "" ? facts.threshold.usual : Number(threshold) }
       : null,
+    file.name,
   );
   const run = await converted;
   const shownNames = { program: converter.program, given: inputPath, shown: file.name };
@@ -661,7 +672,8 @@ async function drawHostFiles(drawing, chosen, folder) {
     );
   }
   if (bmp) {
-    result.append(downloadsBlock(run.outputs, folder), ...drawing.shown()(bmp, header).nodes);
+    const from = given.map((key) => chosen[key].name).join(" and ");
+    result.append(downloadsBlock(run.outputs, folder), ...drawing.shown(null, from)(bmp, header).nodes);
   }
   return result;
 }

@@ -268,6 +268,17 @@ async function messageRows() {
   );
 }
 
+// What axe-core finds wrong with the page as it stands: ["rule: where", ...].
+async function axeViolations() {
+  if (!(await page.evaluate(() => "axe" in window))) {
+    await page.addScriptTag({ path: path.join(nodeModules, "axe-core/axe.min.js") });
+  }
+  return page.evaluate(async () => {
+    const { violations } = await window.axe.run(document, { resultTypes: ["violations"] });
+    return violations.flatMap((v) => v.nodes.map((node) => `${v.id}: ${node.target.join(" ")}`));
+  });
+}
+
 function assertSums(files, names) {
   assert.deepEqual(
     files.map((file) => file.name),
@@ -316,9 +327,9 @@ describe("the converters' page", () => {
         panels.map((p) => p.querySelector("[aria-label]").ariaLabel),
       ),
       [
-        "Your sheet: the bottom 544 rows and left 512 columns, which bmp2icn reads",
-        "The 128 system icons and 8 boot icons as the host shows them",
-        "Where your sheet and the icons differ",
+        "Your sheet: the bottom 544 rows and left 512 columns, which bmp2icn reads, from icons.bmp",
+        "The 128 system icons and 8 boot icons as the host shows them, from icons.bmp",
+        "Where your sheet and the icons differ, from icons.bmp",
       ],
     );
     assert.match(
@@ -756,6 +767,16 @@ describe("the converters' page", () => {
       top >= below && top < below + 60,
       `the first result's heading is at ${top} px, the settings end at ${below}`,
     );
+    // Every outcome, the threshold marked invalid too, as axe-core sees them.
+    await page.waitForSelector("#results .viewer[data-compared]");
+    await setThreshold("abc");
+    await page.evaluate(() => document.getElementById("threshold").dispatchEvent(new Event("input")));
+    try {
+      assert.deepEqual(await axeViolations(), []);
+    } finally {
+      await setThreshold("");
+      await page.evaluate(() => document.getElementById("threshold").dispatchEvent(new Event("input")));
+    }
   });
 
   // A zip clicked for: its entries by name, read with the zip package the site ships.
@@ -1107,10 +1128,54 @@ describe("the converters' page", () => {
       "qel_sys2.icn",
       "qel_sys5.ic2",
       // The frames of the pictures, which scroll sideways when enlarged.
-      "The 128 system icons and 8 boot icons as the host shows them",
-      "Where your sheet and the icons differ",
+      "The 128 system icons and 8 boot icons as the host shows them, from icons.bmp",
+      "Where your sheet and the icons differ, from icons.bmp",
     ]) {
       assert.ok(reached.has(stop), `Tab never reaches ${stop}: ${[...reached].join(", ")}`);
+    }
+  });
+
+  // On a phone: after "Try the examples" the page has moved to the first result, the
+  // sheet fits the width, nothing runs off the side and no frame scrolls up and down
+  // inside the page (a swipe moves the page).
+  test("on a phone the page scrolls to the result, and the sheet fits its width", async () => {
+    await page.setViewportSize({ width: 390, height: 844 });
+    try {
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await context.setOffline(false);
+      const done = await conversions();
+      await page.click("#try-examples");
+      await waitForConversion(done);
+      await context.setOffline(true);
+      await page.waitForSelector("#results .viewer[data-compared]");
+      const seen = await page.evaluate(() => {
+        const heading = document.querySelector("#results .result h3");
+        const box = heading.getBoundingClientRect();
+        const frames = [...document.querySelectorAll("#results .frame, #results .drawn")];
+        return {
+          scrolled: window.scrollY,
+          focused: document.activeElement === heading,
+          heading: [box.top, box.bottom],
+          width: [document.documentElement.scrollWidth, document.documentElement.clientWidth],
+          pictures: [...document.querySelectorAll("#results .viewer .picture")].map(
+            (p) => p.getBoundingClientRect().width,
+          ),
+          tallFrames: frames.filter(
+            (f) => f.scrollHeight > f.clientHeight + 1 && getComputedStyle(f).overflowY !== "hidden",
+          ).length,
+        };
+      });
+      assert.ok(seen.scrolled > 0, "the page did not move to the results");
+      assert.ok(seen.focused, "the first result's heading is not focused");
+      assert.ok(seen.heading[0] >= 0 && seen.heading[1] <= 844, `the heading is at ${seen.heading}`);
+      assert.ok(seen.width[0] <= seen.width[1], `the page is ${seen.width[0]} px wide in ${seen.width[1]}`);
+      for (const width of seen.pictures) {
+        assert.ok(width > 300 && width <= 390 - 32, `a fitted picture is ${width} px wide`);
+      }
+      assert.equal(seen.tallFrames, 0);
+      assert.deepEqual(await axeViolations(), []);
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 900 });
     }
   });
 
@@ -1207,6 +1272,7 @@ describe("a module that fails on one file", () => {
     assert.match(failed, /bmp2lgo module-failure\.bmp/);
     assert.equal(await page.textContent("#status"), "Done: 2 converted, 1 failed; 3 downloads offered.");
     assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2", "qel_sys4.lgo"]);
+    assert.deepEqual(await axeViolations(), []);
     // The next choice runs on fresh instances.
     await choose([{ name: "logo.bmp", bytes: example("logo.bmp") }]);
     assertSums(await downloadAll(), ["qel_sys4.lgo"]);
