@@ -432,9 +432,9 @@ const iconsDescription = "The 128 system icons and 8 boot icons as the host show
 const logoDescription = "The logo as the host shows it";
 
 // How a drawing's picture is shown, made while its programs run: a function of the
-// picture and its header that gives the nodes, and a promise of what comes after them.
-// `source`, for icons converted from a chosen sheet: {part (a promise of the part of
-// the sheet bmp2icn reads as the browser draws it, or null), line (the brightness
+// picture and its header that gives the nodes.
+// `source`, for icons converted from a chosen sheet: {part (gives a promise of the part
+// of the sheet bmp2icn reads as the browser draws it, or null), line (the brightness
 // below which a pixel looks like ink)}, shown beside the icons at the same scale with
 // a map of where they differ.  `from`: the names of the files shown, which tell the
 // frames of one card from another's.
@@ -461,8 +461,11 @@ function iconsShown(source, from) {
       ),
       shownViewer,
     ];
-    const compared = source === null ? null : compare(shownViewer, icons, source, bmp, from);
-    return { nodes, later: compared };
+    if (source !== null) {
+      // After the status says done: the sheet is decoded and compared while it is read.
+      compare(shownViewer, icons, source, bmp, from);
+    }
+    return nodes;
   };
 }
 
@@ -470,9 +473,15 @@ function iconsShown(source, from) {
 // differ after them; the card's viewer marked data-compared when they are in.
 async function compare(shownViewer, icons, { part, line }, bmp, from) {
   const { columns, rows } = facts.sheet;
-  const [drawnPixels, result] = await Promise.all([part, pixelsOf(bmp)]);
+  let drawnPixels = null;
+  let result = null;
+  try {
+    [drawnPixels, result] = await Promise.all([part(), pixelsOf(bmp)]);
+  } catch {
+    // shown as a sheet the browser cannot draw
+  }
   const panels = shownViewer.querySelector(".panels");
-  if (drawnPixels === null) {
+  if (drawnPixels === null || result === null) {
     icons.before(
       el("p", { class: "hint panel" }, "Your browser cannot draw this sheet, so it is not shown beside the icons."),
     );
@@ -524,7 +533,7 @@ function logoShown(source, from) {
       ),
       paletteBlock(header),
     ];
-    return { nodes, later: null };
+    return nodes;
   };
 }
 
@@ -607,7 +616,7 @@ async function convertPicture(converter, file, threshold, later, folder) {
   );
   const shown = drawing.shown(
     drawing === drawings.icons
-      ? { part: sheetPart(file), line: threshold === "" ? facts.threshold.usual : Number(threshold) }
+      ? { part: () => sheetPart(file), line: threshold === "" ? facts.threshold.usual : Number(threshold) }
       : null,
     file.name,
   );
@@ -632,15 +641,8 @@ async function convertPicture(converter, file, threshold, later, folder) {
       (drawRun) => {
         if (drawRun) {
           const { messages, bmp, header } = drawn(drawing, drawRun);
-          if (!bmp) {
-            result.append(messages());
-            return null;
-          }
-          const { nodes, later } = shown(bmp, header);
-          result.append(...nodes);
-          return later;
+          result.append(...(bmp ? shown(bmp, header) : [messages()]));
         }
-        return null;
       },
       (error) => result.append(el("p", {}, error.message)),
     ),
@@ -673,7 +675,7 @@ async function drawHostFiles(drawing, chosen, folder) {
   }
   if (bmp) {
     const from = given.map((key) => chosen[key].name).join(" and ");
-    result.append(downloadsBlock(run.outputs, folder), ...drawing.shown(null, from)(bmp, header).nodes);
+    result.append(downloadsBlock(run.outputs, folder), ...drawing.shown(null, from)(bmp, header));
   }
   return result;
 }

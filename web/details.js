@@ -54,19 +54,23 @@ function forThePage(text) {
   return forPage.reduce((said, [from, to]) => said.replace(from, to), text);
 }
 
-// One word of a command as the programs print it: quoted, or up to a space or a ")".
-const word = String.raw`("[^"]*"|'[^']*'|[^\s;)]+)`;
+// One word of a command as the programs print it: quoted, or up to a space, a ";" or
+// a ")", without a comma or a full stop that ends the sentence.
+const word = String.raw`("[^"]*"|'[^']*'|[^\s;)]*[^\s;),.])`;
 
-// The commands in what to do, each as the user types it on their own computer:
-// bmp2icn with its option, and a colour reduction, whose output is never the picture
-// itself but NAME-16.bmp beside it.
+// The commands in what to do, each as the user types it on their own computer: a
+// program with its options (--threshold N, --invert) before the picture, and a colour
+// reduction, whose output is never the picture itself but NAME-16.bmp beside it.
 const commandPatterns = [
-  [new RegExp(String.raw`\b(bmp2icn|bmp2lgo) (--threshold[= ]\d+) ${word}`, "g"), (m) => `${m[1]} ${m[2]} ${m[3]}`],
   [
-    new RegExp(String.raw`\b(convert|magick) ${word} (-dither None -colors \d+) (BMP3:)${word}`, "g"),
+    new RegExp(String.raw`\b(bmp2icn|bmp2lgo) ((?:--[a-z-]+(?:[= ]\d+)? )+)${word}`, "g"),
+    (m) => `${m[1]} ${m[2]}${m[3]}`,
+  ],
+  [
+    new RegExp(String.raw`\b(convert|magick) ${word} ((?:-[\w-]+(?: (?!-)[\w#.%]+)? )+)([A-Z0-9]+:)?${word}`, "g"),
     (m, name) => {
       const output = m[5] === m[2] && name !== null ? shellWord(`${stem(name)}-16.bmp`) : m[5];
-      return `${m[1]} ${m[2]} ${m[3]} ${m[4]}${output}`;
+      return `${m[1]} ${m[2]} ${m[3]}${m[4] ?? ""}${output}`;
     },
   ],
 ];

@@ -354,7 +354,9 @@ describe("the converters' page", () => {
     );
 
     if (screenshot) {
-      // The top of the page down into the enlarged view: what the README shows.
+      // The top of the page down into the pictures: what the README shows.
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await page.waitForSelector("#results .viewer[data-compared]");
       await page.screenshot({ path: screenshot, fullPage: true, clip: { x: 0, y: 0, width: 1280, height: 2000 } });
     }
     assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2"]);
