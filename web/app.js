@@ -167,12 +167,6 @@ function viewer(grid, ...panels) {
   );
 }
 
-function canvasOf(pixels, label) {
-  const canvas = el("canvas", { width: pixels.width, height: pixels.height, role: "img", "aria-label": label });
-  canvas.getContext("2d").putImageData(pixels, 0, 0);
-  return canvas;
-}
-
 // The grid of cells and boot icons laid over the icon sheet icn2bmp drew: made once,
 // each drawing given a copy.
 let grid = null;
@@ -451,7 +445,18 @@ function iconsShown(source, from) {
       image,
       sheetGrid(),
     );
-    const shownViewer = viewer(true, icons);
+    // The sheet and the map hold their places from the start (blank until they are
+    // drawn), so that nothing moves when they come, nor while the slider moves.
+    const sheetLabel = `Your sheet: the bottom ${rows} rows and left ${columns} columns, which bmp2icn reads`;
+    const mapLabel = "Where your sheet and the icons differ";
+    const sheetCanvas = el("canvas", { width: columns, height: rows, role: "img", "aria-label": sheetLabel });
+    const mapCanvas = el("canvas", { width: columns, height: rows, role: "img", "aria-label": mapLabel });
+    const mapCaption = el("span", {}, `${mapLabel}: being drawn`);
+    const sheetPanel =
+      source &&
+      panel(columns, rows, `${sheetLabel}, from ${from}`, `${sheetLabel}, as your browser draws it`, sheetCanvas);
+    const mapPanel = source && panel(columns, rows, `${mapLabel}, from ${from}`, mapCaption, mapCanvas);
+    const shownViewer = source ? viewer(true, sheetPanel, icons, mapPanel) : viewer(true, icons);
     const nodes = [
       el("h4", {}, source ? "Your sheet and the icons as the host shows them" : "The icons as the host shows them"),
       el(
@@ -463,16 +468,16 @@ function iconsShown(source, from) {
     ];
     if (source !== null) {
       // After the status says done: the sheet is decoded and compared while it is read.
-      compare(shownViewer, icons, source, bmp, from);
+      compare(source, bmp, { viewer: shownViewer, sheetPanel, sheetCanvas, mapPanel, mapCanvas, mapCaption, mapLabel });
     }
     return nodes;
   };
 }
 
-// The sheet's part bmp2icn reads, put before the icons, and the map of where they
-// differ after them; the card's viewer marked data-compared when they are in.
-async function compare(shownViewer, icons, { part, line }, bmp, from) {
-  const { columns, rows } = facts.sheet;
+// The sheet's part bmp2icn reads, drawn in its panel before the icons, and the map of
+// where they differ after them, with its counts; the card's viewer marked
+// data-compared when they are in.
+async function compare({ part, line }, bmp, shown) {
   let drawnPixels = null;
   let result = null;
   try {
@@ -480,44 +485,25 @@ async function compare(shownViewer, icons, { part, line }, bmp, from) {
   } catch {
     // shown as a sheet the browser cannot draw
   }
-  const panels = shownViewer.querySelector(".panels");
   if (drawnPixels === null || result === null) {
-    icons.before(
+    shown.sheetPanel.replaceWith(
       el("p", { class: "hint panel" }, "Your browser cannot draw this sheet, so it is not shown beside the icons."),
     );
+    shown.mapPanel.remove();
   } else {
-    const sheetLabel = `Your sheet: the bottom ${rows} rows and left ${columns} columns, which bmp2icn reads`;
-    icons.before(
-      panel(
-        columns,
-        rows,
-        `${sheetLabel}, from ${from}`,
-        `${sheetLabel}, as your browser draws it`,
-        canvasOf(drawnPixels, sheetLabel),
-      ),
-    );
+    shown.sheetCanvas.getContext("2d").putImageData(drawnPixels, 0, 0);
     const { map, counts } = difference(drawnPixels, result, line);
-    const mapLabel = "Where your sheet and the icons differ";
+    shown.mapCanvas.getContext("2d").putImageData(map, 0, 0);
     const swatchOf = (colour) => el("span", { class: "swatch", style: `background:rgb(${colour.join(" ")})` });
-    panels.append(
-      panel(
-        columns,
-        rows,
-        `${mapLabel}, from ${from}`,
-        el(
-          "span",
-          {},
-          `${mapLabel} (darker than ${line} counts as drawn in ink; the rest faded): `,
-          swatchOf(differenceColours.lost),
-          ` drawn as ink but paper in the result, ${counts.lost.toLocaleString("en")} pixels; `,
-          swatchOf(differenceColours.gained),
-          ` drawn as paper but ink in the result, ${counts.gained.toLocaleString("en")} pixels.`,
-        ),
-        canvasOf(map, mapLabel),
-      ),
+    shown.mapCaption.replaceChildren(
+      `${shown.mapLabel} (darker than ${line} counts as drawn in ink; the rest faded): `,
+      swatchOf(differenceColours.lost),
+      ` drawn as ink but paper in the result, ${counts.lost.toLocaleString("en")} pixels; `,
+      swatchOf(differenceColours.gained),
+      ` drawn as paper but ink in the result, ${counts.gained.toLocaleString("en")} pixels.`,
     );
   }
-  shownViewer.dataset.compared = "";
+  shown.viewer.dataset.compared = "";
 }
 
 function logoShown(source, from) {

@@ -696,10 +696,16 @@ describe("the converters' page", () => {
   test("the threshold slider converts again as it moves, the downloads the native bmp2icn's at each step", async () => {
     try {
       await choose([{ name: "inverted.bmp", bytes: inverted }]);
+      // The pictures hold their place while the slider moves and while they are drawn.
+      const heights = new Set();
+      const height = () => page.$eval("#results .viewer", (viewer) => viewer.getBoundingClientRect().height);
       for (const step of ["40", "128", "220"]) {
         const done = await conversions();
         await page.fill("#threshold-slider", step);
         await waitForConversion(done);
+        heights.add(await height());
+        await page.waitForSelector("#results .viewer[data-compared]");
+        heights.add(await height());
         assert.equal(await page.inputValue("#threshold"), step);
         assert.equal(
           await page.locator("#results .command code").first().innerText(),
@@ -711,6 +717,7 @@ describe("the converters' page", () => {
         }
         assert.match(await page.locator("#results .ink h4").innerText(), new RegExp(`darker than ${step}$`));
       }
+      assert.equal(heights.size, 1, [...heights].join(", "));
       // A drag: many positions at once, then the last one shown.
       const done = await conversions();
       await page.$eval("#threshold-slider", (slider) => {
