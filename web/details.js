@@ -26,12 +26,7 @@ export function detailLines(text, { program, given, shown } = {}) {
       if (own !== "" && given !== undefined && rest.startsWith(`${given}: `)) {
         // The file may be named again in what to do: a command to run on it.
         const { text, commands } = withCommands(
-          forThePage(
-            rest
-              .slice(given.length + 2)
-              .split(given)
-              .join(shellWord(shown ?? given)),
-          ),
+          forThePage(namedForTheUser(rest.slice(given.length + 2), given, shellWord(shown ?? given))),
           shown ?? given,
         );
         return { kind: kindOf(text), line: `${own}${shown ?? given}: ${text}`, commands };
@@ -41,6 +36,12 @@ export function detailLines(text, { program, given, shown } = {}) {
       const { text, commands } = withCommands(forThePage(line), null);
       return { kind: marked ? kindOf(marked[1]) : lineKinds.detail, line: text, commands };
     });
+}
+
+// `said` with the file named as the user knows it, `word`, where it names the file as
+// the program was given it, bare or already quoted.
+function namedForTheUser(said, given, word) {
+  return [`'${given}'`, `"${given}"`, given].reduce((text, form) => text.split(form).join(word), said);
 }
 
 // What a terminal's user is told, as it is for the page's: the host files come from

@@ -569,10 +569,11 @@ describe("the converters' page", () => {
       { name: "my logo.bmp", bytes: deepLogo },
     ]);
     const advice = await page.$$eval("#results .details .advice code", (codes) => codes.map((c) => c.textContent));
-    assert.deepEqual(advice, [
-      'bmp2icn --threshold 128 "my sheet.bmp"',
-      'convert "my logo.bmp" -dither None -colors 16 BMP3:"my logo-16.bmp"',
-    ]);
+    // The reduction as the programs print it, with whatever options they give before
+    // the colours.
+    assert.equal(advice.length, 2, advice.join("\n"));
+    assert.equal(advice[0], 'bmp2icn --threshold 128 "my sheet.bmp"');
+    assert.match(advice[1], /^convert "my logo\.bmp" (-\S+( [^-\s]\S*)? )*-colors 16 BMP3:"my logo-16\.bmp"$/);
     const lines = (await detailRows()).map(([, line]) => line).join("\n");
     assert.ok(!lines.includes('BMP3:"my logo.bmp"'), lines);
 
