@@ -15,6 +15,7 @@ const thresholdInput = document.getElementById("threshold");
 const thresholdSlider = document.getElementById("threshold-slider");
 const thresholdError = document.getElementById("threshold-error");
 const usualButton = document.getElementById("threshold-usual");
+const invertBox = document.getElementById("invert");
 const settings = document.getElementById("settings");
 const resultsSection = document.getElementById("results");
 const resultList = document.getElementById("result-list");
@@ -299,27 +300,36 @@ function brightnessNote(stderr) {
   );
 }
 
+// The brightness line a reading draws (the threshold, or the usual one).
+const lineOf = ({ threshold }) => (threshold === "" ? facts.threshold.usual : Number(threshold));
+
 // The rule bmp2icn applied to this sheet, as its run shows: by brightness below the line
-// (the threshold given, or the usual one on a true-colour sheet or a PNG) with what the
-// line decided, or colour index 0 with the colour it has in the table.  Whether the
-// sheet looks blank, solid or inverted is bmp2icn's to say, under its messages.
-function inkBlock(header, { threshold, run }) {
-  const line = threshold === "" ? facts.threshold.usual : Number(threshold);
-  const byIndex = threshold === "" && header !== null && header.kind === "bmp" && header.colours.length > 0;
+// (the threshold given, or the usual one on a true-colour sheet or a PNG), or at or
+// above it with --invert, with what the line decided; or colour index 0 with the colour
+// it has in the table.  Whether the sheet looks blank, solid or inverted is bmp2icn's to
+// say, under its messages.  `reading`: {threshold (the field's text), invert}.
+function inkBlock(header, { reading, run }) {
+  const { threshold, invert } = reading;
+  const line = lineOf(reading);
+  const byIndex = threshold === "" && !invert && header !== null && header.kind === "bmp" && header.colours.length > 0;
   if (!byIndex) {
+    const options = [threshold === "" ? null : `--threshold=${threshold}`, invert ? "--invert" : null].filter(
+      (option) => option,
+    );
     const why =
-      threshold !== ""
-        ? `Read with --threshold=${threshold}, also on a sheet with a colour table: `
+      options.length > 0
+        ? `Read with ${options.join(" ")}, also on a sheet with a colour table: `
         : `A ${header !== null && header.kind === "png" ? "PNG" : "true-colour sheet"} is read by brightness: `;
+    const which = invert ? `at or above ${line}` : `below ${line}`;
     return el(
       "div",
       { class: "ink" },
-      el("h4", {}, `Ink: darker than ${line}`),
+      el("h4", {}, invert ? `Ink: lighter than ${line} (inverted)` : `Ink: darker than ${line}`),
       el(
         "p",
         {},
         why +
-          `every pixel whose brightness (0.299 R + 0.587 G + 0.114 B, 0 to 255) is below ${line} becomes a set bit, ` +
+          `every pixel whose brightness (0.299 R + 0.587 G + 0.114 B, 0 to 255) is ${which} becomes a set bit, ` +
           "which the host draws black; every other pixel becomes white. Transparent pixels are laid on white paper first.",
       ),
       brightnessNote(run.stderr),
@@ -477,7 +487,7 @@ function iconsShown(source, from) {
 // The sheet's part bmp2icn reads, drawn in its panel before the icons, and the map of
 // where they differ after them, with its counts; the card's viewer marked
 // data-compared when they are in.
-async function compare({ part, line }, bmp, shown) {
+async function compare({ part, line, invert }, bmp, shown) {
   let drawnPixels = null;
   let result = null;
   try {
@@ -492,11 +502,11 @@ async function compare({ part, line }, bmp, shown) {
     shown.mapPanel.remove();
   } else {
     shown.sheetCanvas.getContext("2d").putImageData(drawnPixels, 0, 0);
-    const { map, counts } = difference(drawnPixels, result, line);
+    const { map, counts } = difference(drawnPixels, result, line, invert);
     shown.mapCanvas.getContext("2d").putImageData(map, 0, 0);
     const swatchOf = (colour) => el("span", { class: "swatch", style: `background:rgb(${colour.join(" ")})` });
     shown.mapCaption.replaceChildren(
-      `${shown.mapLabel} (darker than ${line} counts as drawn in ink; the rest faded): `,
+      `${shown.mapLabel} (${invert ? "at or above" : "darker than"} ${line} counts as drawn in ink; the rest faded): `,
       swatchOf(differenceColours.lost),
       ` drawn as ink but paper in the result, ${counts.lost.toLocaleString("en")} pixels; `,
       swatchOf(differenceColours.gained),
@@ -544,8 +554,11 @@ const converters = {
     title: "Icon sheet ",
     drawing: drawings.icons,
     more: inkBlock,
-    // The threshold as typed, before the picture's name; bmp2icn judges it.
-    options: (threshold) => (threshold === "" ? [] : [`--threshold=${threshold}`]),
+    // The threshold as typed and the invert switch, before the picture's name.
+    options: ({ threshold, invert }) => [
+      ...(threshold === "" ? [] : [`--threshold=${threshold}`]),
+      ...(invert ? ["--invert"] : []),
+    ],
   },
   [kinds.logoPicture]: {
     program: "bmp2lgo",
@@ -587,12 +600,13 @@ function sheetPart(file) {
 }
 
 // The picture converted and, when the host's files came out, drawn from them by the
-// drawing's program in the same request.  `threshold`: the threshold field's text.
+// drawing's program in the same request.  `reading`: {threshold (the field's text),
+// invert (the switch)}.
 // The drawing of the outputs, which comes after them, is added to the card when it
 // comes; `later` gets the promise of that.
-async function convertPicture(converter, file, threshold, later, folder) {
+async function convertPicture(converter, file, reading, later, folder) {
   const inputPath = `/input/${file.name}`;
-  const options = converter.options(threshold);
+  const options = converter.options(reading);
   const { drawing } = converter;
   const [converted, drawnToo] = convert(
     converter.program,
@@ -601,9 +615,7 @@ async function convertPicture(converter, file, threshold, later, folder) {
     drawRequest(drawing),
   );
   const shown = drawing.shown(
-    drawing === drawings.icons
-      ? { part: () => sheetPart(file), line: threshold === "" ? facts.threshold.usual : Number(threshold) }
-      : null,
+    drawing === drawings.icons ? { part: () => sheetPart(file), line: lineOf(reading), invert: reading.invert } : null,
     file.name,
   );
   const run = await converted;
@@ -620,7 +632,7 @@ async function convertPicture(converter, file, threshold, later, folder) {
   }
   result.append(messages, downloadsBlock(run.outputs, folder));
   if (converter.more) {
-    result.append(converter.more(file.header, { threshold, run }));
+    result.append(converter.more(file.header, { reading, run }));
   }
   later.push(
     drawnToo.then(
@@ -669,7 +681,7 @@ async function drawHostFiles(drawing, chosen, folder) {
 // One conversion per picture; the two icon files of one choice go to icn2bmp together.
 function planJobs(files) {
   const jobs = [];
-  const threshold = thresholdInput.value.trim();
+  const reading = { threshold: thresholdInput.value.trim(), invert: invertBox.checked };
   const folderOf = folderNames();
   let system = null;
   let boot = null;
@@ -682,8 +694,8 @@ function planJobs(files) {
         jobs.push({
           title: converter.title,
           files: [file],
-          command: [converter.program, ...converter.options(threshold), shellWord(file.name)].join(" "),
-          run: (later) => convertPicture(converter, file, threshold, later, folderOf(file.name)),
+          command: [converter.program, ...converter.options(reading), shellWord(file.name)].join(" "),
+          run: (later) => convertPicture(converter, file, reading, later, folderOf(file.name)),
         });
         break;
       }
@@ -838,6 +850,7 @@ function checkThreshold() {
 
 thresholdInput.addEventListener("input", checkThreshold);
 thresholdInput.addEventListener("change", () => convertFiles(lastChoice, { fresh: false }));
+invertBox.addEventListener("change", () => convertFiles(lastChoice, { fresh: false }));
 usualButton.addEventListener("click", () => {
   thresholdInput.value = "";
   convertFiles(lastChoice, { fresh: false });

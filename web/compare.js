@@ -40,10 +40,11 @@ export async function pixelsOf(bytes) {
 // The colours of the map: drawn dark but paper in the result, drawn light but ink.
 export const differenceColours = { lost: [215, 25, 28], gained: [0, 90, 200] };
 
-// Where `drawn` (darker than `line`, 0 to 255, is drawn as ink) and `result` (icn2bmp's
-// drawing: black ink, white paper, anything else a part no icon uses) differ: ImageData
-// of the same size, the result faded where they agree, and the counts {lost, gained}.
-export function difference(drawn, result, line) {
+// Where `drawn` (darker than `line`, 0 to 255, is drawn as ink; with `invert`, at or
+// above it) and `result` (icn2bmp's drawing: black ink, white paper, anything else a
+// part no icon uses) differ: ImageData of the same size, the result faded where they
+// agree, and the counts {lost, gained}.
+export function difference(drawn, result, line, invert = false) {
   const map = new ImageData(result.width, result.height);
   const counts = { lost: 0, gained: 0 };
   const [a, b] = [drawn.data, result.data];
@@ -51,7 +52,7 @@ export function difference(drawn, result, line) {
   for (let i = 0; i < b.length; i += 4) {
     const ink = b[i] === 0 && b[i + 1] === 0 && b[i + 2] === 0;
     const paper = b[i] === 255 && b[i + 1] === 255 && b[i + 2] === 255;
-    const dark = 299 * a[i] + 587 * a[i + 1] + 114 * a[i + 2] < 1000 * line;
+    const dark = 299 * a[i] + 587 * a[i + 1] + 114 * a[i + 2] < 1000 * line !== invert;
     let colour;
     if (ink && !dark) {
       colour = differenceColours.gained;

@@ -744,6 +744,48 @@ describe("the converters' page", () => {
     }
   });
 
+  // The invert switch passes --invert to bmp2icn (with the threshold, when there is one):
+  // a light drawing on dark paper, as the sheet whose index 0 is white draws it.
+  test("the invert switch gives the files of bmp2icn --invert, with the threshold too", async () => {
+    try {
+      await page.check("#invert");
+      await choose([{ name: "inverted.bmp", bytes: inverted }]);
+      for (const [threshold, args] of [
+        ["", ["--invert"]],
+        ["200", ["--threshold=200", "--invert"]],
+      ]) {
+        if (threshold !== "") {
+          const done = await conversions();
+          await page.fill("#threshold", threshold);
+          await page.press("#threshold", "Tab");
+          await waitForConversion(done);
+        }
+        assert.equal(
+          await page.locator("#results .command code").first().innerText(),
+          `$ bmp2icn ${args.join(" ")} inverted.bmp`,
+        );
+        const native = nativeBmp2icn(args, "inverted.bmp", inverted);
+        assert.deepEqual([...native.files.keys()].sort(), ["qel_sys2.icn", "qel_sys5.ic2"], native.stderr);
+        const downloads = await downloadAll();
+        assert.deepEqual(
+          downloads.map((file) => file.name),
+          ["qel_sys2.icn", "qel_sys5.ic2"],
+        );
+        for (const file of downloads) {
+          assert.ok(file.bytes.equals(native.files.get(file.name)), `${file.name} with ${args.join(" ")} differs`);
+        }
+        assert.match(
+          await page.locator("#results .ink").innerText(),
+          new RegExp(`^Ink: lighter than ${threshold || 128} \\(inverted\\)\\n[^]*--invert`),
+        );
+      }
+    } finally {
+      // By script, which converts nothing.
+      await page.$eval("#invert", (box) => (box.checked = false));
+      await setThreshold("");
+    }
+  });
+
   test("each card is headed by its outcome, the status counts them, and the first is brought into sight", async () => {
     await page.evaluate(() => window.scrollTo(0, 0));
     await choose([
