@@ -2,17 +2,24 @@
 // the converters on them and shows their messages with what they said on standard
 // error, their output files as the host will show them, and the downloads; a refused
 // picture as the browser draws it.
-import { detailsList } from "./details.js";
+import { detailLines, detailsList, lineKinds, shellWord } from "./details.js";
 import { colourEntry, colourHex, kindOf, kinds } from "./files.js";
 import { chooseFiles, convert, loadPrograms } from "./programs.js";
+import { difference, differenceColours, drawnPart, pixelsOf } from "./compare.js";
+import { zipSync } from "./fflate.js";
 
 const statusLine = document.getElementById("status");
 const input = document.getElementById("file-input");
-const dropZone = document.getElementById("drop-zone");
 const examplesButton = document.getElementById("try-examples");
 const thresholdInput = document.getElementById("threshold");
+const thresholdSlider = document.getElementById("threshold-slider");
+const thresholdError = document.getElementById("threshold-error");
+const usualButton = document.getElementById("threshold-usual");
+const invertBox = document.getElementById("invert");
+const settings = document.getElementById("settings");
 const resultsSection = document.getElementById("results");
 const resultList = document.getElementById("result-list");
+const choiceDownload = document.getElementById("choice-download");
 
 let facts = null;
 // The files of the last choice, converted again when the threshold changes.
@@ -94,18 +101,71 @@ function messagesBlock(program, args, run, { given, shown } = {}) {
 
 // ---- Pictures --------------------------------------------------------------------
 
-function scroller(label, content) {
-  return el("div", { class: "scroller", tabindex: 0, role: "region", "aria-label": label }, content);
+// How pictures are shown, the same in every card and kept when the results are made
+// again: fitted to the width or at a whole scale (crisp pixels either way), and whether
+// the sheet's grid is laid over the icons.
+const view = { scale: "fit", grid: true };
+const scales = ["fit", "1", "2", "3", "4", "6"];
+
+function applyView() {
+  for (const viewer of document.querySelectorAll(".viewer")) {
+    viewer.dataset.scale = view.scale;
+    viewer.style.setProperty("--scale", view.scale === "fit" ? 1 : view.scale);
+    viewer.querySelector("select").value = view.scale;
+    const box = viewer.querySelector("input[type=checkbox]");
+    if (box) {
+      box.checked = view.grid;
+    }
+    viewer.querySelectorAll(".grid").forEach((grid) => (grid.hidden = !view.grid));
+  }
 }
 
-function scaleControl(scales, initial, onChange) {
+function viewControls(grid) {
   const select = el(
     "select",
     {},
-    scales.map((scale) => el("option", { value: scale, selected: scale === initial }, `${scale} ×`)),
+    scales.map((scale) =>
+      el("option", { value: scale, selected: scale === view.scale }, scale === "fit" ? "Fit the width" : `${scale}:1`),
+    ),
   );
-  select.addEventListener("change", () => onChange(Number(select.value)));
-  return el("label", {}, "Enlarge ", select);
+  select.addEventListener("change", () => {
+    view.scale = select.value;
+    applyView();
+  });
+  const controls = [el("label", {}, "Scale ", select)];
+  if (grid) {
+    const box = el("input", { type: "checkbox", checked: view.grid });
+    box.addEventListener("change", () => {
+      view.grid = box.checked;
+      applyView();
+    });
+    controls.push(el("label", {}, box, " Grid and cell numbers"));
+  }
+  return el("div", { class: "controls" }, controls);
+}
+
+// One picture of a viewer: `content` (an img or a canvas of `width` x `height`) in a
+// frame that scrolls sideways when it is enlarged past the page's width.
+function panel(width, height, label, caption, ...content) {
+  return el(
+    "figure",
+    { class: "panel" },
+    el(
+      "div",
+      { class: "frame", tabindex: 0, role: "region", "aria-label": label },
+      el("div", { class: "picture", style: `--width:${width}` }, content),
+    ),
+    el("figcaption", {}, caption),
+  );
+}
+
+function viewer(grid, ...panels) {
+  return el(
+    "div",
+    { class: "viewer", "data-scale": view.scale, style: `--scale:${view.scale === "fit" ? 1 : view.scale}` },
+    viewControls(grid),
+    el("div", { class: "panels" }, panels),
+  );
 }
 
 // The grid of cells and boot icons laid over the icon sheet icn2bmp drew: made once,
@@ -113,7 +173,9 @@ function scaleControl(scales, initial, onChange) {
 let grid = null;
 function sheetGrid() {
   grid ??= newSheetGrid();
-  return grid.cloneNode(true);
+  const copy = grid.cloneNode(true);
+  copy.hidden = !view.grid;
+  return copy;
 }
 
 function newSheetGrid() {
@@ -141,53 +203,6 @@ function newSheetGrid() {
   return el("div", { class: "grid", "aria-hidden": "true" }, cells);
 }
 
-// A picture at 1:1 and enlarged (crisp pixels), optionally with the sheet's grid, made
-// before the picture is there: {views, show(bmp)}, show giving it to them.
-function pictureViews(width, height, description, { grid = false, scale = 2 } = {}) {
-  const pictures = [];
-  const picture = (extra) => {
-    const image = el("img", { width, height, alt: `${description}${extra}` });
-    pictures.push(image);
-    return image;
-  };
-  const show = (bmp) => {
-    const url = blobUrl(bmp, "image/bmp");
-    pictures.forEach((image) => image.setAttribute("src", url));
-  };
-
-  const enlarged = el("div", { class: "enlarged-view", style: `--scale:${scale};--width:${width}` });
-  enlarged.append(picture(", enlarged"));
-  const controls = [scaleControl([2, 3, 4, 6], scale, (value) => enlarged.style.setProperty("--scale", value))];
-  if (grid) {
-    const overlay = sheetGrid();
-    enlarged.append(overlay);
-    const box = el("input", { type: "checkbox", checked: true });
-    box.addEventListener("change", () => {
-      overlay.hidden = !box.checked;
-    });
-    controls.push(el("label", {}, box, " Grid and cell numbers"));
-  }
-
-  const views = el(
-    "div",
-    { class: "pictures" },
-    el(
-      "figure",
-      { class: "actual-size", style: `--height:${height}px` },
-      scroller(`${description}, actual size`, picture(", actual size")),
-      el("figcaption", {}, "Actual size (1:1)"),
-    ),
-    el(
-      "figure",
-      { class: "enlarged", style: `--height:${height * scale}px` },
-      el("div", { class: "controls" }, controls),
-      scroller(`${description}, enlarged`, enlarged),
-      el("figcaption", {}, grid ? "Enlarged, with the cell numbers 0 to 127 and the boot icons b0 to b7" : "Enlarged"),
-    ),
-  );
-  return { views, show };
-}
-
 function swatch(colour, label, note) {
   return el(
     "li",
@@ -210,10 +225,25 @@ function paletteBlock(header) {
   return el("div", {}, el("h4", {}, "Palette"), el("ol", { class: "palette" }, entries));
 }
 
-function downloadsBlock(files) {
-  return el(
+// A zip of host files, made when asked for: its entries [path, bytes], each file under
+// its real name in a folder named after the picture it came from.
+function zipButton(label, zipName, entries) {
+  const button = el("button", { type: "button", class: "zip" }, label);
+  button.addEventListener("click", () => {
+    const zip = zipSync(Object.fromEntries(entries()));
+    el("a", { href: blobUrl(zip, "application/zip"), download: zipName }).click();
+  });
+  return button;
+}
+
+// The files of one card, each under its real name (a second sheet's files carry the
+// same names: its card's zip keeps them apart in its own folder).  `folder`: the card's
+// folder name in the zips.
+function downloadsBlock(files, folder) {
+  const entries = () => [...files].map(([name, bytes]) => [`${folder}/${name}`, bytes]);
+  const block = el(
     "div",
-    { class: "downloads" },
+    { class: "downloads", "data-folder": folder },
     el("h4", {}, "Downloads"),
     el(
       "ul",
@@ -227,27 +257,82 @@ function downloadsBlock(files) {
         ),
       ),
     ),
+    files.size > 1 ? el("p", {}, zipButton(`Download all as ${folder}.zip`, `${folder}.zip`, entries)) : null,
   );
+  block.zipEntries = entries;
+  return block;
+}
+
+// The zips' folders of the cards of a choice: each picture's name without its
+// extension, each once (the second of two the same followed by " (2)").
+function folderNames() {
+  const taken = new Set();
+  return (name) => {
+    const stem = (name.includes(".") ? name.slice(0, name.lastIndexOf(".")) : name) || "files";
+    let folder = stem;
+    for (let n = 2; taken.has(folder); ++n) {
+      folder = `${stem} (${n})`;
+    }
+    taken.add(folder);
+    return folder;
+  };
 }
 
 // ---- The sheet's ink -------------------------------------------------------------
 
-// What the ink rule means for this sheet: the colour index 0 has in its table, or the
-// threshold it was read with.  Whether the sheet looks blank, solid or inverted is
-// bmp2icn's to say, under its messages.
-function inkBlock(header, threshold) {
-  if (threshold !== "") {
+// What bmp2icn's note says brightness decided: {greys, inks} (pixels neither black nor
+// white, and how many of them became ink), or null when it said nothing of it (every
+// pixel was black or white).
+function greysNoted(stderr) {
+  const noted = / (\d+) pixels were neither black nor white .*?; (\d+) of them became ink/.exec(stderr);
+  return noted ? { greys: Number(noted[1]), inks: Number(noted[2]) } : null;
+}
+
+function brightnessNote(stderr) {
+  const noted = greysNoted(stderr);
+  return el(
+    "p",
+    { class: "ink-count" },
+    noted === null
+      ? "Every pixel it read was black or white (transparent ones laid on white), so the line decided nothing."
+      : `${noted.greys.toLocaleString("en")} pixels were neither black nor white: ` +
+          `${noted.inks.toLocaleString("en")} of them became ink, the other ${(noted.greys - noted.inks).toLocaleString("en")} paper.`,
+  );
+}
+
+// The brightness line a reading draws (the threshold, or the usual one).
+const lineOf = ({ threshold }) => (threshold === "" ? facts.threshold.usual : Number(threshold));
+
+// The rule bmp2icn applied to this sheet, as its run shows: by brightness below the line
+// (the threshold given, or the usual one on a true-colour sheet or a PNG), or at or
+// above it with --invert, with what the line decided; or colour index 0 with the colour
+// it has in the table.  Whether the sheet looks blank, solid or inverted is bmp2icn's to
+// say, under its messages.  `reading`: {threshold (the field's text), invert}.
+function inkBlock(header, { reading, run }) {
+  const { threshold, invert } = reading;
+  const line = lineOf(reading);
+  const byIndex = threshold === "" && !invert && header !== null && header.kind === "bmp" && header.colours.length > 0;
+  if (!byIndex) {
+    const options = [threshold === "" ? null : `--threshold=${threshold}`, invert ? "--invert" : null].filter(
+      (option) => option,
+    );
+    const why =
+      options.length > 0
+        ? `Read with ${options.join(" ")}, also on a sheet with a colour table: `
+        : `A ${header !== null && header.kind === "png" ? "PNG" : "true-colour sheet"} is read by brightness: `;
+    const which = invert ? `at or above ${line}` : `below ${line}`;
     return el(
       "div",
       { class: "ink" },
-      el("h4", {}, `Ink: darker than ${threshold}`),
+      el("h4", {}, invert ? `Ink: lighter than ${line} (inverted)` : `Ink: darker than ${line}`),
       el(
         "p",
         {},
-        `Read with --threshold=${threshold}: every pixel whose brightness (0.299 R + 0.587 G + 0.114 B, ` +
-          `0 to 255) is below ${threshold} becomes a set bit, which the host draws black; every other pixel ` +
-          "becomes white, whatever its place in the colour table.",
+        why +
+          `every pixel whose brightness (0.299 R + 0.587 G + 0.114 B, 0 to 255) is ${which} becomes a set bit, ` +
+          "which the host draws black; every other pixel becomes white. Transparent pixels are laid on white paper first.",
       ),
+      brightnessNote(run.stderr),
     );
   }
   const block = el(
@@ -257,8 +342,8 @@ function inkBlock(header, threshold) {
     el(
       "p",
       {},
-      "Every pixel of colour index 0 becomes a set bit, which the host draws black; " +
-        "every other index becomes white. The colours themselves play no part.",
+      "A sheet with a colour table is read by index: every pixel of colour index 0 becomes a set bit, which the host " +
+        "draws black; every other index becomes white, whatever its colour.",
     ),
   );
   const ink = colourEntry(header, 0);
@@ -283,7 +368,7 @@ async function pictureAsDrawn(file) {
   return el(
     "figure",
     { class: "drawn" },
-    scroller(`${file.name} as your browser draws it`, image),
+    image,
     el("figcaption", {}, `As your browser draws it: ${image.naturalWidth} × ${image.naturalHeight} pixels`),
   );
 }
@@ -299,8 +384,48 @@ function describeBmp(file) {
   return `${header.bitCount}-bit ${format}, ${header.width} × ${header.height} pixels, ${bytesText(file.size)}`;
 }
 
-function card(title, ...content) {
-  return el("article", { class: "result" }, el("h3", {}, title), content);
+// The outcomes of a card, each said in words in its heading (and shown in a colour of
+// its own).
+const outcomes = {
+  converted: "Converted",
+  warned: "Converted with a warning",
+  refused: "Refused",
+  failed: "Failed",
+};
+
+function card(outcome, title, ...content) {
+  return el(
+    "article",
+    { class: "result", "data-outcome": outcome },
+    el("h3", { tabindex: -1 }, el("span", { class: "outcome" }, `${outcomes[outcome]}:`), " ", title),
+    content,
+  );
+}
+
+// A run's outcome: refused when it wrote nothing, converted with a warning when it
+// warned on standard error.
+function outcomeOf(run, wrote, names) {
+  if (!wrote) {
+    return "refused";
+  }
+  return detailLines(run.stderr, names).some(({ kind }) => kind === lineKinds.warning) ? "warned" : "converted";
+}
+
+// A job the module failed on (it ran out of memory, or stopped on a fault of its own):
+// named, with the program's command for the user's own computer, which can.
+function failedCard({ title, files, command }, error) {
+  return card(
+    "failed",
+    [title, names(...files)],
+    el(
+      "p",
+      {},
+      `The page could not convert ${files.map((file) => file.name).join(" and ")}: the converter stopped in the ` +
+        "browser before it finished. The programs on the command line take it: on your own computer, run",
+    ),
+    el("p", { class: "command" }, el("code", {}, command)),
+    el("p", { class: "hint" }, `What the browser said: ${error.message}`),
+  );
 }
 
 function names(...files) {
@@ -310,37 +435,101 @@ function names(...files) {
 const iconsDescription = "The 128 system icons and 8 boot icons as the host shows them";
 const logoDescription = "The logo as the host shows it";
 
-// How a drawing's picture is shown, made before the picture is there (while its
-// programs run): a function of the picture and its header that gives the nodes.
-function iconsShown() {
+// How a drawing's picture is shown, made while its programs run: a function of the
+// picture and its header that gives the nodes.
+// `source`, for icons converted from a chosen sheet: {part (gives a promise of the part
+// of the sheet bmp2icn reads as the browser draws it, or null), line (the brightness
+// below which a pixel looks like ink)}, shown beside the icons at the same scale with
+// a map of where they differ.  `from`: the names of the files shown, which tell the
+// frames of one card from another's.
+function iconsShown(source, from) {
   const { columns, rows } = facts.sheet;
-  const { views, show } = pictureViews(columns, rows, iconsDescription, { grid: true, scale: 2 });
-  const nodes = [
-    el("h4", {}, "The icons as the host shows them"),
-    el(
-      "p",
-      {},
-      "Drawn from the icon files by icn2bmp: ink black on white; the grey area is the unused part of the boot strip. " +
-        "Each cell is two 32 × 32 icons, its left half and its right half.",
-    ),
-    views,
-  ];
   return (bmp) => {
-    show(bmp);
+    const image = el("img", { width: columns, height: rows, alt: iconsDescription, src: blobUrl(bmp, "image/bmp") });
+    const icons = panel(
+      columns,
+      rows,
+      `${iconsDescription}, from ${from}`,
+      "The icons as the host will draw them: ink black on white, the unused part of the boot strip grey; " +
+        "cells 0 to 127, each two 32 × 32 icons, and boot icons b0 to b7",
+      image,
+      sheetGrid(),
+    );
+    // The sheet and the map hold their places from the start (blank until they are
+    // drawn), so that nothing moves when they come, nor while the slider moves.
+    const sheetLabel = `Your sheet: the bottom ${rows} rows and left ${columns} columns, which bmp2icn reads`;
+    const mapLabel = "Where your sheet and the icons differ";
+    const sheetCanvas = el("canvas", { width: columns, height: rows, role: "img", "aria-label": sheetLabel });
+    const mapCanvas = el("canvas", { width: columns, height: rows, role: "img", "aria-label": mapLabel });
+    const mapCaption = el("span", {}, `${mapLabel}: being drawn`);
+    const sheetPanel =
+      source &&
+      panel(columns, rows, `${sheetLabel}, from ${from}`, `${sheetLabel}, as your browser draws it`, sheetCanvas);
+    const mapPanel = source && panel(columns, rows, `${mapLabel}, from ${from}`, mapCaption, mapCanvas);
+    const shownViewer = source ? viewer(true, sheetPanel, icons, mapPanel) : viewer(true, icons);
+    const nodes = [
+      el("h4", {}, source ? "Your sheet and the icons as the host shows them" : "The icons as the host shows them"),
+      el(
+        "p",
+        {},
+        "Drawn from the icon files by icn2bmp. Each cell is two 32 × 32 icons, its left half and its right half.",
+      ),
+      shownViewer,
+    ];
+    if (source !== null) {
+      // After the status says done: the sheet is decoded and compared while it is read.
+      compare(source, bmp, { viewer: shownViewer, sheetPanel, sheetCanvas, mapPanel, mapCanvas, mapCaption, mapLabel });
+    }
     return nodes;
   };
 }
 
-function logoShown() {
-  const { views, show } = pictureViews(facts.logo.width, facts.logo.height, logoDescription, { scale: 3 });
-  const nodes = [
-    el("h4", {}, "The logo as the host shows it"),
-    el("p", {}, "Drawn from the logo file by lgo2bmp, with its 16 colours."),
-    views,
-  ];
+// The sheet's part bmp2icn reads, drawn in its panel before the icons, and the map of
+// where they differ after them, with its counts; the card's viewer marked
+// data-compared when they are in.
+async function compare({ part, line, invert }, bmp, shown) {
+  let drawnPixels = null;
+  let result = null;
+  try {
+    [drawnPixels, result] = await Promise.all([part(), pixelsOf(bmp)]);
+  } catch {
+    // shown as a sheet the browser cannot draw
+  }
+  if (drawnPixels === null || result === null) {
+    shown.sheetPanel.replaceWith(
+      el("p", { class: "hint panel" }, "Your browser cannot draw this sheet, so it is not shown beside the icons."),
+    );
+    shown.mapPanel.remove();
+  } else {
+    shown.sheetCanvas.getContext("2d").putImageData(drawnPixels, 0, 0);
+    const { map, counts } = difference(drawnPixels, result, line, invert);
+    shown.mapCanvas.getContext("2d").putImageData(map, 0, 0);
+    const swatchOf = (colour) => el("span", { class: "swatch", style: `background:rgb(${colour.join(" ")})` });
+    shown.mapCaption.replaceChildren(
+      `${shown.mapLabel} (${invert ? "at or above" : "darker than"} ${line} counts as drawn in ink; the rest faded): `,
+      swatchOf(differenceColours.lost),
+      ` drawn as ink but paper in the result, ${counts.lost.toLocaleString("en")} pixels; `,
+      swatchOf(differenceColours.gained),
+      ` drawn as paper but ink in the result, ${counts.gained.toLocaleString("en")} pixels.`,
+    );
+  }
+  shown.viewer.dataset.compared = "";
+}
+
+function logoShown(source, from) {
+  const { width, height } = facts.logo;
   return (bmp, header) => {
-    show(bmp);
-    return [...nodes, paletteBlock(header)];
+    const image = el("img", { width, height, alt: logoDescription, src: blobUrl(bmp, "image/bmp") });
+    const nodes = [
+      el("h4", {}, "The logo as the host shows it"),
+      el("p", {}, "Drawn from the logo file by lgo2bmp, with its 16 colours."),
+      viewer(
+        false,
+        panel(width, height, `${logoDescription}, from ${from}`, "The logo as the host will draw it", image),
+      ),
+      paletteBlock(header),
+    ];
+    return nodes;
   };
 }
 
@@ -365,8 +554,11 @@ const converters = {
     title: "Icon sheet ",
     drawing: drawings.icons,
     more: inkBlock,
-    // The threshold as typed, before the picture's name; bmp2icn judges it.
-    options: (threshold) => (threshold === "" ? [] : [`--threshold=${threshold}`]),
+    // The threshold as typed and the invert switch, before the picture's name.
+    options: ({ threshold, invert }) => [
+      ...(threshold === "" ? [] : [`--threshold=${threshold}`]),
+      ...(invert ? ["--invert"] : []),
+    ],
   },
   [kinds.logoPicture]: {
     program: "bmp2lgo",
@@ -397,13 +589,24 @@ function drawn(drawing, run) {
   };
 }
 
+// The part of a chosen sheet that bmp2icn reads, as the browser draws it: decoded once
+// for a choice, while the programs run, however often the threshold changes.
+const sheetParts = new WeakMap();
+function sheetPart(file) {
+  if (!sheetParts.has(file.blob)) {
+    sheetParts.set(file.blob, drawnPart(file.blob, file.header, facts.sheet.columns, facts.sheet.rows));
+  }
+  return sheetParts.get(file.blob);
+}
+
 // The picture converted and, when the host's files came out, drawn from them by the
-// drawing's program in the same request.  `threshold`: the threshold field's text.
+// drawing's program in the same request.  `reading`: {threshold (the field's text),
+// invert (the switch)}.
 // The drawing of the outputs, which comes after them, is added to the card when it
 // comes; `later` gets the promise of that.
-async function convertPicture(converter, file, threshold, later) {
+async function convertPicture(converter, file, reading, later, folder) {
   const inputPath = `/input/${file.name}`;
-  const options = converter.options(threshold);
+  const options = converter.options(reading);
   const { drawing } = converter;
   const [converted, drawnToo] = convert(
     converter.program,
@@ -411,20 +614,25 @@ async function convertPicture(converter, file, threshold, later) {
     { [inputPath]: file.input },
     drawRequest(drawing),
   );
-  const shown = drawing.shown();
+  const shown = drawing.shown(
+    drawing === drawings.icons ? { part: () => sheetPart(file), line: lineOf(reading), invert: reading.invert } : null,
+    file.name,
+  );
   const run = await converted;
-  const result = card([converter.title, names(file)], el("p", {}, describeBmp(file)));
-  const messages = messagesBlock(converter.program, [...options, file.name], run, {
-    given: inputPath,
-    shown: file.name,
-  });
+  const shownNames = { program: converter.program, given: inputPath, shown: file.name };
+  const result = card(
+    outcomeOf(run, run.outputs.size > 0, shownNames),
+    [converter.title, names(file)],
+    el("p", {}, describeBmp(file)),
+  );
+  const messages = messagesBlock(converter.program, [...options, file.name], run, shownNames);
   if (run.outputs.size === 0) {
     result.append(el("div", { class: "refusal" }, messages, await pictureAsDrawn(file)));
     return result;
   }
-  result.append(messages, downloadsBlock(run.outputs));
+  result.append(messages, downloadsBlock(run.outputs, folder));
   if (converter.more) {
-    result.append(converter.more(file.header, threshold));
+    result.append(converter.more(file.header, { reading, run }));
   }
   later.push(
     drawnToo.then(
@@ -442,13 +650,18 @@ async function convertPicture(converter, file, threshold, later) {
 
 // The host's files chosen for a drawing, by their keys in facts.files, given to its
 // program under the names it reads, whatever they were called here.
-async function drawHostFiles(drawing, chosen) {
+async function drawHostFiles(drawing, chosen, folder) {
   const given = drawing.reads.filter((key) => chosen[key]);
   const inputs = Object.fromEntries(given.map((key) => [facts.files[key].name, chosen[key].input]));
   const request = drawRequest(drawing);
   const run = await convert(request.program, request.args, inputs)[0];
   const { messages, bmp, header } = drawn(drawing, run);
-  const result = card([drawing.title, names(...given.map((key) => chosen[key]))], messages());
+  const shownNames = { program: drawing.program, given: drawing.picture, shown: drawing.picture };
+  const result = card(
+    outcomeOf(run, bmp !== undefined, shownNames),
+    [drawing.title, names(...given.map((key) => chosen[key]))],
+    messages(),
+  );
   if (given.length < drawing.reads.length) {
     result.append(
       el(
@@ -459,7 +672,8 @@ async function drawHostFiles(drawing, chosen) {
     );
   }
   if (bmp) {
-    result.append(downloadsBlock(run.outputs), ...drawing.shown()(bmp, header));
+    const from = given.map((key) => chosen[key].name).join(" and ");
+    result.append(downloadsBlock(run.outputs, folder), ...drawing.shown(null, from)(bmp, header));
   }
   return result;
 }
@@ -467,18 +681,26 @@ async function drawHostFiles(drawing, chosen) {
 // One conversion per picture; the two icon files of one choice go to icn2bmp together.
 function planJobs(files) {
   const jobs = [];
-  const threshold = thresholdInput.value.trim();
+  const reading = { threshold: thresholdInput.value.trim(), invert: invertBox.checked };
+  const folderOf = folderNames();
   let system = null;
   let boot = null;
   for (const file of files) {
     const kind = kindOf(file, facts);
     switch (kind) {
       case kinds.sheet:
-      case kinds.logoPicture:
-        jobs.push((later) => convertPicture(converters[kind], file, threshold, later));
+      case kinds.logoPicture: {
+        const converter = converters[kind];
+        jobs.push({
+          title: converter.title,
+          files: [file],
+          command: [converter.program, ...converter.options(reading), shellWord(file.name)].join(" "),
+          run: (later) => convertPicture(converter, file, reading, later, folderOf(file.name)),
+        });
         break;
+      }
       case kinds.logoFile:
-        jobs.push(() => drawHostFiles(drawings.logo, { logo: file }));
+        jobs.push(hostJob(drawings.logo, { logo: file }, folderOf(file.name)));
         break;
       case kinds.systemIcons:
         system = file;
@@ -489,18 +711,41 @@ function planJobs(files) {
     }
   }
   if (system || boot) {
-    jobs.push(() => drawHostFiles(drawings.icons, { system_icons: system, boot_icons: boot }));
+    jobs.push(hostJob(drawings.icons, { system_icons: system, boot_icons: boot }, folderOf((system ?? boot).name)));
   }
   return jobs;
+}
+
+function hostJob(drawing, chosen, folder) {
+  return {
+    title: drawing.title,
+    files: Object.values(chosen).filter((file) => file),
+    command: `${drawing.program} ${drawing.picture}`,
+    run: () => drawHostFiles(drawing, chosen, folder),
+  };
+}
+
+// What the status says of the cards: how many of each outcome, and the downloads.
+function outcomeCounts(cards) {
+  const counts = Object.keys(outcomes)
+    .map((outcome) => [outcome, cards.filter((result) => result.dataset.outcome === outcome).length])
+    .filter(([, count]) => count > 0);
+  return counts.map(([outcome, count]) => `${count} ${outcomes[outcome].toLowerCase()}`).join(", ");
 }
 
 // `fileList`: Files.  The results, with their downloads, are shown as soon as the
 // programs have run, and their drawings added as they come; the time from here to the
 // downloads offered is measured as "conversion" (performance.measure), for the
 // benchmark, and the status says done once every drawing is in.
-async function convertFiles(fileList) {
+// `fresh`: a new choice, whose first result is then brought into sight; `live`: the
+// threshold moved, the last results kept until the new ones are ready.
+async function convertFiles(fileList, { fresh = true, live = false } = {}) {
   const started = performance.now();
   if (facts === null || fileList.length === 0) {
+    return;
+  }
+  if (!checkThreshold()) {
+    setStatus("invalid", "Nothing converted: the threshold is not one bmp2icn takes (see beside it).");
     return;
   }
   lastChoice = fileList;
@@ -511,7 +756,9 @@ async function convertFiles(fileList) {
   try {
     const chosen = chooseFiles(fileList, facts.sheet.rows);
     // The last results go while the worker reads the new files.
-    resultList.replaceChildren();
+    if (!live) {
+      resultList.replaceChildren();
+    }
     const headers = await chosen;
     const files = fileList.map((file, i) => ({
       name: file.name,
@@ -521,18 +768,38 @@ async function convertFiles(fileList) {
       input: { chosen: i },
     }));
     input.value = ""; // so that choosing the same file again, after an edit, converts it again
+    // Each job alone: a failure of the module is that file's, and the rest still run.
     for (const job of planJobs(files)) {
-      cards.push(await job(later));
+      try {
+        cards.push(await job.run(later));
+      } catch (error) {
+        cards.push(failedCard(job, error));
+      }
     }
   } catch (error) {
-    cards.push(card("The files could not be converted", el("p", {}, error.message)));
+    // The choice itself could not be read.
+    cards.push(card("failed", "The files could not be read", el("p", {}, error.message)));
   }
   if (mine !== conversion) {
     return;
   }
   resultList.replaceChildren(...cards);
+  const everyFile = cards.flatMap((result) => [...result.querySelectorAll(".downloads")].map((d) => d.zipEntries));
+  choiceDownload.replaceChildren(
+    everyFile.length > 1
+      ? zipButton("Download every file of this choice as host-files.zip", "host-files.zip", () =>
+          everyFile.flatMap((entries) => entries()),
+        )
+      : "",
+  );
   resultsSection.hidden = false;
   performance.measure("conversion", { start: started });
+  if (fresh && cards.length > 0) {
+    // The first result in sight and focused, so that it is seen and heard, on a phone too.
+    const heading = cards[0].querySelector("h3");
+    heading.focus({ preventScroll: true });
+    heading.scrollIntoView({ block: "start" });
+  }
   await Promise.all(later);
   if (mine !== conversion) {
     return;
@@ -542,22 +809,85 @@ async function convertFiles(fileList) {
   newUrls = [];
   statusLine.dataset.run = String(mine);
   const offered = resultList.querySelectorAll("a[download]").length;
-  setStatus(
-    "done",
-    `Done: ${fileList.length} file${fileList.length === 1 ? "" : "s"} taken, ` +
-      `${offered} download${offered === 1 ? "" : "s"} offered.`,
-  );
+  statusLine.dataset.outcome =
+    ["failed", "refused", "warned", "converted"].find((outcome) => cards.some((c) => c.dataset.outcome === outcome)) ??
+    "";
+  setStatus("done", `Done: ${outcomeCounts(cards)}; ${offered} download${offered === 1 ? "" : "s"} offered.`);
   // Each address let go costs a call into the browser: after the results are shown.
   setTimeout(() => replacedUrls.forEach((url) => URL.revokeObjectURL(url)));
 }
 
 // ---- Wiring ----------------------------------------------------------------------
 
+// Whatever is scrolled into sight (by the page, or by Tab) stops clear of the settings
+// kept at the top.
+new ResizeObserver(() => {
+  document.documentElement.style.scrollPaddingTop = `${settings.offsetHeight + 8}px`;
+}).observe(settings);
+
 input.addEventListener("change", () => {
   convertFiles([...input.files]);
 });
 
-thresholdInput.addEventListener("change", () => convertFiles(lastChoice));
+// The threshold: a whole number in bmp2icn's range, or empty for the usual rules.  The
+// field says itself what is wrong with anything else, and nothing is converted with it.
+function checkThreshold() {
+  const text = thresholdInput.value.trim();
+  const { min, max, usual } = facts?.threshold ?? { min: 1, max: 255, usual: 128 };
+  const valid = text === "" || (/^\d+$/.test(text) && Number(text) >= min && Number(text) <= max);
+  if (valid) {
+    thresholdInput.removeAttribute("aria-invalid");
+    thresholdSlider.value = text === "" ? usual : text;
+  } else {
+    thresholdInput.setAttribute("aria-invalid", "true");
+  }
+  thresholdError.textContent = valid
+    ? ""
+    : `"${text}" is not a threshold: a whole number from ${min} to ${max}, or empty for the usual rules.`;
+  thresholdError.hidden = valid;
+  return valid;
+}
+
+thresholdInput.addEventListener("input", checkThreshold);
+thresholdInput.addEventListener("change", () => convertFiles(lastChoice, { fresh: false }));
+invertBox.addEventListener("change", () => convertFiles(lastChoice, { fresh: false }));
+usualButton.addEventListener("click", () => {
+  thresholdInput.value = "";
+  convertFiles(lastChoice, { fresh: false });
+});
+
+// The slider converts the last files again as it moves: at most once an animation
+// frame, one conversion at a time, and after the last move always once more with where
+// it stopped.
+let frameAsked = false;
+let liveRun = null;
+let moreMoves = false;
+function convertLive() {
+  if (frameAsked) {
+    return;
+  }
+  frameAsked = true;
+  requestAnimationFrame(async () => {
+    frameAsked = false;
+    if (liveRun !== null) {
+      moreMoves = true;
+      return;
+    }
+    liveRun = convertFiles(lastChoice, { fresh: false, live: true });
+    await liveRun;
+    liveRun = null;
+    if (moreMoves) {
+      moreMoves = false;
+      convertLive();
+    }
+  });
+}
+
+thresholdSlider.addEventListener("input", () => {
+  thresholdInput.value = thresholdSlider.value;
+  checkThreshold();
+  convertLive();
+});
 
 // The example pictures that come with the site, listed in examples/index.json.
 async function fetched(url) {
@@ -584,21 +914,49 @@ examplesButton.addEventListener("click", async () => {
   convertFiles(examples);
 });
 
-// A file dropped anywhere but the zone is ignored, not opened by the browser in place of the page.
-for (const type of ["dragover", "drop"]) {
-  document.addEventListener(type, (event) => event.preventDefault());
-}
-dropZone.addEventListener("dragover", (event) => {
-  event.preventDefault();
-  event.dataTransfer.dropEffect = "copy";
-  dropZone.classList.add("dragging");
+// Files dropped anywhere on the page are taken as if chosen, and the whole page shows,
+// while they are dragged over it, that it will take them; a picture pasted (a paint
+// program's copy) too.  Text pasted into a field stays the field's.
+const carriesFiles = (event) => event.dataTransfer?.types.includes("Files");
+let dragDepth = 0;
+document.addEventListener("dragenter", (event) => {
+  if (carriesFiles(event)) {
+    ++dragDepth;
+    document.body.classList.add("dragging");
+  }
 });
-dropZone.addEventListener("dragleave", () => dropZone.classList.remove("dragging"));
-dropZone.addEventListener("drop", (event) => {
-  event.preventDefault();
-  dropZone.classList.remove("dragging");
-  convertFiles([...event.dataTransfer.files]);
+document.addEventListener("dragleave", (event) => {
+  if (carriesFiles(event) && --dragDepth <= 0) {
+    dragDepth = 0;
+    document.body.classList.remove("dragging");
+  }
 });
+document.addEventListener("dragover", (event) => {
+  event.preventDefault();
+  if (carriesFiles(event)) {
+    event.dataTransfer.dropEffect = "copy";
+  }
+});
+document.addEventListener("drop", (event) => {
+  event.preventDefault();
+  dragDepth = 0;
+  document.body.classList.remove("dragging");
+  const files = [...(event.dataTransfer?.files ?? [])];
+  if (files.length > 0) {
+    convertFiles(files);
+  }
+});
+document.addEventListener("paste", (event) => {
+  const files = [...(event.clipboardData?.files ?? [])];
+  if (files.length > 0) {
+    event.preventDefault();
+    convertFiles(files);
+  }
+});
+
+// The service worker that keeps the site for offline use; a page served where none
+// may run (not over HTTPS or from this computer) works as before, online.
+navigator.serviceWorker?.register("sw.js").catch(() => {});
 
 try {
   const response = await fetch("facts.json");

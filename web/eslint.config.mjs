@@ -1,5 +1,6 @@
 // The page's JavaScript linted: ESLint's recommended rules, with the globals of where
-// each file runs (the page, its Worker, node for the test and the benchmark).
+// each file runs (the page, its Worker, its service worker, node for the test and the
+// benchmark).
 import js from "@eslint/js";
 import globals from "globals";
 
@@ -12,6 +13,10 @@ export default [
   {
     files: ["worker.js"],
     languageOptions: { globals: globals.worker },
+  },
+  {
+    files: ["sw.js"],
+    languageOptions: { globals: globals.serviceworker },
   },
   {
     files: ["test/**/*.mjs", "bench/**/*.mjs"],

@@ -1,14 +1,15 @@
 // site_facts FILE: writes what the web page needs to know about the programs as JSON:
 // every message each program can print with its English meaning, the icon sheet's
-// grid, the logo's size and the host files' names and sizes.  Taken from the very
-// headers the programs compile, so the page's scripts compute with no copy of their
-// own (the page's help text and captions state some of them in words).
+// grid, the threshold's range, the logo's size and the host files' names and sizes.
+// Taken from the very headers the programs compile, so the page's scripts compute with
+// no copy of their own (the page's help text and captions state some of them in words).
 // Run at build time (compiled with emcc, run by node); a failed write fails the build.
 #include <cstddef>
 #include <cstdio>
 #include <span>
 #include <string_view>
 
+#include "bmp/colour.hpp"
 #include "cli/messages.hpp"
 #include "files/host_files.hpp"
 #include "icon/bmp2icn_messages.hpp"
@@ -100,6 +101,13 @@ int main(int argc, char** argv)
     put_number("bands", icon::bands, ", ");
     put_number("cells_per_band", icon::cells_per_band, ", ");
     put_number("boot_icons", icon::boot_icons, "");
+    std::fputs("},\n", out);
+
+    // bmp2icn --threshold's range, and the line it draws without one on a true-colour sheet.
+    std::fputs("  \"threshold\": {", out);
+    put_number("min", bmp::min_threshold, ", ");
+    put_number("max", bmp::max_threshold, ", ");
+    put_number("usual", bmp::default_threshold, "");
     std::fputs("},\n", out);
 
     std::fputs("  \"logo\": {", out);

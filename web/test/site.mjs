@@ -14,6 +14,8 @@ const contentTypes = {
   ".svg": "image/svg+xml",
   ".wasm": "application/wasm",
   ".bmp": "image/bmp",
+  ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
 function findChromium() {

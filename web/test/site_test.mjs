@@ -14,6 +14,7 @@
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { spawnSync } from "node:child_process";
+import { createRequire } from "node:module";
 import { mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { readFile } from "node:fs/promises";
@@ -128,7 +129,9 @@ function crc32(bytes) {
   return (crc ^ 0xffffffff) >>> 0;
 }
 
-function png(width, height, grey = () => 0x80) {
+// `grey` gives a sample of 8 bits; with {colourType, bitDepth, row} instead, row(y)
+// gives the bytes of row y after its filter byte.
+function png(width, height, grey = () => 0x80, { colourType = 0, bitDepth = 8, row = null } = {}) {
   const chunk = (type, data) => {
     const body = Buffer.concat([Buffer.from(type, "ascii"), data]);
     const length = Buffer.alloc(4);
@@ -140,11 +143,18 @@ function png(width, height, grey = () => 0x80) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
-  header[8] = 8; // bits a sample; colour type 0 (grey), the rest 0
-  const rows = Buffer.alloc((width + 1) * height);
+  header[8] = bitDepth;
+  header[9] = colourType; // 0 grey, 6 RGBA; the rest 0
+  const channels = { 0: 1, 6: 4 }[colourType];
+  const stride = Math.ceil((width * channels * bitDepth) / 8);
+  const rows = Buffer.alloc((stride + 1) * height);
   for (let y = 0; y < height; ++y) {
+    if (row !== null) {
+      rows.set(row(y), y * (stride + 1) + 1);
+      continue;
+    }
     for (let x = 0; x < width; ++x) {
-      rows[y * (width + 1) + 1 + x] = grey(x, y);
+      rows[y * (stride + 1) + 1 + x] = grey(x, y);
     }
   }
   return Buffer.concat([
@@ -169,7 +179,12 @@ const pageErrors = [];
 before(async () => {
   ({ server, origin, missing } = await serveSite(siteDir));
   browser = await launchChromium(nodeModules);
-  context = await browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
+  // The service worker is tried in a context of its own, below.
+  context = await browser.newContext({
+    viewport: { width: 1280, height: 900 },
+    acceptDownloads: true,
+    serviceWorkers: "block",
+  });
   page = await context.newPage();
   page.on("request", (request) => {
     const url = request.url();
@@ -253,6 +268,17 @@ async function messageRows() {
   );
 }
 
+// What axe-core finds wrong with the page as it stands: ["rule: where", ...].
+async function axeViolations() {
+  if (!(await page.evaluate(() => "axe" in window))) {
+    await page.addScriptTag({ path: path.join(nodeModules, "axe-core/axe.min.js") });
+  }
+  return page.evaluate(async () => {
+    const { violations } = await window.axe.run(document, { resultTypes: ["violations"] });
+    return violations.flatMap((v) => v.nodes.map((node) => `${v.id}: ${node.target.join(" ")}`));
+  });
+}
+
 function assertSums(files, names) {
   assert.deepEqual(
     files.map((file) => file.name),
@@ -291,23 +317,46 @@ describe("the converters' page", () => {
     assert.equal(await page.locator("#results .warning").count(), 0);
     assert.match(await page.locator("#results .ink").innerText(), /Index 0, the ink: #000000/);
 
-    // Both views of icn2bmp's drawing, the enlarged one crisp and with every cell named.
+    // icn2bmp's drawing, crisp at any scale and with every cell named, beside the sheet
+    // as the browser draws it and the map of where they differ: nowhere, on this sheet.
     const sizes = await page.$$eval("#results img", (images) => images.map((i) => [i.naturalWidth, i.naturalHeight]));
-    assert.deepEqual(sizes, [
-      [512, 544],
-      [512, 544],
-    ]);
+    assert.deepEqual(sizes, [[512, 544]]);
+    await page.waitForSelector("#results .viewer[data-compared]");
+    assert.deepEqual(
+      await page.$$eval("#results .viewer .panel", (panels) =>
+        panels.map((p) => p.querySelector("[aria-label]").ariaLabel),
+      ),
+      [
+        "Your sheet: the bottom 544 rows and left 512 columns, which bmp2icn reads, from icons.bmp",
+        "The 128 system icons and 8 boot icons as the host shows them, from icons.bmp",
+        "Where your sheet and the icons differ, from icons.bmp",
+      ],
+    );
+    assert.match(
+      await page.locator("#results .viewer .panel").last().innerText(),
+      /paper in the result, 0 pixels; .* ink in the result, 0 pixels/,
+    );
     const labels = await page.$$eval("#results .grid .cell span", (spans) => spans.map((s) => s.textContent));
     const cellNames = [...Array(128).keys()].map(String);
     assert.deepEqual(labels, [...cellNames, "b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7"]);
-    const enlarged = page.locator("#results .enlarged-view img");
+    const enlarged = page.locator("#results .viewer img");
     assert.equal(await enlarged.evaluate((img) => getComputedStyle(img).imageRendering), "pixelated");
-    await page.selectOption("#results .enlarged select", "4");
-    assert.equal(await enlarged.evaluate((img) => img.getBoundingClientRect().width), 4 * 512);
-    await page.selectOption("#results .enlarged select", "2");
+    // Every panel at the scale chosen: the pictures side by side pixel for pixel.
+    const widths = () =>
+      page.$$eval("#results .viewer .picture", (pictures) => pictures.map((p) => p.getBoundingClientRect().width));
+    await page.selectOption("#results .viewer select", "4");
+    assert.deepEqual(await widths(), [4 * 512, 4 * 512, 4 * 512]);
+    await page.selectOption("#results .viewer select", "fit");
+    const fitted = await widths();
+    assert.ok(
+      fitted.every((width) => width === fitted[0] && width <= 1280),
+      `fitted: ${fitted.join(", ")}`,
+    );
 
     if (screenshot) {
-      // The top of the page down into the enlarged view: what the README shows.
+      // The top of the page down into the pictures: what the README shows.
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await page.waitForSelector("#results .viewer[data-compared]");
       await page.screenshot({ path: screenshot, fullPage: true, clip: { x: 0, y: 0, width: 1280, height: 2000 } });
     }
     assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2"]);
@@ -324,10 +373,7 @@ describe("the converters' page", () => {
       [...Array(16).keys()].map((i) => tableColour(logo, i)),
     );
     const sizes = await page.$$eval("#results img", (images) => images.map((i) => [i.naturalWidth, i.naturalHeight]));
-    assert.deepEqual(sizes, [
-      [264, 115],
-      [264, 115],
-    ]);
+    assert.deepEqual(sizes, [[264, 115]]);
     assertSums(await downloadAll(), ["qel_sys4.lgo"]);
   });
 
@@ -340,7 +386,7 @@ describe("the converters' page", () => {
     await choose([{ name: "logo.png", bytes: picture }]);
 
     assert.deepEqual(await page.$$eval("#results h3", (titles) => titles.map((t) => t.textContent)), [
-      "Logo picture logo.png",
+      "Converted: Logo picture logo.png",
     ]);
     assert.equal(
       await page.textContent("#results .result > p"),
@@ -471,6 +517,85 @@ describe("the converters' page", () => {
     });
   }
 
+  // What to do, for the page: a command in a detail is one for the user's own computer,
+  // the file's name quoted and the picture never written over, and pasted into a shell
+  // in the picture's folder it does what it says; the host files come from the choice;
+  // a picture may be a PNG.
+  const darkOthers = (() => {
+    const copy = Buffer.from(sheet);
+    copy.fill(0x10, 14 + le32(sheet, 14) + 4, 14 + le32(sheet, 14) + 7); // index 1, used for shading, nearly black
+    return copy;
+  })();
+  const shell = (command, name, bytes) => {
+    const folder = mkdtempSync(path.join(tmpdir(), "site-test-"));
+    try {
+      writeFileSync(path.join(folder, name), bytes);
+      const env = {
+        ...process.env,
+        PATH: `${path.join(nativeDir, "icon")}:${path.join(nativeDir, "logo")}:${process.env.PATH}`,
+      };
+      const run = spawnSync("sh", ["-c", command], { cwd: folder, env, encoding: "utf8" });
+      assert.equal(run.status, 0, `${command}: ${run.stderr}`);
+      assert.ok(readFileSync(path.join(folder, name)).equals(bytes), `${command} changed ${name}`);
+      return new Map(readdirSync(folder).map((file) => [file, readFileSync(path.join(folder, file))]));
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+  };
+  const hasConvert = spawnSync("sh", ["-c", "command -v convert"]).status === 0;
+
+  test("a command in what to do is shown for the user's own computer, quoted, never over the picture, and works", async () => {
+    // A logo of 20 colours, 8 bits a pixel, written here field by field: a 40-byte
+    // header, 256 table entries (blue, green, red, 0), rows bottom row first.
+    const deepLogo = (() => {
+      const [width, height, offBits] = [264, 115, 54 + 1024];
+      const bytes = Buffer.alloc(offBits + width * height);
+      bytes.write("BM", 0, "latin1");
+      bytes.writeUInt32LE(bytes.length, 2);
+      bytes.writeUInt32LE(offBits, 10);
+      [40, width, height].forEach((value, i) => bytes.writeInt32LE(value, 14 + 4 * i));
+      bytes.writeUInt16LE(1, 26);
+      bytes.writeUInt16LE(8, 28);
+      for (let i = 0; i < 20; ++i) {
+        bytes.set([(i * 13) & 0xff, (i * 47) & 0xff, (i * 91) & 0xff], 54 + 4 * i);
+      }
+      for (let i = 0; i < width * height; ++i) {
+        bytes[offBits + i] = (Math.floor((i % width) / 8) + Math.floor(i / width / 8)) % 20;
+      }
+      return bytes;
+    })();
+    await choose([
+      { name: "my sheet.bmp", bytes: darkOthers },
+      { name: "my logo.bmp", bytes: deepLogo },
+    ]);
+    const advice = await page.$$eval("#results .details .advice code", (codes) => codes.map((c) => c.textContent));
+    // The reduction as the programs print it, with whatever options they give before
+    // the colours.
+    assert.equal(advice.length, 2, advice.join("\n"));
+    assert.equal(advice[0], 'bmp2icn --threshold 128 "my sheet.bmp"');
+    assert.match(advice[1], /^convert "my logo\.bmp" (-\S+( [^-\s]\S*)? )*-colors 16 BMP3:"my logo-16\.bmp"$/);
+    const lines = (await detailRows()).map(([, line]) => line).join("\n");
+    assert.ok(!lines.includes('BMP3:"my logo.bmp"'), lines);
+
+    const fromThreshold = shell(advice[0], "my sheet.bmp", darkOthers);
+    const native = nativeBmp2icn(["--threshold", "128"], "my sheet.bmp", darkOthers);
+    assert.ok(fromThreshold.get("qel_sys2.icn").equals(native.files.get("qel_sys2.icn")));
+    if (hasConvert) {
+      const reduced = shell(advice[1], "my logo.bmp", deepLogo).get("my logo-16.bmp");
+      assert.ok(reduced, "no my logo-16.bmp");
+      assert.deepEqual([...nativeRun("logo", "bmp2lgo", [], "my logo-16.bmp", reduced).files.keys()], ["qel_sys4.lgo"]);
+    }
+  });
+
+  test("what to do says the page's way: the host files chosen together, a PNG or a BMP", async () => {
+    await choose([{ name: "qel_sys5.ic2", bytes: Buffer.alloc(1024) }]);
+    const [[, missing]] = await detailRows();
+    assert.match(missing, /qel_sys2\.icn: cannot be opened for reading: .*; choose both host files together$/);
+    await choose([{ name: "notes.txt", bytes: Buffer.from("not a picture\n") }]);
+    const [[, notPicture]] = await detailRows();
+    assert.match(notPicture, /; save it as PNG or BMP$/);
+  });
+
   const paper = paperIndex(sheet);
   for (const [what, bytes] of [
     ["ink and paper colours swapped", swapTableEntries(sheet, 0, paper)],
@@ -532,20 +657,218 @@ describe("the converters' page", () => {
     }
   });
 
-  test("a threshold bmp2icn refuses is refused with its detail", async () => {
+  // Anything but a whole number in range, or empty, is the field's own fault: marked
+  // there with a message of its own, and nothing converted with it.
+  test("a threshold that is not one bmp2icn takes marks the field invalid, and nothing is converted", async () => {
     try {
-      await setThreshold("0");
       await choose([{ name: "icons.bmp", bytes: sheet }]);
-      assert.equal(await page.locator("#results a[download]").count(), 0);
-      const native = nativeBmp2icn(["--threshold=0"], "icons.bmp", sheet);
-      assert.equal(native.files.size, 0);
-      assert.deepEqual(
-        (await detailRows()).map(([, line]) => line),
-        native.stderr.split("\n").filter((line) => line !== ""),
-      );
+      const run = await conversions();
+      for (const text of ["abc", "0", "300", "12.5", "-3"]) {
+        await page.fill("#threshold", text);
+        await page.press("#threshold", "Tab");
+        assert.equal(await page.getAttribute("#threshold", "aria-invalid"), "true", text);
+        const said = await page.textContent("#threshold-error");
+        assert.ok(said.includes(`"${text}" is not a threshold: a whole number from 1 to 255`), said);
+        assert.ok(!said.includes("BMP"), said);
+        assert.match(await page.textContent("#status"), /^Nothing converted: the threshold/);
+        // The field's message is part of what a screen reader hears of it.
+        const description = await page.$eval("#threshold", (field) =>
+          field
+            .getAttribute("aria-describedby")
+            .split(" ")
+            .map((id) => document.getElementById(id).textContent)
+            .join(" "),
+        );
+        assert.ok(description.includes(said), description);
+      }
+      assert.equal(await conversions(), run);
+      await page.fill("#threshold", "");
+      await page.press("#threshold", "Tab");
+      assert.equal(await page.getAttribute("#threshold", "aria-invalid"), null);
+      assert.equal(await page.textContent("#threshold-error"), "");
+      await waitForConversion(run);
     } finally {
       await setThreshold("");
     }
+  });
+
+  // The slider: each position gives the files of bmp2icn --threshold=N at once, as it
+  // moves; moved many times within a frame, the last position wins.
+  test("the threshold slider converts again as it moves, the downloads the native bmp2icn's at each step", async () => {
+    try {
+      await choose([{ name: "inverted.bmp", bytes: inverted }]);
+      // The pictures hold their place while the slider moves and while they are drawn.
+      const heights = new Set();
+      const height = () => page.$eval("#results .viewer", (viewer) => viewer.getBoundingClientRect().height);
+      for (const step of ["40", "128", "220"]) {
+        const done = await conversions();
+        await page.fill("#threshold-slider", step);
+        await waitForConversion(done);
+        heights.add(await height());
+        await page.waitForSelector("#results .viewer[data-compared]");
+        heights.add(await height());
+        assert.equal(await page.inputValue("#threshold"), step);
+        assert.equal(
+          await page.locator("#results .command code").first().innerText(),
+          `$ bmp2icn --threshold=${step} inverted.bmp`,
+        );
+        const native = nativeBmp2icn([`--threshold=${step}`], "inverted.bmp", inverted);
+        for (const file of await downloadAll()) {
+          assert.ok(file.bytes.equals(native.files.get(file.name)), `${file.name} at ${step} differs`);
+        }
+        assert.match(await page.locator("#results .ink h4").innerText(), new RegExp(`darker than ${step}$`));
+      }
+      assert.equal(heights.size, 1, [...heights].join(", "));
+      // A drag: many positions at once, then the last one shown.
+      const done = await conversions();
+      await page.$eval("#threshold-slider", (slider) => {
+        for (let value = 100; value <= 160; value += 3) {
+          slider.value = String(value);
+          slider.dispatchEvent(new Event("input", { bubbles: true }));
+        }
+      });
+      await page.waitForFunction(
+        () =>
+          document.querySelector("#results .command code")?.textContent === "$ bmp2icn --threshold=160 inverted.bmp",
+        null,
+        { timeout: 10000 },
+      );
+      await waitForConversion(done);
+      assert.ok((await conversions()) - done <= 4, `${(await conversions()) - done} conversions for one drag`);
+      const native = nativeBmp2icn(["--threshold=160"], "inverted.bmp", inverted);
+      for (const file of await downloadAll()) {
+        assert.ok(file.bytes.equals(native.files.get(file.name)), `${file.name} after the drag differs`);
+      }
+    } finally {
+      await setThreshold("");
+    }
+  });
+
+  // The invert switch passes --invert to bmp2icn (with the threshold, when there is one):
+  // a light drawing on dark paper, as the sheet whose index 0 is white draws it.
+  test("the invert switch gives the files of bmp2icn --invert, with the threshold too", async () => {
+    try {
+      await page.check("#invert");
+      await choose([{ name: "inverted.bmp", bytes: inverted }]);
+      for (const [threshold, args] of [
+        ["", ["--invert"]],
+        ["200", ["--threshold=200", "--invert"]],
+      ]) {
+        if (threshold !== "") {
+          const done = await conversions();
+          await page.fill("#threshold", threshold);
+          await page.press("#threshold", "Tab");
+          await waitForConversion(done);
+        }
+        assert.equal(
+          await page.locator("#results .command code").first().innerText(),
+          `$ bmp2icn ${args.join(" ")} inverted.bmp`,
+        );
+        const native = nativeBmp2icn(args, "inverted.bmp", inverted);
+        assert.deepEqual([...native.files.keys()].sort(), ["qel_sys2.icn", "qel_sys5.ic2"], native.stderr);
+        const downloads = await downloadAll();
+        assert.deepEqual(
+          downloads.map((file) => file.name),
+          ["qel_sys2.icn", "qel_sys5.ic2"],
+        );
+        for (const file of downloads) {
+          assert.ok(file.bytes.equals(native.files.get(file.name)), `${file.name} with ${args.join(" ")} differs`);
+        }
+        assert.match(
+          await page.locator("#results .ink").innerText(),
+          new RegExp(`^Ink: lighter than ${threshold || 128} \\(inverted\\)\\n[^]*--invert`),
+        );
+      }
+    } finally {
+      // By script, which converts nothing.
+      await page.$eval("#invert", (box) => (box.checked = false));
+      await setThreshold("");
+    }
+  });
+
+  test("each card is headed by its outcome, the status counts them, and the first is brought into sight", async () => {
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await choose([
+      { name: "icons.bmp", bytes: sheet },
+      { name: "inverted.bmp", bytes: inverted },
+      { name: "low.bmp", bytes: withField(sheet, 22, 512, 4) },
+    ]);
+    const cards = await page.$$eval("#results .result", (results) =>
+      results.map((result) => [result.dataset.outcome, result.querySelector("h3").textContent]),
+    );
+    assert.deepEqual(cards, [
+      ["converted", "Converted: Icon sheet icons.bmp"],
+      ["warned", "Converted with a warning: Icon sheet inverted.bmp"],
+      ["refused", "Refused: Icon sheet low.bmp"],
+    ]);
+    // Each outcome in a colour of its own besides its word.
+    const colours = await page.$$eval("#results .result", (results) =>
+      results.map((result) => getComputedStyle(result).borderLeftColor),
+    );
+    assert.equal(new Set(colours).size, 3, colours.join(", "));
+    assert.equal(
+      await page.textContent("#status"),
+      "Done: 1 converted, 1 converted with a warning, 1 refused; 4 downloads offered.",
+    );
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), cards[0][1]);
+    const [top, below] = await page.evaluate(() => [
+      document.activeElement.getBoundingClientRect().top,
+      document.getElementById("settings").getBoundingClientRect().bottom,
+    ]);
+    assert.ok(
+      top >= below && top < below + 60,
+      `the first result's heading is at ${top} px, the settings end at ${below}`,
+    );
+    // Every outcome, the threshold marked invalid too, as axe-core sees them.
+    await page.waitForSelector("#results .viewer[data-compared]");
+    await setThreshold("abc");
+    await page.evaluate(() => document.getElementById("threshold").dispatchEvent(new Event("input")));
+    try {
+      assert.deepEqual(await axeViolations(), []);
+    } finally {
+      await setThreshold("");
+      await page.evaluate(() => document.getElementById("threshold").dispatchEvent(new Event("input")));
+    }
+  });
+
+  // A zip clicked for: its entries by name, read with the zip package the site ships.
+  async function zipClicked(button) {
+    const [download] = await Promise.all([page.waitForEvent("download"), button.click()]);
+    const { unzipSync } = createRequire(path.join(nodeModules, "index.js"))("fflate");
+    const entries = unzipSync(new Uint8Array(await readFile(await download.path())));
+    return {
+      name: download.suggestedFilename(),
+      entries: new Map(Object.entries(entries).map(([n, b]) => [n, Buffer.from(b)])),
+    };
+  }
+
+  test("a card's files and the whole choice's download as zips, each card's in a folder named after its picture", async () => {
+    // Two sheets of one name (from two folders) and a logo: the singles carry the real
+    // names, the same for both sheets; the zips keep them apart.
+    await choose([
+      { name: "icons.bmp", bytes: sheet },
+      { name: "icons.bmp", bytes: inverted },
+      { name: "logo.bmp", bytes: logo },
+    ]);
+    const singles = await downloadAll();
+    assert.deepEqual(
+      singles.map((file) => file.name),
+      ["qel_sys2.icn", "qel_sys5.ic2", "qel_sys2.icn", "qel_sys5.ic2", "qel_sys4.lgo"],
+    );
+    const folders = ["icons", "icons", "icons (2)", "icons (2)", "logo"];
+    const expected = new Map(singles.map((file, i) => [`${folders[i]}/${file.name}`, file.bytes]));
+
+    const cardZip = await zipClicked(page.locator("#results .result").nth(1).locator("button.zip"));
+    assert.equal(cardZip.name, "icons (2).zip");
+    assert.deepEqual([...cardZip.entries.keys()], ["icons (2)/qel_sys2.icn", "icons (2)/qel_sys5.ic2"]);
+    const whole = await zipClicked(page.locator("#choice-download button.zip"));
+    assert.equal(whole.name, "host-files.zip");
+    assert.deepEqual([...whole.entries.keys()], [...expected.keys()]);
+    for (const [name, bytes] of [...cardZip.entries, ...whole.entries]) {
+      assert.ok(bytes.equals(expected.get(name)), `${name} in the zip differs from its single download`);
+    }
+    assert.equal(sha256(whole.entries.get("icons/qel_sys2.icn")), expectedSums.get("qel_sys2.icn"));
+    assert.equal(sha256(whole.entries.get("logo/qel_sys4.lgo")), expectedSums.get("qel_sys4.lgo"));
   });
 
   test("a chosen file changed on the disk since is not read: the page says to choose it again", async () => {
@@ -642,6 +965,62 @@ describe("the converters' page", () => {
     assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2"]);
   });
 
+  // The example sheet tiled over PNGs as large as the programs take, bottom row on
+  // bottom row: the widest, 4096 rows of RGBA and 8192 rows of 1-bit grey.  Decoded whole
+  // they are 32 and 64 MiB, past a fixed 16 MiB of memory; their files are the native
+  // bmp2icn's on the same PNG.
+  const tiledPng = (height, colourType, bitDepth) => {
+    const offBits = le32(sheet, 10);
+    const rows = new Map();
+    const rowOf = (tile) => {
+      const indices = Array.from({ length: 2048 }, (_, x) => sheet[offBits + tile * 512 + (x % 512)]);
+      if (colourType === 6) {
+        return Buffer.from(
+          indices.flatMap((i) => {
+            const at = 14 + le32(sheet, 14) + 4 * i;
+            return [sheet[at + 2], sheet[at + 1], sheet[at], 0xff];
+          }),
+        );
+      }
+      const bits = Buffer.alloc(2048 / 8);
+      indices.forEach((i, x) => (bits[x >> 3] |= i === 0 ? 0 : 0x80 >> (x & 7)));
+      return bits;
+    };
+    return png(2048, height, undefined, {
+      colourType,
+      bitDepth,
+      row: (y) => {
+        const tile = (height - 1 - y) % 544;
+        if (!rows.has(tile)) {
+          rows.set(tile, rowOf(tile));
+        }
+        return rows.get(tile);
+      },
+    });
+  };
+
+  for (const [what, height, colourType, bitDepth] of [
+    ["2048 x 4096 RGBA", 4096, 6, 8],
+    ["2048 x 8192 1-bit grey", 8192, 0, 1],
+  ]) {
+    test(`a ${what} PNG sheet gives the native bmp2icn's files`, async () => {
+      const bytes = tiledPng(height, colourType, bitDepth);
+      const native = nativeBmp2icn([], "large.png", bytes);
+      assert.deepEqual([...native.files.keys()].sort(), ["qel_sys2.icn", "qel_sys5.ic2"]);
+      await choose([{ name: "large.png", bytes }]);
+      assert.equal(await page.locator("#results h3").first().innerText(), "Converted: Icon sheet large.png");
+      const downloads = await downloadAll();
+      assert.deepEqual(
+        downloads.map((file) => file.name),
+        ["qel_sys2.icn", "qel_sys5.ic2"],
+      );
+      for (const file of downloads) {
+        assert.ok(file.bytes.equals(native.files.get(file.name)), `${file.name} of the ${what} PNG differs`);
+      }
+      assert.match(await page.locator("#results .ink").innerText(), /Ink: darker than 128/);
+    });
+  }
+
   test("standard error is shown line by line, each as a detail, a warning or a note", async () => {
     // A fixed text through the page's own rendering, as the page gets it from a run on
     // "/input/a: b.bmp" shown as "a: b.bmp" (a name that holds ": " itself).
@@ -685,7 +1064,7 @@ describe("the converters' page", () => {
       await context.setOffline(true);
     }
     const titles = await page.$$eval("#results .result h3", (headings) => headings.map((h) => h.textContent));
-    assert.deepEqual(titles, ["Icon sheet icons.bmp", "Logo picture logo.bmp"]);
+    assert.deepEqual(titles, ["Converted: Icon sheet icons.bmp", "Converted: Logo picture logo.bmp"]);
     const commands = await page.$$eval("#results .command code", (codes) => codes.map((c) => c.textContent));
     assert.deepEqual(commands, ["$ bmp2icn icons.bmp", "$ bmp2lgo logo.bmp"]);
     assert.deepEqual(await detailRows(), []);
@@ -705,6 +1084,70 @@ describe("the converters' page", () => {
     }, bytes);
     await waitForConversion(done);
     assertSums(await downloadAll(), ["qel_sys4.lgo"]);
+  });
+
+  test("a file dropped outside the zone, anywhere on the page, is converted, and the page shows it takes it", async () => {
+    await choose([{ name: "icons.bmp", bytes: example("icons.bmp") }]);
+    const done = await conversions();
+    const shown = await page.evaluate(
+      (content) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([new Uint8Array(content)], "dropped.bmp", { type: "image/bmp" }));
+        // Far from the zone: on the help at the foot of the page.
+        const target = document.getElementById("help-heading");
+        const send = (type) =>
+          target.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+        send("dragenter");
+        send("dragover");
+        const dragging = [
+          document.body.classList.contains("dragging"),
+          getComputedStyle(document.body, "::after").position,
+        ];
+        send("drop");
+        return { dragging, after: document.body.classList.contains("dragging") };
+      },
+      [...example("logo.bmp")],
+    );
+    assert.deepEqual(shown, { dragging: [true, "fixed"], after: false });
+    await waitForConversion(done);
+    assert.deepEqual(await page.$$eval("#results .result h3", (h) => h.map((x) => x.textContent)), [
+      "Converted: Logo picture dropped.bmp",
+    ]);
+    assertSums(await downloadAll(), ["qel_sys4.lgo"]);
+  });
+
+  test("a picture pasted from the clipboard is converted as if chosen; text pasted into a field stays there", async () => {
+    const picture = png(264, 115, (x, y) => [0x00, 0x55, 0xaa, 0xff][((x >> 3) + (y >> 2)) % 4]);
+    const native = nativeRun("logo", "bmp2lgo", [], "image.png", picture);
+    const done = await conversions();
+    await page.evaluate(
+      (content) => {
+        const clipboard = new DataTransfer();
+        clipboard.items.add(new File([new Uint8Array(content)], "image.png", { type: "image/png" }));
+        document.body.dispatchEvent(
+          new ClipboardEvent("paste", { clipboardData: clipboard, bubbles: true, cancelable: true }),
+        );
+      },
+      [...picture],
+    );
+    await waitForConversion(done);
+    const files = await downloadAll();
+    assert.deepEqual(
+      files.map((file) => file.name),
+      ["qel_sys4.lgo"],
+    );
+    assert.ok(files[0].bytes.equals(native.files.get("qel_sys4.lgo")));
+    // Text is no picture: the paste is the field's, and nothing is converted.
+    const kept = await page.evaluate(() => {
+      const clipboard = new DataTransfer();
+      clipboard.setData("text/plain", "128");
+      const field = document.getElementById("threshold");
+      return field.dispatchEvent(
+        new ClipboardEvent("paste", { clipboardData: clipboard, bubbles: true, cancelable: true }),
+      );
+    });
+    assert.equal(kept, true, "a text paste was taken from the field");
+    assert.equal(await conversions(), done + 1);
   });
 
   test("can be used by keyboard alone", async () => {
@@ -728,13 +1171,64 @@ describe("the converters' page", () => {
         }),
       );
     }
-    for (const stop of ["select", "checkbox", "qel_sys2.icn", "qel_sys5.ic2"]) {
+    for (const stop of [
+      "Ink threshold, slider",
+      "text",
+      "button",
+      "select",
+      "checkbox",
+      "qel_sys2.icn",
+      "qel_sys5.ic2",
+      // The frames of the pictures, which scroll sideways when enlarged.
+      "The 128 system icons and 8 boot icons as the host shows them, from icons.bmp",
+      "Where your sheet and the icons differ, from icons.bmp",
+    ]) {
       assert.ok(reached.has(stop), `Tab never reaches ${stop}: ${[...reached].join(", ")}`);
     }
-    assert.ok(
-      [...reached].some((label) => label.endsWith(", enlarged")),
-      "the enlarged picture's frame cannot be scrolled by keyboard",
-    );
+  });
+
+  // On a phone: after "Try the examples" the page has moved to the first result, the
+  // sheet fits the width, nothing runs off the side and no frame scrolls up and down
+  // inside the page (a swipe moves the page).
+  test("on a phone the page scrolls to the result, and the sheet fits its width", async () => {
+    await page.setViewportSize({ width: 390, height: 844 });
+    try {
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await context.setOffline(false);
+      const done = await conversions();
+      await page.click("#try-examples");
+      await waitForConversion(done);
+      await context.setOffline(true);
+      await page.waitForSelector("#results .viewer[data-compared]");
+      const seen = await page.evaluate(() => {
+        const heading = document.querySelector("#results .result h3");
+        const box = heading.getBoundingClientRect();
+        const frames = [...document.querySelectorAll("#results .frame, #results .drawn")];
+        return {
+          scrolled: window.scrollY,
+          focused: document.activeElement === heading,
+          heading: [box.top, box.bottom],
+          width: [document.documentElement.scrollWidth, document.documentElement.clientWidth],
+          pictures: [...document.querySelectorAll("#results .viewer .picture")].map(
+            (p) => p.getBoundingClientRect().width,
+          ),
+          tallFrames: frames.filter(
+            (f) => f.scrollHeight > f.clientHeight + 1 && getComputedStyle(f).overflowY !== "hidden",
+          ).length,
+        };
+      });
+      assert.ok(seen.scrolled > 0, "the page did not move to the results");
+      assert.ok(seen.focused, "the first result's heading is not focused");
+      assert.ok(seen.heading[0] >= 0 && seen.heading[1] <= 844, `the heading is at ${seen.heading}`);
+      assert.ok(seen.width[0] <= seen.width[1], `the page is ${seen.width[0]} px wide in ${seen.width[1]}`);
+      for (const width of seen.pictures) {
+        assert.ok(width > 300 && width <= 390 - 32, `a fitted picture is ${width} px wide`);
+      }
+      assert.equal(seen.tallFrames, 0);
+      assert.deepEqual(await axeViolations(), []);
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 900 });
+    }
   });
 
   test("reflows at 200% zoom: nothing runs off the side of the page", async () => {
@@ -755,5 +1249,148 @@ describe("the converters' page", () => {
     assert.deepEqual(foreignRequests, []);
     assert.deepEqual(missing, []);
     assert.deepEqual(pageErrors, []);
+  });
+});
+
+// A module that fails part way (a trap, as an abort or running out of memory ends a
+// run) on the file named module-failure.bmp: the page's Worker with every program's
+// main wrapped so that it throws for that file, in a page of its own.
+const faultyPrograms = `
+const realInstantiate = WebAssembly.instantiate;
+const failingRun = (memory, argc, argv) => {
+  const bytes = new Uint8Array(memory.buffer);
+  const view = new DataView(memory.buffer);
+  if (argc < 2 || argc > 8 || argv + 4 * argc > bytes.length) return false;
+  const at = view.getUint32(argv + 4 * (argc - 1), true);
+  const end = bytes.indexOf(0, at);
+  return new TextDecoder().decode(bytes.subarray(at, end)).endsWith("module-failure.bmp");
+};
+WebAssembly.instantiate = async (module, imports) => {
+  const instance = await realInstantiate(module, imports);
+  if (!(module instanceof WebAssembly.Module)) return instance;
+  const memory = Object.values(instance.exports).find((value) => value instanceof WebAssembly.Memory);
+  const exports = Object.fromEntries(
+    Object.entries(instance.exports).map(([name, value]) => [
+      name,
+      typeof value !== "function"
+        ? value
+        : (...args) => {
+            if (args.length === 2 && failingRun(memory, ...args)) throw new WebAssembly.RuntimeError("Aborted(OOM)");
+            return value(...args);
+          },
+    ]),
+  );
+  return { exports };
+};
+`;
+
+describe("a module that fails on one file", () => {
+  let mainPage;
+  let faultContext;
+  before(async () => {
+    mainPage = page;
+    faultContext = await browser.newContext({ viewport: { width: 1280, height: 900 }, serviceWorkers: "block" });
+    await faultContext.route("**/worker.js", async (route) => {
+      const response = await route.fetch();
+      await route.fulfill({ response, body: faultyPrograms + (await response.text()) });
+    });
+    page = await faultContext.newPage();
+    page.on("pageerror", (error) => pageErrors.push(String(error)));
+    await page.goto(origin + "/");
+    await page.waitForSelector("#status[data-state='ready']", { timeout: 30000 });
+  });
+  after(async () => {
+    await faultContext?.close();
+    page = mainPage;
+  });
+
+  test("fails that file alone: its card says so and names it, the rest of the choice is converted", async () => {
+    await choose([
+      { name: "icons.bmp", bytes: example("icons.bmp") },
+      { name: "module-failure.bmp", bytes: example("logo.bmp") },
+      { name: "logo.bmp", bytes: example("logo.bmp") },
+    ]);
+    const cards = await page.$$eval("#results .result", (results) =>
+      results.map((result) => [result.dataset.outcome, result.querySelector("h3").textContent]),
+    );
+    assert.deepEqual(cards, [
+      ["converted", "Converted: Icon sheet icons.bmp"],
+      ["failed", "Failed: Logo picture module-failure.bmp"],
+      ["converted", "Converted: Logo picture logo.bmp"],
+    ]);
+    const failed = await page.locator("#results .result[data-outcome='failed']").innerText();
+    assert.match(failed, /The page could not convert module-failure\.bmp/);
+    assert.match(failed, /command line/);
+    assert.match(failed, /bmp2lgo module-failure\.bmp/);
+    assert.equal(await page.textContent("#status"), "Done: 2 converted, 1 failed; 3 downloads offered.");
+    assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2", "qel_sys4.lgo"]);
+    assert.deepEqual(await axeViolations(), []);
+    // The next choice runs on fresh instances.
+    await choose([{ name: "logo.bmp", bytes: example("logo.bmp") }]);
+    assertSums(await downloadAll(), ["qel_sys4.lgo"]);
+  });
+});
+
+// After a first visit the page works with no network at all: the server stopped and the
+// browser offline, a reload loads the page and its programs and "Try the examples"
+// converts the examples, from what the service worker kept.
+describe("offline, after a first visit", () => {
+  let mainPage;
+  let offlineContext;
+  let site;
+  before(async () => {
+    mainPage = page;
+    site = await serveSite(siteDir);
+    offlineContext = await browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
+    page = await offlineContext.newPage();
+    page.on("pageerror", (error) => pageErrors.push(String(error)));
+    await page.goto(site.origin + "/");
+    await page.waitForSelector("#status[data-state='ready']", { timeout: 30000 });
+    // Controlled once the service worker has kept every file and taken the page.
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+  });
+  after(async () => {
+    await offlineContext?.close();
+    site?.server.close();
+    page = mainPage;
+  });
+
+  test("a reload and the examples work with the server gone, and the page can be installed", async () => {
+    assert.deepEqual(site.missing, []);
+    site.server.close();
+    site.server.closeAllConnections();
+    await offlineContext.setOffline(true);
+    await page.reload();
+    await page.waitForSelector("#status[data-state='ready']", { timeout: 30000 });
+    assert.ok(
+      await page.evaluate(() => navigator.serviceWorker.controller !== null),
+      "the page is not its service worker's",
+    );
+    const done = await conversions();
+    await page.click("#try-examples");
+    await waitForConversion(done);
+    assertSums(await downloadAll(), ["qel_sys2.icn", "qel_sys5.ic2", "qel_sys4.lgo"]);
+
+    // The web app manifest: the page's name and its icons, which load.
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector("link[rel=manifest]");
+      const response = await fetch(link.href);
+      const body = await response.json();
+      const icons = await Promise.all(
+        body.icons.map(async (icon) => {
+          const image = new Image();
+          image.src = new URL(icon.src, link.href).href;
+          await image.decode();
+          return [icon.sizes, image.naturalWidth];
+        }),
+      );
+      return { name: body.name, start: body.start_url, display: body.display, icons };
+    });
+    assert.equal(manifest.name, await page.title());
+    assert.equal(manifest.display, "standalone");
+    assert.deepEqual(manifest.icons.slice(1), [
+      ["192x192", 192],
+      ["512x512", 512],
+    ]);
   });
 });
