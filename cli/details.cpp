@@ -167,6 +167,12 @@ void output_failed(const char* file, bool opened, int error, unsigned lock_wait_
              "remove the link between them");
         return;
     }
+    if (error == destination_changed) {
+        line(Kind::detail, file,
+             "led to another file, or to one where there was none, once the run had looked at it (another "
+             "program or user changed the name meanwhile), so it is not written; look at what is there now");
+        return;
+    }
     if (error == EWOULDBLOCK || error == EAGAIN) {
         line(Kind::detail, file,
              "its folder stayed locked by another run for %u seconds; try again when it has finished",

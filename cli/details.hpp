@@ -55,12 +55,14 @@ void host_file_given(const char* file, const char* reverse);
 void core_header(const char* file);
 
 // An output that cannot be created or replaced, or written whole: `error` is an errno
-// value, or outputs_one_file; `lock_wait_milliseconds` is how long the run waited for
+// value, outputs_one_file or destination_changed; `lock_wait_milliseconds` is how long the run waited for
 // its folder's lock.
 void output_failed(const char* file, bool opened, int error, unsigned lock_wait_milliseconds);
 
-// Not an errno value: the reason when two outputs of one run lead to one file.
+// Not errno values: the reason when two outputs of one run lead to one file, and
+// when a destination's name led elsewhere by the time its file was put in place.
 inline constexpr int outputs_one_file = -1;
+inline constexpr int destination_changed = -2;
 
 // The first bytes of a file that does not start with "BM": what they say it is.
 void not_bmp(const char* file, std::span<const unsigned char> first);

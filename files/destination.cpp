@@ -34,7 +34,11 @@ bool is_picture(std::span<const unsigned char> first, std::uintmax_t size)
     return bmp::looks_like_bmp(first, size) || is_png(first);
 }
 
-int refuse_to_replace(const char* path, const Guard& guard)
+namespace {
+
+// The guard's judgment of what the walk to the destination found: 0, or 1 after the
+// refusal and its detail.
+int judge(const char* path, const Guard& guard)
 {
     std::array<unsigned char, 32> first{};
     const output::Found found = output::look_at(path, first);
@@ -65,6 +69,18 @@ int refuse_to_replace(const char* path, const Guard& guard)
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int refuse_to_replace(const char* path, const Guard& guard)
+{
+    // The walk stays kept for the writing, which then writes what was judged here.
+    const int refused = judge(path, guard);
+    if (refused != 0) {
+        output::forget_destinations();
+    }
+    return refused;
 }
 
 bool names_png(const char* path)

@@ -5,7 +5,7 @@
 // something else, nor one it cannot read to tell, and never a file named as one of the
 // host's, in any letter case, which a user may give taking the argument for the input
 // (icn2bmp ../a/qel_sys2.icn).  The destination is found by the walk that writes it
-// (output.hpp).  A name ending in ".png" gets a PNG, every other a BMP.
+// (output.hpp), once: what is judged is what is then written.  A name ending in ".png" gets a PNG, every other a BMP.
 #pragma once
 
 #include <cstddef>

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 namespace platform {
 
@@ -30,5 +31,11 @@ char** start(int& argc, char** argv, FirstArgument first);
 // Opens the file named `path` (as start gives names) with the stdio `mode`; null
 // when it does not open, with the reason in errno: EISDIR for a directory.
 std::FILE* open_file(const char* path, const char* mode);
+
+// The name `path` is stored under, as every judging of a name takes it (the BMP or
+// PNG chosen, the endings taken, the host files' names): on Windows without the dots
+// and spaces that end its last part, as Windows drops them (stored_name.hpp); as
+// given elsewhere.
+std::string_view stored_name(const char* path);
 
 }  // namespace platform

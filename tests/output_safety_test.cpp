@@ -334,6 +334,63 @@ TEST(SharedFolderGuard, FileThatCannotBeReadIsNotReplaced)
     test::expect_unchanged(dir.path(), before);
 }
 
+// Another user keeps renaming over the name a run writes, in a folder anyone may
+// write to and that is not sticky (so links there are followed), a link to a name
+// not there and a link to a file of the user's own: the run writes what it looked at
+// (a new file where the link led to nothing) or refuses; the user's files are never
+// written, a drawing, a text or a host file alike.
+TEST(SharedFolderRace, NameSwappedAfterTheLookNeverReachesTheUsersFiles)
+{
+    if (!is_root()) {
+        GTEST_SKIP() << "swapping names as another user needs root";
+    }
+    const test::TempDir dir;
+    fs::permissions(dir.path(), fs::perms(0755));
+    const fs::path shared = dir / "shared";
+    const fs::path home = dir / "home";
+    fs::create_directories(shared);
+    fs::create_directories(home);
+    fs::permissions(shared, fs::perms(0777));
+    fs::permissions(home, fs::perms(0700));
+    test::write_file(shared / "sheet.bmp", sheet());
+    ASSERT_EQ(test::run(BMP2ICN, {"sheet.bmp"}, shared).output, finished);
+    const std::vector<std::pair<fs::path, Bytes>> victims{
+        {home / "drawing.bmp", picture()},
+        {home / "notes.txt", Bytes{'m', 'i', 'n', 'e', '\n'}},
+        {home / "qel_sys4.lgo", test::random_logo(5)},
+    };
+    for (const auto& [path, bytes] : victims) {
+        test::write_file(path, bytes);
+    }
+
+    int written = 0;
+    int refused = 0;
+    for (const auto& [victim, bytes] : victims) {
+        SCOPED_TRACE(victim.filename().string());
+        const test::Started swapper = test::start("/usr/bin/setpriv",
+                                                  {"--reuid=nobody", "--regid=nogroup", "--clear-groups", NAME_SWAPPER,
+                                                   "20", shared.string(), "out.bmp", "gone.bmp", victim.string()},
+                                                  shared);
+        for (int i = 0; i < 150; ++i) {
+            const test::RunResult r = test::run(ICN2BMP, {"out.bmp"}, shared);
+            (r.output == finished ? written : refused) += 1;
+            // What a run made where a link led to nothing: gone again, for the next run to find nothing there.
+            fs::remove(shared / "gone.bmp");
+        }
+        kill(static_cast<pid_t>(swapper.process), SIGKILL);
+        test::finish(swapper);
+        EXPECT_TRUE(test::read_file(victim) == bytes) << victim << " was written";
+        EXPECT_EQ(temporaries(shared), std::vector<std::string>{});
+        EXPECT_EQ(temporaries(home), std::vector<std::string>{});
+    }
+    for (const auto& [path, bytes] : victims) {
+        EXPECT_TRUE(test::read_file(path) == bytes) << path << " was written";
+    }
+    // The race was run: some runs found the name leading to nothing and wrote, others refused.
+    EXPECT_GT(written, 0);
+    EXPECT_GT(refused, 0);
+}
+
 // Point by point, each run's messages and what it leaves.
 
 TEST_F(OutputSafety, LinkPlantedInASharedFolderByAnotherUserIsNotFollowed)
