@@ -140,6 +140,12 @@ void destination_exists(const char* file, const char* converter)
          converter, file);
 }
 
+void destination_not_a_picture_name(const char* file, std::string_view suggestion, const char* added)
+{
+    line(Kind::detail, file, "a picture is written as .bmp or .png; name the file to write so, such as %.*s%s",
+         static_cast<int>(suggestion.size()), suggestion.data(), added);
+}
+
 void destination_unreadable(const char* file, int error)
 {
     line(Kind::detail, file,

@@ -44,6 +44,10 @@ void destination_is_not_bmp(const char* file, std::uintmax_t size, std::span<con
 // is the program that turns it into host files instead.
 void destination_exists(const char* file, const char* converter);
 
+// The picture to write is named with an ending other than a picture's: `suggestion`
+// and `added` together name the file to write instead (preview.jpg: preview, .bmp).
+void destination_not_a_picture_name(const char* file, std::string_view suggestion, const char* added);
+
 // The picture to write would replace an existing file that cannot be read to tell
 // what it is: `error` is an errno value.
 void destination_unreadable(const char* file, int error);
