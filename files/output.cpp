@@ -26,6 +26,8 @@ struct Walk {
 };
 std::array<Walk, max_files> walks;
 
+static_assert(native::name_changed == details::destination_changed);
+
 // The slots after the outputs', for the files a run reads.
 constexpr std::size_t reading_slot = max_files;
 

@@ -31,6 +31,10 @@ struct Status {
     int error = 0;
 };
 
+// Not an errno value: the reason replace gives when the target's name led elsewhere
+// (the same as details::destination_changed, which tells it).
+inline constexpr int name_changed = -2;
+
 inline Status failed(Outcome outcome, int error)
 {
     return {outcome, error};
@@ -102,7 +106,7 @@ void remove_temporary(std::size_t slot);
 // nothing where nothing was.  Otherwise (the host files a converter writes, which
 // runs at once in one folder replace in turn): to a regular file or nothing, so that
 // no link, FIFO, device or folder put there meanwhile is touched.  A name that leads
-// elsewhere is an open failure with details::destination_changed for its reason.
+// elsewhere is an open failure with name_changed for its reason.
 Status replace(std::size_t slot, bool exactly);
 
 // Locks the folders of the targets of `slots`, each once, in one order for every run;

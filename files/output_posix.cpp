@@ -25,7 +25,6 @@
 #include <ctime>
 #include <utility>
 
-#include "cli/details.hpp"
 #include "files/folder_locks.hpp"
 #include "files/host_files.hpp"
 #include "files/output.hpp"
@@ -652,12 +651,12 @@ int rename_into_place(const Slot& slot, bool exactly)
             return 0;
         }
         if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
-            return errno == EEXIST ? details::destination_changed : errno;
+            return errno == EEXIST ? name_changed : errno;
         }
     }
 #endif
     if (!name_unchanged(slot, exactly)) {
-        return details::destination_changed;
+        return name_changed;
     }
     return renameat(slot.folder, slot.temporary.data(), slot.folder, slot.name.data()) == 0 ? 0 : errno;
 }

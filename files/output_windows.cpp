@@ -18,7 +18,6 @@
 #include <cwchar>
 #include <span>
 
-#include "cli/details.hpp"
 #include "files/folder_locks.hpp"
 #include "files/handle_windows.hpp"
 #include "files/host_files.hpp"
@@ -321,7 +320,7 @@ Status replace(std::size_t slot_index, bool exactly)
 {
     Slot& slot = slots[slot_index];
     if (exactly && slot.exists && !still_the_target(slot)) {
-        return failed(Outcome::open_failed, details::destination_changed);
+        return failed(Outcome::open_failed, name_changed);
     }
     const DWORD how = MOVEFILE_WRITE_THROUGH | (slot.exists || !exactly ? MOVEFILE_REPLACE_EXISTING : 0U);
     constexpr int tries = 40;
@@ -332,7 +331,7 @@ Status replace(std::size_t slot_index, bool exactly)
         }
         const DWORD error = GetLastError();
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
-            return failed(Outcome::open_failed, details::destination_changed);
+            return failed(Outcome::open_failed, name_changed);
         }
         if (i + 1 == tries || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
             return failed(Outcome::open_failed, error_number(error));
