@@ -97,8 +97,9 @@ bool write_files(std::span<const File> files, std::span<int> errors)
         }
     }
 
-    std::array<std::size_t, max_files> waiting{};  // files, then their slots
-    std::array<std::size_t, max_files> waiting_slots{};
+    std::array<std::size_t, max_files> waiting{};        // the files staged
+    std::array<std::size_t, max_files> waiting_slots{};  // and their slots, to lock
+
     std::size_t waiting_count = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (statuses[i].outcome != Outcome::written) {
