@@ -1,8 +1,10 @@
 // What the programs need from the operating system beyond standard C++: the
-// arguments of the run and the opening of a file by its name.  POSIX passes both
-// through as bytes (platform_posix.cpp); Windows takes the arguments in UTF-16 and
-// hands them on in UTF-8, opens files by their UTF-16 names, and handles a picture
-// dropped onto a program's icon (platform_windows.cpp).
+// arguments of the run, the opening of a file by its name and the name a file is
+// stored under.  POSIX passes names through as bytes, stored as given
+// (platform_posix.cpp); Windows takes the arguments in UTF-16 and hands them on in
+// UTF-8, opens files by their UTF-16 names, stores a name without the dots and
+// spaces that end it, and handles a picture dropped onto a program's icon
+// (platform_windows.cpp).
 #pragma once
 
 #include <array>
