@@ -175,8 +175,8 @@ void output_failed(const char* file, bool opened, int error, unsigned lock_wait_
     }
     if (error == destination_changed) {
         line(Kind::detail, file,
-             "led to another file, or to one where there was none, once the run had looked at it (another "
-             "program or user changed the name meanwhile), so it is not written; look at what is there now");
+             "no longer led to what the run had looked at (another program or user changed what the name leads "
+             "to meanwhile), so it is not written; look at what is there now");
         return;
     }
     if (error == EWOULDBLOCK || error == EAGAIN) {
