@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     //    walks to the outputs made here are the ones the writing uses.
     //    A host file given for the sheet is refused either way, and the drawer named.
     const auto name_the_drawer = [] {
-        if (const char* drawer = host_files::drawn_by(input_path); drawer != nullptr) {
+        if (const char* drawer = host_files::drawn_by(platform::stored_name(input_path)); drawer != nullptr) {
             details::host_file_given(input_path, drawer);
         }
     };

@@ -48,7 +48,8 @@ int main(int argc, char** argv)
                                  row_buffer[offset::lgWidth + 1] == picture_width >> 8 &&
                                  row_buffer[offset::lgHeight] == (picture_height & 0xFF) &&
                                  row_buffer[offset::lgHeight + 1] == picture_height >> 8;
-        if (const char* drawer = host_files::drawn_by(input_path); drawer != nullptr || logo_header) {
+        if (const char* drawer = host_files::drawn_by(platform::stored_name(input_path));
+            drawer != nullptr || logo_header) {
             details::host_file_given(input_path, drawer != nullptr ? drawer : host_files::logo_drawer);
         }
     };

@@ -89,7 +89,8 @@ TEST(Patterns, APatternMatchingNothingIsTakenAsAName)
 
 // Windows drops the dots and spaces that end a name when it makes the file: the name
 // is judged as stored, so "pic.png." gets a PNG named pic.png, a host file's name so
-// spelled is refused, and so is another ending.
+// spelled is refused, and so is another ending; a converter given one so spelled
+// names its drawer.
 TEST(StoredNames, AreJudgedAsWindowsStoresThem)
 {
     const test::TempDir dir;
@@ -112,6 +113,11 @@ TEST(StoredNames, AreJudgedAsWindowsStoresThem)
     EXPECT_NE(jpeg.errors.find("such as preview.bmp"), std::string::npos) << jpeg.errors;
     EXPECT_FALSE(fs::exists(dir / "qel_sys2.icn"));
     EXPECT_FALSE(fs::exists(dir / "preview.jpg"));
+    // A host file so spelled, given to a converter, is told as one.
+    const test::Bytes logo = test::read_file(dir / "qel_sys4.lgo");
+    const test::RunResult given = test::run(BMP2LGO, {"qel_sys4.lgo."}, dir.path());
+    EXPECT_NE(given.errors.find("is a host file, no picture; lgo2bmp OUT.bmp"), std::string::npos) << given.errors;
+    EXPECT_EQ(test::read_file(dir / "qel_sys4.lgo"), logo);
 }
 
 }  // namespace
