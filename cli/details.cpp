@@ -168,6 +168,12 @@ void destination_exists(const char* file, const char* converter)
          file[0] == '-' ? "-- " : "", shell::quoted(file, word));
 }
 
+void destination_not_a_picture_name(const char* file, std::string_view suggestion, const char* added)
+{
+    line(Kind::detail, file, "a picture is written as .bmp or .png; name the file to write so, such as %.*s%s",
+         static_cast<int>(suggestion.size()), suggestion.data(), added);
+}
+
 void destination_unreadable(const char* file, int error)
 {
     line(Kind::detail, file,
@@ -193,6 +199,12 @@ void output_failed(const char* file, bool opened, int error, unsigned lock_wait_
         line(Kind::detail, file,
              "leads to the same file as the run's other output, so neither is written; "
              "remove the link between them");
+        return;
+    }
+    if (error == destination_changed) {
+        line(Kind::detail, file,
+             "no longer led to what the run had looked at (another program or user changed what the name leads "
+             "to meanwhile), so it is not written; look at what is there now");
         return;
     }
     if (error == EWOULDBLOCK || error == EAGAIN) {

@@ -51,6 +51,10 @@ void destination_is_not_bmp(const char* file, std::uintmax_t size, std::span<con
 // is the program that turns it into host files instead.
 void destination_exists(const char* file, const char* converter);
 
+// The picture to write is named with an ending other than a picture's: `suggestion`
+// and `added` together name the file to write instead (preview.jpg: preview, .bmp).
+void destination_not_a_picture_name(const char* file, std::string_view suggestion, const char* added);
+
 // The picture to write would replace an existing file that cannot be read to tell
 // what it is: `error` is an errno value.
 void destination_unreadable(const char* file, int error);
@@ -62,12 +66,14 @@ void host_file_given(const char* file, const char* reverse);
 void core_header(const char* file);
 
 // An output that cannot be created or replaced, or written whole: `error` is an errno
-// value, or outputs_one_file; `lock_wait_milliseconds` is how long the run waited for
+// value, outputs_one_file or destination_changed; `lock_wait_milliseconds` is how long the run waited for
 // its folder's lock.
 void output_failed(const char* file, bool opened, int error, unsigned lock_wait_milliseconds);
 
-// Not an errno value: the reason when two outputs of one run lead to one file.
+// Not errno values: the reason when two outputs of one run lead to one file, and
+// when a destination's name led elsewhere by the time its file was put in place.
 inline constexpr int outputs_one_file = -1;
+inline constexpr int destination_changed = -2;
 
 // The first bytes of a file that does not start with "BM": what they say it is.
 void not_bmp(const char* file, std::span<const unsigned char> first);

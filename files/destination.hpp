@@ -1,16 +1,22 @@
-// What a program that draws a host file back as a picture may write over: a new file,
-// an empty one, a device, a FIFO or one of the run's open descriptors (/dev/stdout);
-// an existing picture (a BMP, or a PNG) only when the user says --force, since it may
-// be a drawing of theirs named by mistake for the input; never a file that is
-// something else, nor one it cannot read to tell, and never a file named as one of the
-// host's, in any letter case, which a user may give taking the argument for the input
-// (icn2bmp ../a/qel_sys2.icn).  The destination is found by the walk that writes it
-// (output.hpp).  A name ending in ".png" gets a PNG, every other a BMP.
+// What a program that draws a host file back as a picture may write: a file named as
+// a picture, ending in ".bmp" or ".png" in any letter case, or whatever a device, a
+// FIFO or one of the run's open descriptors is named (/dev/stdout, /dev/null), which
+// take the bytes in place.  Over a new file, an empty one, a device, a FIFO or a
+// descriptor; over an existing picture (a BMP, or a PNG) only when the user says
+// --force, since it may be a drawing of theirs named by mistake for the input; never
+// over a file that is something else, nor one it cannot read to tell, and never a
+// file named as one of the host's, in any letter case, which a user may give taking
+// the argument for the input (icn2bmp ../a/qel_sys2.icn).  The destination is found
+// by the walk that writes it (output.hpp), once: what is judged is what is then
+// written.  A name ending in ".png" gets a PNG, ".bmp" a BMP.  Names are judged as
+// they are stored (platform::stored_name: on Windows without the dots and spaces
+// that end them).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "cli/messages.hpp"
 
@@ -35,8 +41,12 @@ struct Guard {
 // the line that says what the file is and what to do.
 int refuse_to_replace(const char* path, const Guard& guard);
 
-// Whether the picture written to `path` is a PNG: its name ends in ".png", in any
-// letter case; every other name gets a BMP.
+// Whether the stored name `stored` is a picture's: it ends in ".bmp" or ".png", in
+// any letter case.
+bool names_picture(std::string_view stored);
+
+// Whether the picture written to `path` is a PNG: its stored name ends in ".png", in
+// any letter case; every other name gets a BMP.
 bool names_png(const char* path);
 
 // The bytes to write to `path`: the drawn BMP `bmp`, or, for a name that asks for a

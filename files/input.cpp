@@ -49,7 +49,7 @@ int read_whole(const char* name, std::span<unsigned char> image, const text::Mes
         details::host_file_cannot_open(name, errno);
         return console::refuse(open_failed);
     }
-    if (is_input(output_path, file)) {
+    if (output::leads_to(output_path, file)) {
         std::fclose(file);
         details::output_is_input(output_path, name);
         return console::refuse(text::output_is_input);

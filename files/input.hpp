@@ -26,17 +26,12 @@ int read_whole(const char* name, std::span<unsigned char> image, const text::Mes
 // Closes an input opened by `open`, and frees the buffer for the next one.
 void close(std::FILE* file);
 
-// What a platform tells of an open input; one small file per platform defines these
+// What a platform tells of an open input; one small file per platform defines it
 // (input_posix.cpp, input_windows.cpp).
 
 // The length in bytes of the open input when it is a regular file, so that a
 // reader can tell at once that an offset lies past its end; nothing for a pipe,
 // a device or a stream of unknown length, which are read through instead.
 std::optional<std::uintmax_t> regular_file_size(std::FILE* file);
-
-// True when `destination`, its links followed, is the very file `input` has open,
-// whatever the spelling of either path: writing it would destroy what is being read.
-// A destination that does not exist is not an input.
-bool is_input(const char* destination, std::FILE* input);
 
 }  // namespace input

@@ -17,12 +17,4 @@ std::optional<std::uintmax_t> regular_file_size(std::FILE* file)
     return static_cast<std::uintmax_t>(status.st_size);
 }
 
-bool is_input(const char* destination, std::FILE* input)
-{
-    struct stat read_from {};
-    struct stat written_to {};
-    return fstat(fileno(input), &read_from) == 0 && stat(destination, &written_to) == 0 &&
-           read_from.st_dev == written_to.st_dev && read_from.st_ino == written_to.st_ino;
-}
-
 }  // namespace input

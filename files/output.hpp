@@ -21,6 +21,9 @@
 //   an open descriptor of the run  the bytes, to it as it was opened (/dev/stdout, /dev/fd/N)
 //   (/proc/self/fd/N too)
 //
+// What is written is what the walk to the destination found (look_at): should its
+// name lead elsewhere by the time the new file takes its place (a link or a file put
+// there, another file swapped in), nothing is written and the open failure says so.
 // Two outputs leading to one file are neither written.  The files of a pair are put
 // in place under the lock of their folder, taken within 10 seconds or not at all.
 #pragma once
@@ -54,7 +57,8 @@ inline constexpr std::size_t max_files = 2;
 // How long a run waits for the lock of a pair's folder before it gives up.
 inline constexpr unsigned lock_wait_milliseconds = 10000;
 
-// Writes every file to its temporary file first, then puts those written whole in
+// Writes every file to its temporary file first (to what look_at found, for a file
+// it was asked about), then puts those written whole in
 // place together; more than one file only while holding the lock of their folders,
 // so that two runs at once in one folder never leave a mixed set.  A file that fails
 // does not stop the others.  Prints each failed file's message, in the order of
@@ -79,7 +83,22 @@ struct Found {
     int read_error = 0;           // 0, or why its first bytes could not be read (an errno value)
     std::size_t got = 0;          // how many of its first bytes were read
 };
+
+// A destination is walked to once a run, and what the walk found is kept for the
+// writing: what look_at and leads_to judge is what write_files then writes (a file
+// found there, or a new file where nothing was).  Should the name lead elsewhere by
+// the time the file is put in place (a link or a file put there, another file
+// swapped in), it is neither followed nor replaced: the file's open failure.  Each
+// name is kept as the pointer given, until write_files or forget_destinations.
 Found look_at(const char* name, std::span<unsigned char> first);
+
+// Whether the destination `name`, as its walk finds it, is the very file `input` has
+// open, whatever the spelling of either: writing it would destroy what is being read.
+// A destination that does not exist is not an input.
+bool leads_to(const char* name, std::FILE* input);
+
+// Lets go of the walks kept for destinations that are not written after all.
+void forget_destinations();
 
 // Opens the file `name` for reading in binary as the destinations are found: one part
 // at a time, by the rule for what strangers plant in shared folders, and never a

@@ -3,7 +3,8 @@
 // of the work, the locking and the cleaning up are output.cpp's alone.
 //
 // Each output of a run has a slot (below max_files) that keeps its target, its
-// folder and its temporary file from one primitive to the next.
+// folder and its temporary file from one primitive to the next, from the walk that
+// finds it to the writing; the files a run reads have slots of their own after those.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,11 @@
 #include <cstdio>
 #include <span>
 
+#include "files/output.hpp"
+
 namespace output::native {
+
+inline constexpr std::size_t slot_count = 2 * max_files;
 
 enum class Outcome {
     written,       // whole, and (after replace) in place
@@ -25,6 +30,10 @@ struct Status {
     Outcome outcome = Outcome::written;
     int error = 0;
 };
+
+// Not an errno value: the reason replace gives when the target's name led elsewhere
+// (the same as details::destination_changed, which tells it).
+inline constexpr int name_changed = -2;
 
 inline Status failed(Outcome outcome, int error)
 {
@@ -59,6 +68,9 @@ Status find_target(std::size_t slot, const char* name, Kind& kind, Purpose purpo
 // is the name of a host file (files/host_files.hpp), after find_target.
 bool named_as_host_file(std::size_t slot);
 
+// Whether the target find_target found is the very file the stream `input` has open.
+bool target_is(std::size_t slot, std::FILE* input);
+
 // What find_target found at the end of the walk: whether anything is there, and
 // the length of a regular file.
 bool target_exists(std::size_t slot);
@@ -88,8 +100,14 @@ Status write_temporary(std::size_t slot, std::span<const unsigned char> bytes);
 // Removes the temporary file (one that is open is closed first).
 void remove_temporary(std::size_t slot);
 
-// Puts the temporary file in the target's place in one step.
-Status replace(std::size_t slot);
+// Puts the temporary file in the target's place in one step, while the target's name
+// leads where find_target found, never following what is there by then.  `exactly`
+// (a destination a program's rule judged): only to the very file found, or to
+// nothing where nothing was.  Otherwise (the host files a converter writes, which
+// runs at once in one folder replace in turn): to a regular file or nothing, so that
+// no link, FIFO, device or folder put there meanwhile is touched.  A name that leads
+// elsewhere is an open failure with name_changed for its reason.
+Status replace(std::size_t slot, bool exactly);
 
 // Locks the folders of the targets of `slots`, each once, in one order for every run;
 // `shared` for a run that reads them.  Waits at most `milliseconds`; 0 when held,

@@ -29,6 +29,7 @@
 #include "files/host_files.hpp"
 #include "files/output.hpp"
 #include "files/output_platform.hpp"
+#include "files/platform.hpp"
 #include "files/temporary_name.hpp"
 
 namespace output::native {
@@ -56,7 +57,7 @@ struct Slot {
     volatile std::sig_atomic_t temporary_made = 0;
 };
 
-std::array<Slot, max_files> slots;
+std::array<Slot, slot_count> slots;
 Path link_text;  // the contents of one link, while links are followed
 Path pending;    // the parts of a path not walked yet
 Path spliced;    // a link's contents followed by the parts after the link
@@ -381,7 +382,7 @@ Status find_target(std::size_t slot_index, const char* name, Kind& kind, Purpose
     slot.folder_readable = false;
     slot.exists = false;
     slot.descriptor = -1;
-    slot.host_named = host_files::is_host_file_name(name);
+    slot.host_named = host_files::is_host_file_name(::platform::stored_name(name));
     kind = Kind::file;
     std::size_t length = std::strlen(name);
     if (length == 0) {
@@ -421,6 +422,14 @@ Status find_target(std::size_t slot_index, const char* name, Kind& kind, Purpose
         return open_failure(errno);
     }
     return {};
+}
+
+bool target_is(std::size_t slot_index, std::FILE* input)
+{
+    const Slot& slot = slots[slot_index];
+    struct stat read_from {};
+    return slot.exists && fstat(fileno(input), &read_from) == 0 && read_from.st_dev == slot.info.st_dev &&
+           read_from.st_ino == slot.info.st_ino;
 }
 
 bool named_as_host_file(std::size_t slot_index)
@@ -612,17 +621,58 @@ void remove_temporary(std::size_t slot_index)
     let_signals_through(old);
 }
 
-Status replace(std::size_t slot_index)
+namespace {
+
+// Whether the target's name in its folder still leads where the walk found: to the
+// very file looked at, or, for a new file, to nothing; or, not `exactly`, to a
+// regular file no stranger put in a shared folder, or nothing.
+bool name_unchanged(const Slot& slot, bool exactly)
+{
+    struct stat now {};
+    if (fstatat(slot.folder, slot.name.data(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT && (!slot.exists || !exactly);
+    }
+    if (slot.exists && now.st_dev == slot.info.st_dev && now.st_ino == slot.info.st_ino) {
+        return true;
+    }
+    return !exactly && S_ISREG(now.st_mode) && !planted(slot.folder, now);
+}
+
+// Renames the temporary file to the target's name while that name leads where the
+// walk found.  Where nothing was, the system itself refuses to replace what is there
+// by then (RENAME_NOREPLACE, where the kernel and the file system have it);
+// elsewhere the name is looked at first, and what is put there in the moment between
+// is replaced by the rename, which never follows a link, rather than written into.
+int rename_into_place(const Slot& slot, bool exactly)
+{
+#ifdef RENAME_NOREPLACE
+    if (!slot.exists && exactly) {
+        if (renameat2(slot.folder, slot.temporary.data(), slot.folder, slot.name.data(), RENAME_NOREPLACE) == 0) {
+            return 0;
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+            return errno == EEXIST ? name_changed : errno;
+        }
+    }
+#endif
+    if (!name_unchanged(slot, exactly)) {
+        return name_changed;
+    }
+    return renameat(slot.folder, slot.temporary.data(), slot.folder, slot.name.data()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+Status replace(std::size_t slot_index, bool exactly)
 {
     Slot& slot = slots[slot_index];
     const sigset_t old = hold_signals();
-    const bool renamed = renameat(slot.folder, slot.temporary.data(), slot.folder, slot.name.data()) == 0;
-    const int error = errno;
-    if (renamed) {
+    const int error = rename_into_place(slot, exactly);
+    if (error == 0) {
         slot.temporary_made = 0;
     }
     let_signals_through(old);
-    if (!renamed) {
+    if (error != 0) {
         return open_failure(error);
     }
     slot.renamed = true;

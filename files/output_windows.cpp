@@ -6,6 +6,8 @@
 // followed to the file that is replaced.
 #include <windows.h>
 
+#include <io.h>
+
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -21,6 +23,7 @@
 #include "files/host_files.hpp"
 #include "files/output.hpp"
 #include "files/output_platform.hpp"
+#include "files/platform.hpp"
 #include "files/temporary_name.hpp"
 #include "files/wide_windows.hpp"
 
@@ -47,7 +50,7 @@ struct Slot {
     bool temporary_made = false;
 };
 
-std::array<Slot, max_files> slots;
+std::array<Slot, slot_count> slots;
 WidePath folder;  // a target's folder, while it is opened
 
 // The errno value nearest to the system's error code.
@@ -129,7 +132,7 @@ Status find_target(std::size_t slot_index, const char* name, Kind& kind, Purpose
     Slot& slot = slots[slot_index];
     slot.exists = false;
     slot.size = 0;
-    slot.host_named = host_files::is_host_file_name(name);
+    slot.host_named = host_files::is_host_file_name(::platform::stored_name(name));
     kind = Kind::file;
     if (!::platform::to_wide(name, slot.target)) {
         return failed(Outcome::open_failed, ENOENT);
@@ -150,16 +153,24 @@ Status find_target(std::size_t slot_index, const char* name, Kind& kind, Purpose
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return failed(Outcome::open_failed, EISDIR);
     }
+    // Known even where it is not written, so that a destination that is an input is told.
+    slot.exists = true;
+    slot.size = static_cast<std::uintmax_t>(info.nFileSizeHigh) << 32U | info.nFileSizeLow;
+    slot.identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
     // A read-only file is left as it is, as an editor leaves it.
     if (purpose == Purpose::write && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
         return failed(Outcome::open_failed, EACCES);
     }
-    slot.exists = true;
-    slot.size = static_cast<std::uintmax_t>(info.nFileSizeHigh) << 32U | info.nFileSizeLow;
-    slot.identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
     const DWORD length = GetFinalPathNameByHandleW(existing.get(), slot.target.data(),
                                                    static_cast<DWORD>(slot.target.size()), FILE_NAME_NORMALIZED);
     return length > 0 && length < slot.target.size() ? Status{} : system_failure(Outcome::open_failed);
+}
+
+bool target_is(std::size_t slot_index, std::FILE* input)
+{
+    const auto read_from = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(input)));
+    Identity identity{};
+    return slots[slot_index].exists && identity_of(read_from, identity) && identity == slots[slot_index].identity;
 }
 
 bool named_as_host_file(std::size_t slot_index)
@@ -287,21 +298,41 @@ void remove_temporary(std::size_t slot_index)
     }
 }
 
+namespace {
+
+// Whether the target's path still leads to the very file find_target found there.
+bool still_the_target(const Slot& slot)
+{
+    const Handle now(open_to_look(slot.target.data()));
+    Identity identity{};
+    return now.valid() && identity_of(now.get(), identity) && identity == slot.identity;
+}
+
+}  // namespace
+
 // Windows refuses to replace a file while any program has it open, even for a
 // moment: an indexer, a virus scanner, another run learning what its destination is.
 // Such a refusal is tried again for about a second; a file that stays refused (one
 // held open) gives the open failure.  The move is written through to the device.
-Status replace(std::size_t slot_index)
+// `exactly`, only the file found is replaced, and where none was, the move makes a
+// new one or fails: a name that leads elsewhere by now is left as it is.
+Status replace(std::size_t slot_index, bool exactly)
 {
     Slot& slot = slots[slot_index];
+    if (exactly && slot.exists && !still_the_target(slot)) {
+        return failed(Outcome::open_failed, name_changed);
+    }
+    const DWORD how = MOVEFILE_WRITE_THROUGH | (slot.exists || !exactly ? MOVEFILE_REPLACE_EXISTING : 0U);
     constexpr int tries = 40;
     for (int i = 0;; ++i) {
-        if (MoveFileExW(slot.temporary.data(), slot.target.data(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+        if (MoveFileExW(slot.temporary.data(), slot.target.data(), how) != 0) {
             slot.temporary_made = false;
             return {};
         }
         const DWORD error = GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+            return failed(Outcome::open_failed, name_changed);
+        }
         if (i + 1 == tries || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
             return failed(Outcome::open_failed, error_number(error));
         }

@@ -13,6 +13,11 @@ char** start(int&, char** argv, FirstArgument)
     return argv;
 }
 
+std::string_view stored_name(const char* path)
+{
+    return path;
+}
+
 // A directory opens for reading here, and only its reads fail: it is refused at once.
 std::FILE* open_file(const char* path, const char* mode)
 {

@@ -18,6 +18,7 @@
 #include "files/handle_windows.hpp"
 #include "files/output_folder.hpp"
 #include "files/platform.hpp"
+#include "files/stored_name.hpp"
 #include "files/wide_windows.hpp"
 
 // The C runtime's start-up expands an argument with '*' or '?' into the names of
@@ -146,6 +147,11 @@ char** start(int& argc, char** argv, FirstArgument first)
         std::atexit(wait_for_key);
     }
     return argument_list.data();
+}
+
+std::string_view stored_name(const char* path)
+{
+    return windows_stored_name(path);
 }
 
 std::FILE* open_file(const char* path, const char* mode)

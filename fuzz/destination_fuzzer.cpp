@@ -42,7 +42,7 @@ const std::array<std::string, 5> contents{
     "BMI: 22.1",
     "notes",
 };
-const std::array<const char*, 6> names{"a", "b", "pic.bmp", "qel_sys2.icn", "c", "new.bmp"};
+const std::array<const char*, 6> names{"a", "b.png", "pic.bmp", "qel_sys2.icn", "c", "new.bmp"};
 const std::array<unsigned char, 64> picture{'B', 'M', 1, 2, 3};
 
 using Tree = std::map<std::string, std::optional<std::string>>;

@@ -42,14 +42,16 @@ int main(int argc, char** argv)
         return refused;
     }
 
-    //    An output that is the sheet itself, under any name, would destroy it.
+    //    An output that is the sheet itself, under any name, would destroy it.  The
+    //    walks to the outputs made here are the ones the writing uses.
     //    A host file given for the sheet is refused either way, and the drawer named.
     const auto name_the_drawer = [] {
-        if (const char* drawer = host_files::drawn_by(input_path); drawer != nullptr) {
+        if (const char* drawer = host_files::drawn_by(platform::stored_name(input_path)); drawer != nullptr) {
             details::host_file_given(input_path, drawer);
         }
     };
-    if (input::is_input(host_files::system_icons, input_file) || input::is_input(host_files::boot_icons, input_file)) {
+    if (output::leads_to(host_files::system_icons, input_file) ||
+        output::leads_to(host_files::boot_icons, input_file)) {
         name_the_drawer();
         print_message(text::output_is_input);
         print_message(text::cannot_convert);

@@ -41,7 +41,8 @@ int main(int argc, char** argv)
         return refused;
     }
 
-    //    An output that is the picture itself, under any name, would destroy it.
+    //    An output that is the picture itself, under any name, would destroy it.  The
+    //    walk to the output made here is the one the writing uses.
     //    A logo file given for the picture (by its name, or by its size header where a
     //    BMP has "BM") is refused either way, and its drawer named.
     const auto name_the_drawer = [] {
@@ -49,11 +50,12 @@ int main(int argc, char** argv)
                                  row_buffer[offset::lgWidth + 1] == picture_width >> 8 &&
                                  row_buffer[offset::lgHeight] == (picture_height & 0xFF) &&
                                  row_buffer[offset::lgHeight + 1] == picture_height >> 8;
-        if (const char* drawer = host_files::drawn_by(input_path); drawer != nullptr || logo_header) {
+        if (const char* drawer = host_files::drawn_by(platform::stored_name(input_path));
+            drawer != nullptr || logo_header) {
             details::host_file_given(input_path, drawer != nullptr ? drawer : host_files::logo_drawer);
         }
     };
-    if (input::is_input(host_files::logo, input_file)) {
+    if (output::leads_to(host_files::logo, input_file)) {
         name_the_drawer();
         print_message(text::output_is_input);
         print_message(text::cannot_convert);

@@ -684,6 +684,23 @@ std::function<std::string(const fs::path&)> existing(const std::string& name, co
     };
 }
 
+// `name`, not there, given as the argument.
+std::function<std::string(const fs::path&)> named(const std::string& name)
+{
+    if (name.find('/') != std::string::npos) {
+        return [name](const fs::path& d) {
+            fs::create_directories(d / fs::path(name).parent_path());
+            return name;
+        };
+    }
+    return [name](const fs::path&) { return name; };
+}
+
+std::string not_a_picture_name(const std::string& instead)
+{
+    return "a picture is written as .bmp or .png; name the file to write so, such as " + instead;
+}
+
 const std::string sheet_exists =
     "exists already; bmp2icn mine.bmp converts it into host files, --force replaces it "
     "with the picture";
@@ -714,7 +731,7 @@ const std::vector<Destination> destinations{
      "an existing file of 6 bytes that is no BMP (it starts with 68 65 6C 6C 6F 0A); name a BMP file to write"},
     {"NotBmpUnforced", "lgo2bmp", false, existing("notes.bmp", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}),
      "an existing file of 6 bytes that is no BMP (it starts with 68 65 6C 6C 6F 0A); name a BMP file to write"},
-    {"TextStartingWithBM", "icn2bmp", true, existing("notes.txt", Bytes{'B', 'M', 'I', ':', ' ', '2', '2', '.', '1'}),
+    {"TextStartingWithBM", "icn2bmp", true, existing("notes.bmp", Bytes{'B', 'M', 'I', ':', ' ', '2', '2', '.', '1'}),
      "an existing file of 9 bytes that is no BMP (it starts with 42 4D 49 3A 20 32 32 2E); name a BMP file to write"},
     {"PixelsPastTheEnd", "lgo2bmp", true,
      existing("cut.bmp",
@@ -735,6 +752,13 @@ const std::vector<Destination> destinations{
      "write"},
     {"PngSignatureAlone", "lgo2bmp", true, existing("logo.png", starting_with("\x89PNG\r\n\x1A\n")),
      "an existing file of 14 bytes that is no BMP (it is a PNG picture); name a BMP file to write"},
+    // Only a picture's name is written: .bmp or .png.
+    {"JpegEnding", "icn2bmp", false, named("preview.jpg"), not_a_picture_name("preview.bmp")},
+    {"NoEnding", "lgo2bmp", true, named("a"), not_a_picture_name("a.bmp")},
+    {"PictureEndingThenAnother", "icn2bmp", true, named("a.bmp.txt"), not_a_picture_name("a.bmp")},
+    {"ExistingTextByItsName", "lgo2bmp", true, existing("notes.txt", Bytes{'h', 'i', '\n'}),
+     not_a_picture_name("notes.bmp")},
+    {"EndingInAFolderOnly", "icn2bmp", false, named("my.pics/out"), not_a_picture_name("my.pics/out.bmp")},
 };
 
 class BmpOnly : public testing::TestWithParam<Destination> {};
@@ -770,6 +794,31 @@ TEST_P(BmpOnly, WritesOverNothingElse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Destinations, BmpOnly, testing::ValuesIn(destinations), test::case_name);
+
+// A picture's name is written in any letter case, a BMP or a PNG as it says, and a
+// device takes the bytes whatever its name.
+TEST(BmpOnly, PictureNamesInAnyCaseAndDevicesAreWritten)
+{
+    const std::pair<std::string, std::string_view> names[] = {
+        {"a.bmp", "BM"}, {"B.BMP", "BM"}, {"c.png", "\x89PNG"}, {"D.PNG", "\x89PNG"}};
+    for (const char* program : {ICN2BMP, LGO2BMP}) {
+        const test::TempDir dir;
+        put_icon_files(dir.path());
+        put_logo_file(dir.path());
+        for (const auto& [name, signature] : names) {
+            SCOPED_TRACE(std::string(program) + " " + name);
+            EXPECT_EQ(test::run(program, {name}, dir.path()).output, said({finished}));
+            const Bytes written = test::read_file(dir / name);
+            EXPECT_EQ(std::string(written.begin(), written.begin() + static_cast<long>(signature.size())), signature);
+        }
+#ifdef _WIN32
+        const char* const null_device = "NUL";
+#else
+        const char* const null_device = "/dev/null";
+#endif
+        EXPECT_EQ(test::run(program, {null_device}, dir.path()).output, said({finished}));
+    }
+}
 
 TEST(BmpOnly, RefusesALinkToAHostFile)
 {

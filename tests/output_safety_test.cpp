@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -332,6 +334,80 @@ TEST(SharedFolderGuard, FileThatCannotBeReadIsNotReplaced)
     EXPECT_EQ(r.output, name_a_bmp + cannot_convert);
     EXPECT_NE(r.errors.find("mine.bmp: an existing file that cannot be read"), std::string::npos) << r.errors;
     test::expect_unchanged(dir.path(), before);
+}
+
+// Another user keeps renaming over the name a run writes, in a folder anyone may
+// write to and that is not sticky (so links there are followed), a link to a name
+// not there and a link to a file of the user's own, and makes a link to that file
+// come and go at the name not there: the run writes what it looked at (a new file
+// where the link led to nothing) or refuses; the user's files are never written, a
+// drawing, a text or a host file alike.
+TEST(SharedFolderRace, NameSwappedAfterTheLookNeverReachesTheUsersFiles)
+{
+    if (!is_root()) {
+        GTEST_SKIP() << "swapping names as another user needs root";
+    }
+    const test::TempDir dir;
+    fs::permissions(dir.path(), fs::perms(0755));
+    const fs::path shared = dir / "shared";
+    const fs::path home = dir / "home";
+    fs::create_directories(shared);
+    fs::create_directories(home);
+    fs::permissions(shared, fs::perms(0777));
+    fs::permissions(home, fs::perms(0700));
+    test::write_file(shared / "sheet.bmp", sheet());
+    ASSERT_EQ(test::run(BMP2ICN, {"sheet.bmp"}, shared).output, finished);
+    const std::vector<std::pair<fs::path, Bytes>> victims{
+        {home / "drawing.bmp", picture()},
+        {home / "notes.txt", Bytes{'m', 'i', 'n', 'e', '\n'}},
+        {home / "qel_sys4.lgo", test::random_logo(5)},
+    };
+    for (const auto& [path, bytes] : victims) {
+        test::write_file(path, bytes);
+    }
+
+    int written = 0;
+    int refused = 0;
+    int changed = 0;
+    for (const auto& [victim, bytes] : victims) {
+        SCOPED_TRACE(victim.filename().string());
+        // One swaps over out.bmp, the other makes the name out.bmp may lead to come and go.
+        const auto swap = [&](const std::string& name, const std::string& first) {
+            return test::start("/usr/bin/setpriv",
+                               {"--reuid=nobody", "--regid=nogroup", "--clear-groups", NAME_SWAPPER, "20",
+                                shared.string(), name, first, victim.string()},
+                               shared);
+        };
+        const std::array<test::Started, 2> swappers{swap("out.bmp", "gone.bmp"), swap("gone.bmp", "-")};
+        for (int i = 0; i < 150; ++i) {
+            const test::RunResult r = test::run(ICN2BMP, {"out.bmp"}, shared);
+            // Written; refused by the guard (what the link led to when looked at); or the
+            // name changed before the picture took its place.
+            EXPECT_TRUE(r.output == finished || r.output == name_a_bmp + cannot_convert || r.output == create_failed)
+                << r.output;
+            (r.output == finished ? written : refused) += 1;
+            changed += r.output == create_failed ? 1 : 0;
+            // What a run made where a link led to nothing: gone again, for the next run to find nothing there.
+            if (fs::is_regular_file(fs::symlink_status(shared / "gone.bmp"))) {
+                std::error_code ignored;
+                fs::remove(shared / "gone.bmp", ignored);
+            }
+        }
+        for (const test::Started& swapper : swappers) {
+            kill(static_cast<pid_t>(swapper.process), SIGKILL);
+            test::finish(swapper);
+        }
+        EXPECT_TRUE(test::read_file(victim) == bytes) << victim << " was written";
+        EXPECT_EQ(temporaries(shared), std::vector<std::string>{});
+        EXPECT_EQ(temporaries(home), std::vector<std::string>{});
+    }
+    for (const auto& [path, bytes] : victims) {
+        EXPECT_TRUE(test::read_file(path) == bytes) << path << " was written";
+    }
+    // The race was run: some runs found the name leading to nothing and wrote, others refused.
+    EXPECT_GT(written, 0);
+    EXPECT_GT(refused, 0);
+    RecordProperty("changed_after_the_look", changed);
 }
 
 // Point by point, each run's messages and what it leaves.

@@ -662,14 +662,27 @@ const Spelling file_names[] = {
 
 TEST_P(EachProgram, OtherFirstArgumentsAreFileNames)
 {
+    // The reverse programs write only a picture's name: there the file spelled ends in .bmp.
+    const bool writes_argument = std::any_of(program.outputs.begin(), program.outputs.end(),
+                                             [&](const Output& o) { return o.name == program.argument; });
     for (const Spelling& spelling : file_names) {
         SCOPED_TRACE(spelling.name);
+        // A lone "-" is a file name, but no picture's name: "-.bmp" would be an option.
+        if (writes_argument && spelling.file == "-") {
+            continue;
+        }
         const test::TempDir dir;
-        const auto named = [&](const std::string& name) { return name == program.argument ? spelling.file : name; };
+        const bool add_ending = writes_argument && !spelling.file.ends_with(".bmp");
+        const std::string file = add_ending ? spelling.file + ".bmp" : spelling.file;
+        std::vector<std::string> args = spelling.args;
+        if (add_ending) {
+            args.back() += ".bmp";
+        }
+        const auto named = [&](const std::string& name) { return name == program.argument ? file : name; };
         for (const Input& i : program.inputs) {
             test::write_file(dir / named(i.name), i.bytes());
         }
-        const test::RunResult r = test::run(program.path, spelling.args, dir.path());
+        const test::RunResult r = test::run(program.path, args, dir.path());
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.output, said({finished}));
         for (const Output& o : program.outputs) {

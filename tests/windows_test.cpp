@@ -1,7 +1,7 @@
 // What only a run on Windows shows: messages and the lines of standard error
 // redirected into a pipe or a file come as Shift-JIS bytes with CR LF line ends, and the start-up expands
 // an argument with '*' or '?' into the matching names, so that a pattern converts
-// its first match.
+// its first match, and a name ending in dots or spaces is judged as Windows stores it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -85,6 +85,39 @@ TEST(Patterns, APatternMatchingNothingIsTakenAsAName)
     const test::TempDir dir;
     const test::RunResult r = test::run(BMP2LGO, {"*.bmp"}, dir.path());
     EXPECT_EQ(r.output, test::message(texts::open_failed));
+}
+
+// Windows drops the dots and spaces that end a name when it makes the file: the name
+// is judged as stored, so "pic.png." gets a PNG named pic.png, a host file's name so
+// spelled is refused, and so is another ending; a converter given one so spelled
+// names its drawer.
+TEST(StoredNames, AreJudgedAsWindowsStoresThem)
+{
+    const test::TempDir dir;
+    test::write_file(dir / "logo.bmp", logo_bmp());
+    ASSERT_EQ(test::run(BMP2LGO, {"logo.bmp"}, dir.path()).output, test::message(texts::finished));
+    for (const std::string name : {"pic.png.", "spaced.png ", "both.PNG . "}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(test::run(LGO2BMP, {name}, dir.path()).output, test::message(texts::finished));
+        const std::string stored = name.substr(0, name.find_last_not_of(". ") + 1);
+        ASSERT_TRUE(fs::is_regular_file(dir / stored));
+        const test::Bytes png = test::read_file(dir / stored);
+        EXPECT_EQ(std::string(png.begin(), png.begin() + 4), "\x89PNG");
+    }
+    const std::string refused = test::message(texts::name_a_bmp_output) + test::message(texts::cannot_convert);
+    const test::RunResult host = test::run(LGO2BMP, {"qel_sys2.icn."}, dir.path());
+    EXPECT_EQ(host.output, refused);
+    EXPECT_NE(host.errors.find("has the name of a host file"), std::string::npos) << host.errors;
+    const test::RunResult jpeg = test::run(LGO2BMP, {"preview.jpg."}, dir.path());
+    EXPECT_EQ(jpeg.output, refused);
+    EXPECT_NE(jpeg.errors.find("such as preview.bmp"), std::string::npos) << jpeg.errors;
+    EXPECT_FALSE(fs::exists(dir / "qel_sys2.icn"));
+    EXPECT_FALSE(fs::exists(dir / "preview.jpg"));
+    // A host file so spelled, given to a converter, is told as one.
+    const test::Bytes logo = test::read_file(dir / "qel_sys4.lgo");
+    const test::RunResult given = test::run(BMP2LGO, {"qel_sys4.lgo."}, dir.path());
+    EXPECT_NE(given.errors.find("is a host file, no picture; lgo2bmp OUT.bmp"), std::string::npos) << given.errors;
+    EXPECT_EQ(test::read_file(dir / "qel_sys4.lgo"), logo);
 }
 
 }  // namespace
