@@ -212,15 +212,14 @@ RowResult RowDecoder::next_row(std::span<unsigned char> indices)
 }
 
 template <unsigned Bytes, bool OnWhite, bool ByteChannels, class Put>
-std::uint32_t RowDecoder::convert(const unsigned char* row, Put put)
+std::uint32_t RowDecoder::convert(const unsigned char* row, std::size_t from, std::size_t n, Put put)
 {
-    const std::size_t n = columns_;
     const Channel& red = channels_[0];
     const Channel& green = channels_[1];
     const Channel& blue = channels_[2];
     const Channel& alpha = channels_[3];
     std::uint32_t alphas = 0;
-    for (std::size_t x = 0; x < n; ++x) {
+    for (std::size_t x = from; x < n; ++x) {
         const unsigned char* p = row + Bytes * x;
         std::uint32_t r, g, b;
         std::uint32_t pixel = 0;
@@ -252,6 +251,12 @@ std::uint32_t RowDecoder::convert(const unsigned char* row, Put put)
             const std::uint32_t a = alpha.to_eight_bits(pixel);
             if (a != 255) {
                 ++transparent_;
+                if (format_.ink_limit > 0 && is_ink(luma(r, g, b), format_.ink_limit, format_.inverted)) {
+                    if (hidden_.count++ == 0) {
+                        hidden_.first = x;
+                        hidden_.colour = r << 16 | g << 8 | b;
+                    }
+                }
                 put(x, channel_on_white(r, a), channel_on_white(g, a), channel_on_white(b, a), false);
                 continue;
             }
@@ -262,18 +267,18 @@ std::uint32_t RowDecoder::convert(const unsigned char* row, Put put)
 }
 
 template <class Put>
-std::uint32_t RowDecoder::convert_row(const unsigned char* row, bool on_white, Put put)
+std::uint32_t RowDecoder::convert_row(const unsigned char* row, std::size_t from, std::size_t n, bool on_white, Put put)
 {
     // A byte a channel where the masks are the usual ones and the alpha, if any, is the fourth byte.
     const bool byte_alpha = channels_[3].mask == 0 || channels_[3].mask == 0xFF000000;
     switch (format_.bit_count) {
-    case 16: return on_white ? convert<2, true, false>(row, put) : convert<2, false, false>(row, put);
-    case 24: return convert<3, false, true>(row, put);
+    case 16: return on_white ? convert<2, true, false>(row, from, n, put) : convert<2, false, false>(row, from, n, put);
+    case 24: return convert<3, false, true>(row, from, n, put);
     default:
         if (bytes_ && byte_alpha) {
-            return on_white ? convert<4, true, true>(row, put) : convert<4, false, true>(row, put);
+            return on_white ? convert<4, true, true>(row, from, n, put) : convert<4, false, true>(row, from, n, put);
         }
-        return on_white ? convert<4, true, false>(row, put) : convert<4, false, false>(row, put);
+        return on_white ? convert<4, true, false>(row, from, n, put) : convert<4, false, false>(row, from, n, put);
     }
 }
 
@@ -281,18 +286,39 @@ template <class Put, class Restart>
 bool RowDecoder::true_colour_row(Put put, Restart restart)
 {
     began_ = false;
+    hidden_ = {};
     const unsigned char* row = stored_row();
     if (row == nullptr) {
         return false;
     }
-    if (convert_row(row, alpha_counts_, put) != 0 && !alpha_counts_) {
+    if (convert_row(row, 0, columns_, alpha_counts_, put) != 0 && !alpha_counts_) {
         // The first non-zero alpha: every pixel before it was transparent.
         alpha_counts_ = began_ = true;
         transparent_ = delivered_;
+        hidden_ = {};
         restart();
-        convert_row(row, true, put);
+        convert_row(row, 0, columns_, true, put);
     }
     delivered_ += columns_;
+    outside_ = {};
+    const auto width = static_cast<std::size_t>(format_.width);
+    const auto from = static_cast<std::size_t>(format_.outside_from);
+    if (from > 0 && width > std::max(from, columns_)) {
+        // The columns past the part used, for their ink alone: nothing else is counted of them.
+        const std::uint64_t transparent = transparent_;
+        const RowHidden hidden = hidden_;
+        const std::uint32_t limit = format_.ink_limit;
+        const bool inverted = format_.inverted;
+        convert_row(row, std::max(from, columns_), width, alpha_counts_,
+                    [&](std::size_t x, std::uint32_t r, std::uint32_t g, std::uint32_t b, bool) {
+                        if (is_ink(luma(r, g, b), limit, inverted) && outside_.count++ == 0) {
+                            outside_.first = x;
+                            outside_.colour = r << 16 | g << 8 | b;
+                        }
+                    });
+        transparent_ = transparent;
+        hidden_ = hidden;
+    }
     return true;
 }
 
@@ -313,25 +339,17 @@ RowResult RowDecoder::next_ink_row(std::span<unsigned char> inks)
     assert(inks.size() >= columns_);
     unsigned char* out = inks.data();
     const std::uint32_t limit = format_.ink_limit;
+    const bool inverted = format_.inverted;
+    std::uint32_t* const samples = samples_.data();
     RowInk told;
-    bool none = true;  // no grey yet
     const auto put = [&](std::size_t x, std::uint32_t r, std::uint32_t g, std::uint32_t b, bool) {
         const std::uint32_t l = luma(r, g, b);
-        const bool ink = l < limit;
-        const bool grey = is_grey(l);
+        const bool ink = is_ink(l, limit, inverted);
         out[x] = ink ? 0 : 1;
-        told.greys += grey ? 1 : 0;
-        told.grey_inks += grey && ink ? 1 : 0;
-        if (grey && none) {
-            none = false;
-            told.first_grey = x;
-            told.first_colour = r << 16 | g << 8 | b;
-        }
+        samples[(x >> 4) & (sample_room - 1)] = r << 16 | g << 8 | b;
+        tell_pixel(told, x, r, g, b, l, ink);
     };
-    if (!true_colour_row(put, [&] {
-            told = {};
-            none = true;
-        })) {
+    if (!true_colour_row(put, [&] { told = {}; })) {
         return RowResult::short_read;
     }
     row_ink_ = told;

@@ -70,6 +70,18 @@ struct PixelFormat {
     // 0 where the luma of the colour next_row(colours) would give is below ink_limit,
     // 1 elsewhere; 0: no ink rows.
     std::uint32_t ink_limit = 0;
+    bool inverted = false;  // ink where the luma is at or above ink_limit (bmp::is_ink)
+    // True colour with an ink_limit: the ink of each row's pixels from this column to
+    // the width is counted too (row_outside), beyond the columns converted; 0: not.
+    int outside_from = 0;
+};
+
+// Pixels of one row whose own colour is ink but whose alpha laid them on white paper
+// (of a decoder with an ink_limit), and the leftmost of them.
+struct RowHidden {
+    std::uint32_t count = 0;
+    std::size_t first = 0;
+    std::uint32_t colour = 0;  // its own colour, 0xRRGGBB
 };
 
 // The block a converter reads its rows through: a few reads of the file for the
@@ -132,6 +144,20 @@ public:
     // transparent); of an ink row, what brightness decided in it.
     bool transparency_began() const { return began_; }
     const RowInk& row_ink() const { return row_ink_; }
+    const RowHidden& row_hidden() const { return hidden_; }
+    // With outside_from: the ink pixels of the row past it, and the leftmost (as RowHidden).
+    const RowHidden& row_outside() const { return outside_; }
+
+    // Of an ink row: one colour of every 16 columns (the last of each 16), for a
+    // reader that wants to know which colours are common without a look at every pixel.
+    std::span<const std::uint32_t> row_samples() const
+    {
+        return std::span(samples_).first(std::min((columns_ + 15) / 16, sample_room));
+    }
+
+    // True colour with an alpha field that held 0 in every pixel delivered: the field
+    // was taken as unused, the pixels as opaque.
+    bool alpha_unused() const { return channels_[3].mask != 0 && !alpha_counts_; }
 
     // Pixels of the rows delivered with alpha below 255, once transparency counts
     // (every pixel before the first non-zero alpha is then one).
@@ -162,10 +188,11 @@ private:
     // The row's true-colour pixels, of `Bytes` bytes each, to `put`: opaque, or laid on
     // white when OnWhite; ByteChannels: blue, green, red a byte each, first.  Returns
     // the alpha bits ORed together.
+    // Columns [from, n) of the row.
     template <unsigned Bytes, bool OnWhite, bool ByteChannels, class Put>
-    std::uint32_t convert(const unsigned char* row, Put put);
+    std::uint32_t convert(const unsigned char* row, std::size_t from, std::size_t n, Put put);
     template <class Put>
-    std::uint32_t convert_row(const unsigned char* row, bool on_white, Put put);
+    std::uint32_t convert_row(const unsigned char* row, std::size_t from, std::size_t n, bool on_white, Put put);
     // Takes the next stored row and converts it to `put`, starting transparency where
     // the row shows it (then `restart`, and the row once more); false when the row is
     // not whole.
@@ -206,6 +233,10 @@ private:
     std::uint64_t delivered_ = 0;  // pixels of the rows delivered
     std::uint64_t transparent_ = 0;
     RowInk row_ink_;
+    RowHidden hidden_;
+    RowHidden outside_;
+    static constexpr std::size_t sample_room = 128;  // 2048 columns
+    std::array<std::uint32_t, sample_room> samples_{};
 
     // Where the next run-length code draws: row_ counts from the bottom row, x_
     // from the left edge.  next_row_ is the row next_row delivers; row_ is below

@@ -114,6 +114,11 @@ const char* argument(int argc, char** argv, const Usage& usage, const text::Mess
     }
     while (file < argc && options != nullptr) {
         const std::string_view arg = argv[file];
+        if (arg == "--invert") {
+            options->invert = true;
+            ++file;
+            continue;
+        }
         if (arg != threshold_option && !arg.starts_with("--threshold=")) {
             break;
         }

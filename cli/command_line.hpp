@@ -23,6 +23,7 @@ struct Usage {
 // program that takes them passes file_argument somewhere to put them.
 struct Options {
     std::optional<unsigned> threshold;  // --threshold N or --threshold=N, N from 1 to 255
+    bool invert = false;                // --invert: light pixels are the ink
 };
 
 // What the help says last, the platform's own way: how the messages show and where

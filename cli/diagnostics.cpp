@@ -12,8 +12,9 @@ namespace diagnostics {
 
 namespace {
 
-// The most lines a run gives: bmp2icn's two failed outputs, or a note and a warning.
-constexpr std::size_t max_lines = 6;
+// The most lines a run gives: bmp2icn's two failed outputs, or its notes and warnings
+// about a sheet.
+constexpr std::size_t max_lines = 8;
 // A line with the longest path POSIX takes and room for the words around it.
 constexpr std::size_t line_room = 4096 + 1024;
 
