@@ -131,11 +131,20 @@ void tell_hidden()
     }
 }
 
+// Of a sheet read by brightness, not inverted: whether its most common colour is ink
+// and just darker than the line (within 32 of it), so that a line just below it
+// leaves it paper.
+bool paper_just_darker(const CommonColours::Most& paper)
+{
+    const std::uint32_t line = bmp::ink_limit(facts.threshold);
+    const std::uint32_t paper_luma = bmp::luma(paper.colour);
+    return !facts.inverted && paper.count > 0 && paper_luma < line && paper_luma >= 1000 && paper_luma + 32000 >= line;
+}
+
 // The command that reads the sheet with another line or the other way round.
 void tell_colours()
 {
     const CommonColours::Most paper = facts.common.most();
-    const std::uint32_t line = bmp::ink_limit(facts.threshold);
     if (facts.coloured > 0 && !facts.inverted && paper.count > 0 && light_paper(paper.colour)) {
         const FirstPixel& first = facts.first_coloured;
         const unsigned n = std::min(facts.coloured_luma / 1000 + 1, bmp::max_threshold);
@@ -159,8 +168,7 @@ void tell_colours()
     if (ink * 2 > used_pixels && paper.count > 0) {
         const unsigned percent = static_cast<unsigned>(ink * 100 / used_pixels);
         const std::uint32_t paper_luma = bmp::luma(paper.colour);
-        const bool paper_is_ink = bmp::is_ink(paper_luma, line, facts.inverted);
-        if (!facts.inverted && paper_is_ink && paper_luma / 1000 >= 1 && paper_luma + 32000 >= line) {
+        if (paper_just_darker(paper)) {
             // Paper just darker than the line: a line just below it leaves it paper.
             diagnostics::line(Kind::warning, input_path,
                               "%u %% of the pixels of the icons are ink; the most common colour, %s, is just darker "
@@ -172,8 +180,8 @@ void tell_colours()
                 std::snprintf(line_given.data(), line_given.size(), " --threshold %u", facts.threshold);
             }
             diagnostics::line(Kind::warning, input_path,
-                              "%u %% of the pixels of the icons are ink, the most common colour %s among them: a "
-                              "light drawing on dark paper? bmp2icn --invert%s %s reads the light pixels as ink",
+                              "%u %% of the pixels of the icons are ink, the most common colour %s among them, as "
+                              "in a light drawing on dark paper: bmp2icn --invert%s %s reads the light pixels as ink",
                               percent, colour(paper.colour).data(), line_given.data(), sheet());
         } else {
             diagnostics::line(Kind::warning, input_path,
@@ -236,6 +244,13 @@ void tell_about_sheet()
     }
     if (facts.by_brightness && blank && facts.hidden > 0) {
         tell_hidden();
+    } else if (facts.true_colour && solid && paper_just_darker(facts.common.most())) {
+        const std::uint32_t paper = facts.common.most().colour;
+        diagnostics::line(Kind::warning, input_path,
+                          "every pixel of the icons is dark enough to be ink (luma below %u); the files are solid: the "
+                          "most common colour, %s, is just darker than the line: bmp2icn --threshold %u %s reads it "
+                          "as paper",
+                          facts.threshold, colour(paper).data(), bmp::luma(paper) / 1000, sheet());
     } else if (facts.by_brightness && (blank || solid)) {
         diagnostics::line(Kind::warning, input_path,
                           blank ? "no pixel of the icons is dark enough to be ink (luma below %u); the files are "
