@@ -291,6 +291,7 @@ bool RowDecoder::true_colour_row(Put put, Restart restart)
     if (row == nullptr) {
         return false;
     }
+    last_row_ = row;
     if (convert_row(row, 0, columns_, alpha_counts_, put) != 0 && !alpha_counts_) {
         // The first non-zero alpha: every pixel before it was transparent.
         alpha_counts_ = began_ = true;
@@ -335,25 +336,89 @@ RowResult RowDecoder::next_row(std::span<std::uint32_t> colours)
 
 RowResult RowDecoder::next_ink_row(std::span<unsigned char> inks)
 {
+    return format_.inverted ? next_ink_row<true>(inks) : next_ink_row<false>(inks);
+}
+
+// Inverted a constant, so that the test of each pixel is what it was before there was a choice.
+template <bool Inverted>
+RowResult RowDecoder::next_ink_row(std::span<unsigned char> inks)
+{
     assert(format_.ink_limit > 0);
     assert(inks.size() >= columns_);
     unsigned char* out = inks.data();
     const std::uint32_t limit = format_.ink_limit;
-    const bool inverted = format_.inverted;
-    std::uint32_t* const samples = samples_.data();
     RowInk told;
+    bool none = true;  // no grey yet
     const auto put = [&](std::size_t x, std::uint32_t r, std::uint32_t g, std::uint32_t b, bool) {
         const std::uint32_t l = luma(r, g, b);
-        const bool ink = is_ink(l, limit, inverted);
+        const bool ink = is_ink(l, limit, Inverted);
+        const bool grey = is_grey(l);
         out[x] = ink ? 0 : 1;
-        samples[(x >> 4) & (sample_room - 1)] = r << 16 | g << 8 | b;
-        tell_pixel(told, x, r, g, b, l, ink);
+        told.greys += grey ? 1 : 0;
+        told.grey_inks += grey && ink ? 1 : 0;
+        if (grey && none) {
+            none = false;
+            told.first_grey = x;
+            told.first_colour = r << 16 | g << 8 | b;
+        }
     };
-    if (!true_colour_row(put, [&] { told = {}; })) {
+    if (!true_colour_row(put, [&] {
+            told = {};
+            none = true;
+        })) {
         return RowResult::short_read;
     }
+    if (colours_wanted_ && told.greys > told.grey_inks) {
+        look_at_colours(told);
+    }
+    take_samples();
     row_ink_ = told;
     return RowResult::ok;
+}
+
+// The row just converted once more, for its strongly coloured pixels that became
+// paper: a second look, taken only where the caller wants it and grey paper is there,
+// so that the first pass stays as lean as it was.
+void RowDecoder::look_at_colours(RowInk& told)
+{
+    const std::uint32_t limit = format_.ink_limit;
+    const bool inverted = format_.inverted;
+    const std::uint64_t transparent = transparent_;
+    const RowHidden hidden = hidden_;
+    convert_row(last_row_, 0, columns_, alpha_counts_,
+                [&](std::size_t x, std::uint32_t r, std::uint32_t g, std::uint32_t b, bool) {
+                    const std::uint32_t l = luma(r, g, b);
+                    if (!is_ink(l, limit, inverted) && colourfulness(r, g, b) >= strong_colour) {
+                        if (told.coloured++ == 0) {
+                            told.first_coloured = x;
+                            told.coloured_colour = r << 16 | g << 8 | b;
+                        }
+                        told.coloured_luma = std::max(told.coloured_luma, l);
+                    }
+                });
+    transparent_ = transparent;
+    hidden_ = hidden;
+}
+
+void RowDecoder::take_samples()
+{
+    const std::size_t bytes = static_cast<std::size_t>(format_.bit_count) / 8;
+    const std::size_t n = std::min((columns_ + sample_step - 1) / sample_step, sample_room);
+    const bool laid = alpha_counts_ && channels_[3].mask != 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t x = std::min(i * sample_step + sample_step - 1, columns_ - 1);
+        const unsigned char* p = last_row_ + bytes * x;
+        std::uint32_t pixel = p[0] | std::uint32_t{p[1]} << 8;
+        if (bytes >= 3) {
+            pixel |= std::uint32_t{p[2]} << 16;
+        }
+        if (bytes == 4) {
+            pixel |= std::uint32_t{p[3]} << 24;
+        }
+        const std::uint32_t rgb = bytes_ ? (pixel & 0xFFFFFF) : colour_of(pixel);
+        samples_[i] = laid ? bmp::on_white(rgb, channels_[3].to_eight_bits(pixel)) : rgb;
+    }
+    sampled_ = n;
 }
 
 RowResult RowDecoder::skip_rows(std::uintmax_t rows, std::uintmax_t rows_after)

@@ -148,12 +148,13 @@ public:
     // With outside_from: the ink pixels of the row past it, and the leftmost (as RowHidden).
     const RowHidden& row_outside() const { return outside_; }
 
-    // Of an ink row: one colour of every 16 columns (the last of each 16), for a
-    // reader that wants to know which colours are common without a look at every pixel.
-    std::span<const std::uint32_t> row_samples() const
-    {
-        return std::span(samples_).first(std::min((columns_ + 15) / 16, sample_room));
-    }
+    // Of an ink row: one colour of every 32 columns (the last of each 32), laid on white,
+    // for a reader that wants to know which colours are common without a look at every pixel.
+    std::span<const std::uint32_t> row_samples() const { return std::span(samples_).first(sampled_); }
+
+    // Whether the next ink rows are looked at for strongly coloured pixels that became
+    // paper (RowInk::coloured): a second pass over the rows that hold grey paper.
+    void look_at_colours(bool wanted) { colours_wanted_ = wanted; }
 
     // True colour with an alpha field that held 0 in every pixel delivered: the field
     // was taken as unused, the pixels as opaque.
@@ -184,6 +185,8 @@ private:
     // when the input ends before it is whole (then all of it is used).
     const unsigned char* stored_row();
     RowResult next_encoded_row(std::span<unsigned char> indices);
+    RowResult next_ink_row(std::span<unsigned char> inks);
+    template <bool Inverted>
     RowResult next_ink_row(std::span<unsigned char> inks);
     // The row's true-colour pixels, of `Bytes` bytes each, to `put`: opaque, or laid on
     // white when OnWhite; ByteChannels: blue, green, red a byte each, first.  Returns
@@ -235,8 +238,14 @@ private:
     RowInk row_ink_;
     RowHidden hidden_;
     RowHidden outside_;
-    static constexpr std::size_t sample_room = 128;  // 2048 columns
+    void look_at_colours(RowInk& told);
+    void take_samples();
+    static constexpr std::size_t sample_step = 32;
+    static constexpr std::size_t sample_room = 64;  // 2048 columns
     std::array<std::uint32_t, sample_room> samples_{};
+    std::size_t sampled_ = 0;
+    bool colours_wanted_ = true;
+    const unsigned char* last_row_ = nullptr;  // the stored row last converted, in the block
 
     // Where the next run-length code draws: row_ counts from the bottom row, x_
     // from the left edge.  next_row_ is the row next_row delivers; row_ is below

@@ -2,6 +2,7 @@
 // transparent, then read by brightness.  For any decoder that gives 8-bit channels.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -56,9 +57,7 @@ constexpr bool is_ink(std::uint32_t pixel_luma, std::uint32_t limit, bool invert
 inline constexpr unsigned strong_colour = 96;
 constexpr unsigned colourfulness(unsigned red, unsigned green, unsigned blue)
 {
-    const unsigned most = red > green ? (red > blue ? red : blue) : (green > blue ? green : blue);
-    const unsigned least = red < green ? (red < blue ? red : blue) : (green < blue ? green : blue);
-    return most - least;
+    return std::max(std::max(red, green), blue) - std::min(std::min(red, green), blue);
 }
 
 // Neither pure black nor pure white: a pixel that brightness alone decides.

@@ -92,6 +92,9 @@ bool next_row(bmp::RowDecoder& rows, std::FILE* sheet, int row, int columns)
     take_row_ink(rows.row_ink(), row);
     take_hidden(rows.row_hidden(), row);
     facts.common.take(rows.row_samples());
+    // Strongly coloured paper tells only on light paper: the next rows are looked at for
+    // it while the paper is unknown or light.
+    rows.look_at_colours(paper_may_be_light());
     if (const bmp::RowHidden& outside = rows.row_outside(); outside.count > 0) {
         facts.outside_inks += outside.count;
         facts.first_outside.keep(row, outside.first, outside.colour);

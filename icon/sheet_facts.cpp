@@ -29,22 +29,19 @@ void CommonColours::take(std::span<const std::uint32_t> colours)
                 colour_[slot] = c;
             }
             if (colour_[slot] == c) {
-                ++count_[slot];
+                if (++count_[slot] > most_.count) {
+                    most_ = {c, count_[slot]};
+                }
                 break;
             }
         }
     }
 }
 
-CommonColours::Most CommonColours::most() const
+bool paper_may_be_light()
 {
-    Most most;
-    for (std::size_t i = 0; i < room; ++i) {
-        if (count_[i] > most.count || (count_[i] == most.count && count_[i] > 0 && colour_[i] < most.colour)) {
-            most = {colour_[i], count_[i]};
-        }
-    }
-    return most;
+    const CommonColours::Most paper = facts.common.most();
+    return paper.count == 0 || light_paper(paper.colour);
 }
 
 std::uint32_t colour_of_index(std::size_t index)
@@ -141,16 +138,11 @@ void take_rgba_hidden(std::span<const unsigned char> rgba, int y)
 
 void sample_colours(std::span<const std::uint32_t> colours)
 {
-    std::array<std::uint32_t, 128> samples{};
+    constexpr std::size_t step = 32;
+    std::array<std::uint32_t, 64> samples{};
     std::size_t n = 0;
-    for (std::size_t x = 15; n < samples.size(); x += 16) {
-        if (x >= colours.size()) {
-            if (x - 15 < colours.size()) {
-                samples[n++] = colours.back();  // the last of a part of 16
-            }
-            break;
-        }
-        samples[n++] = colours[x];
+    for (std::size_t from = 0; from < colours.size() && n < samples.size(); from += step) {
+        samples[n++] = colours[std::min(from + step, colours.size()) - 1];  // the last of each part
     }
     facts.common.take(std::span(samples).first(n));
 }

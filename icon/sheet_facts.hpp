@@ -28,7 +28,7 @@ struct FirstPixel {
     bool keep(int row, std::size_t column, std::uint32_t c, unsigned i = 0);
 };
 
-// How often colours were met, counted over a sample of the pixels (one of every 16
+// How often colours were met, counted over a sample of the pixels (one of every 32
 // columns): a fixed table, open addressed, that drops colours once it is full.  The
 // most common colour of a sheet's paper is met far more often than any other, so the
 // bound does not hide it.
@@ -40,7 +40,7 @@ public:
         std::uint32_t colour = 0;
         std::uint32_t count = 0;
     };
-    Most most() const;
+    Most most() const { return most_; }
     std::uint32_t samples() const { return samples_; }
 
 private:
@@ -48,7 +48,14 @@ private:
     std::array<std::uint32_t, room> colour_{};
     std::array<std::uint32_t, room> count_{};
     std::uint32_t samples_ = 0;
+    Most most_;  // kept as the counts grow; of colours met equally often, the first to get there
 };
+
+// Paper white or a light grey: nearly no colour, and light.
+constexpr bool light_paper(std::uint32_t c)
+{
+    return bmp::colourfulness(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF) <= 16 && bmp::luma(c) >= 192000;
+}
 
 struct SheetFacts {
     std::int32_t width = 0;
@@ -117,12 +124,15 @@ void take_hidden(const bmp::RowHidden& hidden, int y);
 // own colour is ink but whose alpha laid them on white, by the sheet's line.
 void take_rgba_hidden(std::span<const unsigned char> rgba, int y);
 
-// One colour of every 16 of a row of colours laid on white, for the common colours.
+// One colour of every 32 of a row of colours laid on white, for the common colours.
 void sample_colours(std::span<const std::uint32_t> colours);
 
 // Ink (0) bytes of a row outside the part the files take: `inks` from column `from` on,
 // inks[0] being column `offset` of picture row y.
 void take_outside(std::span<const unsigned char> inks, std::size_t from, int y, std::size_t offset = 0);
+
+// Whether the paper, the most common colour so far, may be light: none yet, or light_paper.
+bool paper_may_be_light();
 
 // The rows before the first transparent pixel of a true-colour BMP turned out to be
 // white paper: what brightness decided in them is forgotten.

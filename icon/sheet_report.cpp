@@ -22,12 +22,6 @@ using diagnostics::Kind;
 constexpr std::uint64_t used_pixels =
     std::uint64_t{sheet_columns} * (sheet_rows - cell_size) + std::uint64_t{boot_icons} * cell_size * cell_size;
 
-// Paper white or a light grey: nearly no colour, and light.
-constexpr bool light_paper(std::uint32_t c)
-{
-    return bmp::colourfulness(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF) <= 16 && bmp::luma(c) >= 192000;
-}
-
 bool all_bytes(std::span<const unsigned char> image, unsigned char value)
 {
     return std::all_of(image.begin(), image.end(), [value](unsigned char b) { return b == value; });
