@@ -28,7 +28,10 @@ ignored.
 )",
     "  --threshold N  read every pixel by brightness, also on a sheet with a colour\n"
     "                 table: ink where the luma is below N * 1000 (N from 1 to 255;\n"
-    "                 128 is mid-grey); also --threshold=N\n",
-    "[--threshold N] "};
+    "                 128 is mid-grey); also --threshold=N\n"
+    "  --invert       light pixels are the ink (a light drawing on dark paper):\n"
+    "                 ink where the luma is at or above the line, also on a sheet\n"
+    "                 with a colour table\n",
+    "[--threshold N] [--invert] "};
 
 }  // namespace icon

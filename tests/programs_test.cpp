@@ -193,7 +193,7 @@ const std::vector<Program> programs{
     {"bmp2icn",
      BMP2ICN,
      "sheet.bmp",
-     "Usage: bmp2icn [--threshold N] SHEET.bmp",
+     "Usage: bmp2icn [--threshold N] [--invert] SHEET.bmp",
      {name_a_bmp},
      {{"sheet.bmp", sheet_bmp, {open_failed}}},
      {{test::system_icon_file.name, want_system_icon, {texts::system_create_failed}, {texts::system_write_failed}},
