@@ -25,8 +25,9 @@ struct Edited {
     std::string make;     // a shell command that writes the picture and meant.rgba
     std::string picture;  // its name
     std::vector<std::string> options;
-    std::string warning;  // what the warning says (a part of its line); empty: no warning
-    bool fix = false;     // the warning's command is run and its result compared
+    std::string warning;    // what the warning says (a part of its line); empty: no warning
+    bool fix = false;       // the warning's command is run and its result compared
+    std::string note = {};  // a note besides the warning (a part of its line)
 };
 
 void PrintTo(const Edited& e, std::ostream* os)
@@ -120,6 +121,30 @@ const std::vector<Edited> edited{
      {"--invert"},
      "",
      false},
+    {"DarkModePaletteWithInvert",
+     convert,
+     magick("white", "black", "-negate -type Palette BMP3:picture.bmp"),
+     "picture.bmp",
+     {"--invert"},
+     "",
+     false},
+    // A name the shell would split or read otherwise: the printed command quotes it.
+    {"NameToQuote",
+     python,
+     pillow("RGB", R"(picture.save("it'"'"'s my sheet.png"))"),
+     "it's my sheet.png",
+     {},
+     "bmp2icn --threshold 226 'it'\\''s my sheet.png' makes them ink",
+     true},
+    // A transparent canvas saved as a 32-bit BMP by ImageMagick: alpha 0 everywhere, read as opaque black.
+    {"TransparentCanvasBmp",
+     convert,
+     R"("$1" -size 512x544 xc:none BMP:picture.bmp)",
+     "picture.bmp",
+     {},
+     "the files are solid",
+     false,
+     "note: the fourth byte of every pixel (alpha) is 0; it was taken as unused"},
     // Paper just darker than mid-grey.
     {"GreyPaper",
      convert,
@@ -249,6 +274,7 @@ TEST_P(Warned, AndItsCommandWorksAsPrinted)
     const std::string line = lines.substr(at, lines.find('\n', at) - at);
     EXPECT_NE(line.find(e.warning), std::string::npos) << line;
     EXPECT_EQ(lines.find("warning: ", at + 1), std::string::npos) << "one warning: " << lines;
+    EXPECT_NE(lines.find(e.note), std::string::npos) << lines;
     if (!e.fix) {
         return;
     }
