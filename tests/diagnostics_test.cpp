@@ -610,6 +610,25 @@ const std::vector<Warned> warned{
          });
      },
      {"note: 512 x 600 pixels; only the bottom 544 rows and the left 512 columns are used"}},
+    // The same stored top row first, and in true colour, its ink found by the row decoder.
+    {"TallerTopDownInkAbove",
+     [] { return sheet([](test::BmpRecipe& r) { r.height = -600; }); },
+     {"warning: 512 x 600 pixels; only the bottom 544 rows and the left 512 columns are used, and 4613 ink pixels "
+      "lie outside them (the first (0, 0)): move the icons into that part"}},
+    {"TrueColourInkAboveAndRight",
+     [] {
+         return sheet([](test::BmpRecipe& r) {
+             r.bit_count = 24;
+             r.width = 600;
+             r.height = 600;
+             r.pixel = [](int x, int y) {
+                 const bool ink = (x == 7 && y == 30) || (x == 550 && y == 300) || (x < 512 && y >= 56 && x % 9 == 0);
+                 return ink ? 0U : 0xFFFFFFU;
+             };
+         });
+     },
+     {"warning: 600 x 600 pixels; only the bottom 544 rows and the left 512 columns are used, and 2 ink pixels lie "
+      "outside them (the first (7, 30)): move the icons into that part"}},
     // Larger than twice the part used: the rest is not read.
     {"Wider",
      [] { return sheet([](test::BmpRecipe& r) { r.width = 2048; }); },

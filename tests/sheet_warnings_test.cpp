@@ -136,6 +136,15 @@ const std::vector<Edited> edited{
      {},
      "bmp2icn --threshold 226 'it'\\''s my sheet.png' makes them ink",
      true},
+    // A PNG taller than the part used, an 11 x 11 square drawn above it.
+    {"PngInkAbove",
+     convert,
+     R"("$1" -size 512x600 xc:white +antialias -fill black -draw "rectangle 10,10 20,20" )"
+     R"(-draw "rectangle 10,100 50,200" picture.png)",
+     "picture.png",
+     {},
+     "and 121 ink pixels lie outside them (the first (10, 10))",
+     false},
     // A transparent canvas saved as a 32-bit BMP by ImageMagick: alpha 0 everywhere, read as opaque black.
     {"TransparentCanvasBmp",
      convert,
