@@ -116,6 +116,7 @@ RowDecoder::RowDecoder(std::FILE* input, PixelFormat format, std::span<unsigned 
     assert(format.coding != Coding::rle4 || format.bit_count == 4);
     assert(columns_ <= static_cast<std::size_t>(format.width));
     assert(block.size() >= block_minimum(format));
+    count_hidden_ = format.ink_limit > 0;
     if (!is_palette_depth(static_cast<unsigned>(format.bit_count))) {
         assert(masks_hold(format.masks, static_cast<unsigned>(format.bit_count)));
         const Masks& m = format.masks;
@@ -251,7 +252,7 @@ std::uint32_t RowDecoder::convert(const unsigned char* row, std::size_t from, st
             const std::uint32_t a = alpha.to_eight_bits(pixel);
             if (a != 255) {
                 ++transparent_;
-                if (format_.ink_limit > 0 && is_ink(luma(r, g, b), format_.ink_limit, format_.inverted)) {
+                if (count_hidden_ && is_ink(luma(r, g, b), format_.ink_limit, format_.inverted)) {
                     if (hidden_.count++ == 0) {
                         hidden_.first = x;
                         hidden_.colour = r << 16 | g << 8 | b;
@@ -370,6 +371,13 @@ RowResult RowDecoder::next_ink_row(std::span<unsigned char> inks)
     }
     if (colours_wanted_ && told.greys > told.grey_inks) {
         look_at_colours(told);
+    }
+    // Hidden ink tells only on a sheet with no ink at all: once a row has ink, it is not
+    // looked for, unless transparency begins and the rows before turn white.
+    if (began_) {
+        count_hidden_ = true;
+    } else if (count_hidden_ && std::memchr(out, 0, columns_) != nullptr) {
+        count_hidden_ = false;
     }
     take_samples();
     row_ink_ = told;

@@ -77,7 +77,8 @@ struct PixelFormat {
 };
 
 // Pixels of one row whose own colour is ink but whose alpha laid them on white paper
-// (of a decoder with an ink_limit), and the leftmost of them.
+// (of a decoder with an ink_limit), and the leftmost of them: counted only until a row
+// delivered has ink, for they tell only of a sheet that came out blank.
 struct RowHidden {
     std::uint32_t count = 0;
     std::size_t first = 0;
@@ -245,6 +246,7 @@ private:
     std::array<std::uint32_t, sample_room> samples_{};
     std::size_t sampled_ = 0;
     bool colours_wanted_ = true;
+    bool count_hidden_ = false;                // hidden ink is counted: ink rows, while none had ink
     const unsigned char* last_row_ = nullptr;  // the stored row last converted, in the block
 
     // Where the next run-length code draws: row_ counts from the bottom row, x_

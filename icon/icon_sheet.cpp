@@ -354,6 +354,7 @@ int read_icon_sheet(std::FILE* sheet, std::optional<unsigned> threshold, bool in
                          input_block, depth->pixel_bytes);
     const int result = read_rows(rows, sheet, *depth, width, height);
     rows.finish();  // the input then stands right after the last byte used, whatever the result
+    sum_disagreeing();
     if (facts.true_colour) {
         facts.transparent = rows.transparent_pixels() - facts.transparent_above;
         facts.alpha_unused = rows.alpha_unused();

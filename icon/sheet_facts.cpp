@@ -38,10 +38,15 @@ void CommonColours::take(std::span<const std::uint32_t> colours)
     }
 }
 
-bool paper_may_be_light()
+bool light_paper_met()
 {
     const CommonColours::Most paper = facts.common.most();
-    return paper.count == 0 || light_paper(paper.colour);
+    return light_paper(paper.colour) && std::uint64_t{paper.count} * 3 > facts.common.samples();
+}
+
+bool paper_may_be_light()
+{
+    return facts.common.samples() == 0 || light_paper_met();
 }
 
 std::uint32_t colour_of_index(std::size_t index)
@@ -77,22 +82,38 @@ void count_disagreeing(std::span<const unsigned char> indices, int y)
     if (!facts.compared) {
         return;
     }
-    const auto& disagrees = facts.disagrees;
-    std::uint32_t count = 0;
-    for (const unsigned char index : indices) {
-        count += disagrees[index];
+    // Each index counted in four lanes, so that a run of one index does not wait on its
+    // own count; added up once the rows are read (sum_disagreeing).
+    auto& lanes = facts.lanes;
+    const unsigned char* p = indices.data();
+    const std::size_t n = indices.size();
+    std::size_t x = 0;
+    for (; x + 4 <= n; x += 4) {
+        ++lanes[0][p[x]];
+        ++lanes[1][p[x + 1]];
+        ++lanes[2][p[x + 2]];
+        ++lanes[3][p[x + 3]];
     }
-    if (count == 0) {
-        return;
+    for (; x < n; ++x) {
+        ++lanes[0][p[x]];
     }
-    facts.disagreeing += count;
     if (facts.first_disagreeing.found() && facts.first_disagreeing.y < y) {
         return;  // one nearer the top is kept
     }
-    for (std::size_t x = 0; x < indices.size(); ++x) {
-        if (disagrees[indices[x]] != 0) {
-            facts.first_disagreeing.keep(y, x, colour_of_index(indices[x]), indices[x]);
+    for (x = 0; x < n; ++x) {
+        if (facts.disagrees[p[x]] != 0) {
+            facts.first_disagreeing.keep(y, x, colour_of_index(p[x]), p[x]);
             return;
+        }
+    }
+}
+
+void sum_disagreeing()
+{
+    for (std::size_t i = 0; i < facts.disagrees.size(); ++i) {
+        if (facts.disagrees[i] != 0) {
+            const auto& lanes = facts.lanes;
+            facts.disagreeing += std::uint64_t{lanes[0][i]} + lanes[1][i] + lanes[2][i] + lanes[3][i];
         }
     }
 }

@@ -78,6 +78,7 @@ struct SheetFacts {
     // some index the bit count holds disagrees.
     std::array<unsigned char, 256> disagrees{};
     bool compared = false;
+    std::array<std::array<std::uint32_t, 256>, 4> lanes{};  // pixels of each index, in four lanes
     std::uint64_t disagreeing = 0;
     FirstPixel first_disagreeing;
 
@@ -113,8 +114,10 @@ void keep_colour_table(const unsigned char* table, std::size_t entries, unsigned
 // The colour of an index, as the table gives it; an entry it does not hold is black.
 std::uint32_t colour_of_index(std::size_t index);
 
-// A row of colour indices read by index, picture row y: the pixels whose brightness disagrees.
+// A row of colour indices read by index, picture row y: the pixels whose brightness
+// disagrees, counted by sum_disagreeing once the rows are read.
 void count_disagreeing(std::span<const unsigned char> indices, int y);
+void sum_disagreeing();
 
 // What brightness decided in one row, picture row y, and what its transparency hid.
 void take_row_ink(const bmp::RowInk& told, int y);
@@ -131,7 +134,10 @@ void sample_colours(std::span<const std::uint32_t> colours);
 // inks[0] being column `offset` of picture row y.
 void take_outside(std::span<const unsigned char> inks, std::size_t from, int y, std::size_t offset = 0);
 
-// Whether the paper, the most common colour so far, may be light: none yet, or light_paper.
+// Whether the sheet's paper is light: its most common colour is light_paper and covers
+// more than a third of it (the background of a sheet of icons, not one colour of many);
+// and whether it may be, while no colour was met yet.
+bool light_paper_met();
 bool paper_may_be_light();
 
 // The rows before the first transparent pixel of a true-colour BMP turned out to be

@@ -139,7 +139,7 @@ bool paper_just_darker(const CommonColours::Most& paper)
 void tell_colours()
 {
     const CommonColours::Most paper = facts.common.most();
-    if (facts.coloured > 0 && !facts.inverted && paper.count > 0 && light_paper(paper.colour)) {
+    if (facts.coloured > 0 && !facts.inverted && light_paper_met()) {
         const FirstPixel& first = facts.first_coloured;
         const unsigned n = std::min(facts.coloured_luma / 1000 + 1, bmp::max_threshold);
         if (n * 1000 <= bmp::luma(paper.colour)) {
