@@ -174,6 +174,10 @@ public:
     // right after it.  Done with the rows, whichever way they ended.
     void finish();
 
+    // Run-length rows: whether the end of bitmap has been read, so that every row after
+    // is one no code drew.
+    bool bitmap_ended() const { return ended_; }
+
     // Once next_row has given `damaged`: the code that did it.  The code starts
     // failure().code_bytes before where the input stands after finish.
     const RowFailure& failure() const { return failure_; }

@@ -112,7 +112,8 @@ bool rows_above(bmp::RowDecoder& rows, std::FILE* sheet, int first, int count, b
     rows.use_columns(reading.width);
     const std::uint64_t transparent = facts.true_colour ? rows.transparent_pixels() : 0;
     bool whole = true;
-    for (int i = 0; i < count && whole; ++i) {
+    // Rows after a run-length end of bitmap are drawn by no code: not the user's ink.
+    for (int i = 0; i < count && whole && !rows.bitmap_ended(); ++i) {
         const int y = top_down ? first + i : first - i;
         const bmp::RowResult got = rows.next_row(row_buffer);
         whole = got == bmp::RowResult::ok;
