@@ -252,6 +252,13 @@ void tell_about_sheet()
                                 : "every pixel of the icons is dark enough to be ink (luma below %u); the files are "
                                   "solid: draw the background in white",
                           facts.threshold);
+    } else if (blank && facts.disagreeing > 0) {
+        // Dark colours drawn with other indices: brightness reads them as drawn.
+        diagnostics::line(Kind::warning, input_path,
+                          "no pixel of the icons is ink: colour index 0 (%s), the ink, is not used; the files are "
+                          "blank: bmp2icn --threshold %u %s reads the sheet by brightness (or draw with index 0, or "
+                          "put the ink colour first in the colour map)",
+                          colour(colour_of_index(0)).data(), bmp::default_threshold, sheet());
     } else if (blank) {
         diagnostics::line(Kind::warning, input_path,
                           "no pixel of the icons is ink: colour index 0 (%s), the ink, is not used; the files are "

@@ -549,8 +549,13 @@ const std::vector<Warned> warned{
     {"IndexZeroUnused",
      drawn(8, {0x123456, 0x000000, 0xFFFFFF}, [](int x, int y) { return 1U + sheet_pixel(x, y) % 2; }),
      {"warning: no pixel of the icons is ink: colour index 0 (#123456), the ink, is not used; the files are blank: "
-      "draw "
-      "with index 0, or put the ink colour first in the colour map"}},
+      "bmp2icn --threshold 128 sheet.bmp reads the sheet by brightness (or draw with index 0, or put the ink colour "
+      "first in the colour map)"}},
+    // Index 0 unused and nothing dark elsewhere: brightness would read it blank too.
+    {"IndexZeroUnusedAllLight",
+     drawn(8, {0x000000, 0xFFFFFF, 0xEEEEEE}, [](int x, int y) { return 1U + sheet_pixel(x, y) % 2; }),
+     {"warning: no pixel of the icons is ink: colour index 0 (#000000), the ink, is not used; the files are blank: "
+      "draw with index 0, or put the ink colour first in the colour map"}},
     {"Solid",
      drawn(8, {0x000000}, [](int, int) { return 0U; }),
      {"warning: every pixel of the icons is ink, colour index 0 (#000000); the files are solid: draw the background "
