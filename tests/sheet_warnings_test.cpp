@@ -72,8 +72,8 @@ open("meant.rgba", "wb").write(meant.tobytes())
 }
 
 // A Pillow colour table of `first`, black and white, the drawing in black (index 1) on
-// `paper`; two pixels of index 0 in the corners.
-std::string palette_sheet(const std::string& first, int paper)
+// `paper`; two pixels of index 0 in the corners unless `bare`.
+std::string palette_sheet(const std::string& first, int paper, bool bare = false)
 {
     return R"(picture = Image.new("P", (512, 544), )" + std::to_string(paper) + R"()
 picture.putpalette([)" +
@@ -83,7 +83,8 @@ for i in range(5):
     d.rectangle((20 + 96 * i, 40, 80 + 96 * i, 200), fill=1)
     d.line((10 + 96 * i, 300, 90 + 96 * i, 500), fill=1, width=5)
 d.rectangle((0, 515, 250, 535), fill=1)
-d.point([(0, 0), (511, 543)], fill=0)
+d.point([(0, 0), (511, 543)], fill=)" +
+           std::to_string(bare ? paper : 0) + R"()
 picture.save("picture.bmp"))";
 }
 
@@ -128,6 +129,14 @@ const std::vector<Edited> edited{
      {"--invert"},
      "",
      false},
+    // An unused colour first, as GIMP's conversion to 255 colours leaves it: blank.
+    {"UnusedColourFirstInPalette",
+     python,
+     pillow("RGB", palette_sheet("18, 52, 86", 2, true)),
+     "picture.bmp",
+     {},
+     "the files are blank: bmp2icn --threshold 128 picture.bmp reads the sheet by brightness",
+     true},
     // A name the shell would split or read otherwise: the printed command quotes it.
     {"NameToQuote",
      python,
