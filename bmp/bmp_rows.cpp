@@ -252,7 +252,7 @@ std::uint32_t RowDecoder::convert(const unsigned char* row, std::size_t from, st
             const std::uint32_t a = alpha.to_eight_bits(pixel);
             if (a != 255) {
                 ++transparent_;
-                if (count_hidden_ && is_ink(luma(r, g, b), format_.ink_limit, format_.inverted)) {
+                if (count_hidden_ && is_ink(luma(r, g, b), format_.ink_limit, inverted_)) {
                     if (hidden_.count++ == 0) {
                         hidden_.first = x;
                         hidden_.colour = r << 16 | g << 8 | b;
@@ -304,13 +304,13 @@ bool RowDecoder::true_colour_row(Put put, Restart restart)
     delivered_ += columns_;
     outside_ = {};
     const auto width = static_cast<std::size_t>(format_.width);
-    const auto from = static_cast<std::size_t>(format_.outside_from);
+    const std::size_t from = outside_from_;
     if (from > 0 && width > std::max(from, columns_)) {
         // The columns past the part used, for their ink alone: nothing else is counted of them.
         const std::uint64_t transparent = transparent_;
         const RowHidden hidden = hidden_;
         const std::uint32_t limit = format_.ink_limit;
-        const bool inverted = format_.inverted;
+        const bool inverted = inverted_;
         convert_row(row, std::max(from, columns_), width, alpha_counts_,
                     [&](std::size_t x, std::uint32_t r, std::uint32_t g, std::uint32_t b, bool) {
                         if (is_ink(luma(r, g, b), limit, inverted) && outside_.count++ == 0) {
@@ -337,7 +337,7 @@ RowResult RowDecoder::next_row(std::span<std::uint32_t> colours)
 
 RowResult RowDecoder::next_ink_row(std::span<unsigned char> inks)
 {
-    return format_.inverted ? next_ink_row<true>(inks) : next_ink_row<false>(inks);
+    return inverted_ ? next_ink_row<true>(inks) : next_ink_row<false>(inks);
 }
 
 // Inverted a constant, so that the test of each pixel is what it was before there was a choice.
@@ -390,7 +390,7 @@ RowResult RowDecoder::next_ink_row(std::span<unsigned char> inks)
 void RowDecoder::look_at_colours(RowInk& told)
 {
     const std::uint32_t limit = format_.ink_limit;
-    const bool inverted = format_.inverted;
+    const bool inverted = inverted_;
     const std::uint64_t transparent = transparent_;
     const RowHidden hidden = hidden_;
     convert_row(last_row_, 0, columns_, alpha_counts_,

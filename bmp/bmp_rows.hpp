@@ -70,10 +70,6 @@ struct PixelFormat {
     // 0 where the luma of the colour next_row(colours) would give is below ink_limit,
     // 1 elsewhere; 0: no ink rows.
     std::uint32_t ink_limit = 0;
-    bool inverted = false;  // ink where the luma is at or above ink_limit (bmp::is_ink)
-    // True colour with an ink_limit: the ink of each row's pixels from this column to
-    // the width is counted too (row_outside), beyond the columns converted; 0: not.
-    int outside_from = 0;
 };
 
 // Pixels of one row whose own colour is ink but whose alpha laid them on white paper
@@ -139,6 +135,12 @@ public:
 
     // The columns converted from the next row on (at most the format's).
     void use_columns(int columns);
+
+    // Ink rows: read inverted, ink where the luma is at or above ink_limit (bmp::is_ink);
+    // and the ink of each row's pixels from column `from` to the width counted too
+    // (row_outside), beyond the columns converted.  Before the first row.
+    void read_inverted(bool inverted) { inverted_ = inverted; }
+    void count_outside_from(int from) { outside_from_ = static_cast<std::size_t>(from); }
 
     // True colour, after a row was delivered: whether it is the first that holds a
     // non-zero alpha, so that every row delivered before it is white (all of it
@@ -241,17 +243,6 @@ private:
     std::uint64_t delivered_ = 0;  // pixels of the rows delivered
     std::uint64_t transparent_ = 0;
     RowInk row_ink_;
-    RowHidden hidden_;
-    RowHidden outside_;
-    void look_at_colours(RowInk& told);
-    void take_samples();
-    static constexpr std::size_t sample_step = 32;
-    static constexpr std::size_t sample_room = 64;  // 2048 columns
-    std::array<std::uint32_t, sample_room> samples_{};
-    std::size_t sampled_ = 0;
-    bool colours_wanted_ = true;
-    bool count_hidden_ = false;                // hidden ink is counted: ink rows, while none had ink
-    const unsigned char* last_row_ = nullptr;  // the stored row last converted, in the block
 
     // Where the next run-length code draws: row_ counts from the bottom row, x_
     // from the left edge.  next_row_ is the row next_row delivers; row_ is below
@@ -261,6 +252,21 @@ private:
     std::size_t x_ = 0;
     bool ended_ = false;  // the end of bitmap has been read
     RowFailure failure_;
+
+    // What an ink row tells besides its ink (row_hidden, row_outside, row_samples).
+    void look_at_colours(RowInk& told);
+    void take_samples();
+    RowHidden hidden_;
+    RowHidden outside_;
+    static constexpr std::size_t sample_step = 32;
+    static constexpr std::size_t sample_room = 64;  // 2048 columns
+    std::array<std::uint32_t, sample_room> samples_{};
+    std::size_t sampled_ = 0;
+    bool colours_wanted_ = true;
+    bool count_hidden_ = false;                // hidden ink is counted: ink rows, while none had ink
+    const unsigned char* last_row_ = nullptr;  // the stored row last converted, in the block
+    bool inverted_ = false;
+    std::size_t outside_from_ = 0;  // 0: none
 };
 
 }  // namespace bmp

@@ -349,10 +349,11 @@ int read_icon_sheet(std::FILE* sheet, std::optional<unsigned> threshold, bool in
         }
     }
 
-    bmp::RowDecoder rows(sheet,
-                         {width, depth->bit_count, depth->coding, depth->masks, sheet_columns,
-                          facts.true_colour ? limit : 0, inverted, reading.whole ? sheet_columns : 0},
-                         input_block, depth->pixel_bytes);
+    bmp::RowDecoder rows(
+        sheet, {width, depth->bit_count, depth->coding, depth->masks, sheet_columns, facts.true_colour ? limit : 0},
+        input_block, depth->pixel_bytes);
+    rows.read_inverted(inverted);
+    rows.count_outside_from(reading.whole ? sheet_columns : 0);
     const int result = read_rows(rows, sheet, *depth, width, height);
     rows.finish();  // the input then stands right after the last byte used, whatever the result
     sum_disagreeing();
