@@ -195,10 +195,9 @@ private:
     RowResult next_ink_row(std::span<unsigned char> inks);
     template <bool Inverted>
     RowResult next_ink_row(std::span<unsigned char> inks);
-    // The row's true-colour pixels, of `Bytes` bytes each, to `put`: opaque, or laid on
-    // white when OnWhite; ByteChannels: blue, green, red a byte each, first.  Returns
-    // the alpha bits ORed together.
-    // Columns [from, n) of the row.
+    // The row's true-colour pixels from column `from` up to `n`, of `Bytes` bytes each,
+    // to `put`: opaque, or laid on white when OnWhite; ByteChannels: blue, green, red a
+    // byte each, first.  Returns the alpha bits ORed together.
     template <unsigned Bytes, bool OnWhite, bool ByteChannels, class Put>
     std::uint32_t convert(const unsigned char* row, std::size_t from, std::size_t n, Put put);
     template <class Put>

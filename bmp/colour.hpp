@@ -81,8 +81,7 @@ struct RowInk {
 };
 
 // Takes one pixel of a row into `told`: its column, channels, luma and whether it
-// became ink.  Branches only on the first of each kind, so that rows of many greys
-// cost no mispredicted jumps.
+// became ink.
 inline void tell_pixel(RowInk& told, std::size_t x, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t l,
                        bool ink)
 {
