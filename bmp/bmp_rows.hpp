@@ -211,7 +211,9 @@ private:
     template <bool Rle4>
     class Codes;
     template <bool Rle4>
-    RowResult decode_codes(std::span<unsigned char> indices);
+    // Aligned to a cache line: its loop over one-pixel codes was measured a sixth slower
+    // where the code before it left it at another offset.
+    [[gnu::aligned(64)]] RowResult decode_codes(std::span<unsigned char> indices);
 
     struct Channel {
         std::uint32_t mask;

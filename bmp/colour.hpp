@@ -96,7 +96,7 @@ inline void tell_pixel(RowInk& told, std::size_t x, std::uint32_t r, std::uint32
         told.coloured_colour = r << 16 | g << 8 | b;
     }
     told.greys += grey ? 1 : 0;
-    told.grey_inks += grey & ink ? 1 : 0;
+    told.grey_inks += (grey & ink) ? 1 : 0;
     told.coloured += coloured ? 1 : 0;
     const std::uint32_t coloured_luma = coloured ? l : 0;
     told.coloured_luma = told.coloured_luma > coloured_luma ? told.coloured_luma : coloured_luma;
