@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <optional>
 
+#include "icon/bmp2icn_buffers.hpp"
 #include "icon/icon_sheet.hpp"
 #include "icon/sheet_report.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The reader's messages would drown the fuzzer's own output.
+    // The reader's messages would drown the fuzzer's own output.  The sheet has a
+    // name, as a run's always has, for the commands its warnings print.
+    icon::input_path = "sheet name.bmp";
     return std::freopen("/dev/null", "w", stdout) == nullptr;
 }
 
