@@ -116,6 +116,7 @@ RowDecoder::RowDecoder(std::FILE* input, PixelFormat format, std::span<unsigned 
     assert(format.coding != Coding::rle4 || format.bit_count == 4);
     assert(columns_ <= static_cast<std::size_t>(format.width));
     assert(block.size() >= block_minimum(format));
+    count_hidden_ = format.ink_limit > 0;
     if (!is_palette_depth(static_cast<unsigned>(format.bit_count))) {
         assert(masks_hold(format.masks, static_cast<unsigned>(format.bit_count)));
         const Masks& m = format.masks;
@@ -212,15 +213,14 @@ RowResult RowDecoder::next_row(std::span<unsigned char> indices)
 }
 
 template <unsigned Bytes, bool OnWhite, bool ByteChannels, class Put>
-std::uint32_t RowDecoder::convert(const unsigned char* row, Put put)
+std::uint32_t RowDecoder::convert(const unsigned char* row, std::size_t from, std::size_t n, Put put)
 {
-    const std::size_t n = columns_;
     const Channel& red = channels_[0];
     const Channel& green = channels_[1];
     const Channel& blue = channels_[2];
     const Channel& alpha = channels_[3];
     std::uint32_t alphas = 0;
-    for (std::size_t x = 0; x < n; ++x) {
+    for (std::size_t x = from; x < n; ++x) {
         const unsigned char* p = row + Bytes * x;
         std::uint32_t r, g, b;
         std::uint32_t pixel = 0;
@@ -252,6 +252,12 @@ std::uint32_t RowDecoder::convert(const unsigned char* row, Put put)
             const std::uint32_t a = alpha.to_eight_bits(pixel);
             if (a != 255) {
                 ++transparent_;
+                if (count_hidden_ && is_ink(luma(r, g, b), format_.ink_limit, inverted_)) {
+                    if (hidden_.count++ == 0) {
+                        hidden_.first = x;
+                        hidden_.colour = r << 16 | g << 8 | b;
+                    }
+                }
                 put(x, channel_on_white(r, a), channel_on_white(g, a), channel_on_white(b, a), false);
                 continue;
             }
@@ -262,18 +268,18 @@ std::uint32_t RowDecoder::convert(const unsigned char* row, Put put)
 }
 
 template <class Put>
-std::uint32_t RowDecoder::convert_row(const unsigned char* row, bool on_white, Put put)
+std::uint32_t RowDecoder::convert_row(const unsigned char* row, std::size_t from, std::size_t n, bool on_white, Put put)
 {
     // A byte a channel where the masks are the usual ones and the alpha, if any, is the fourth byte.
     const bool byte_alpha = channels_[3].mask == 0 || channels_[3].mask == 0xFF000000;
     switch (format_.bit_count) {
-    case 16: return on_white ? convert<2, true, false>(row, put) : convert<2, false, false>(row, put);
-    case 24: return convert<3, false, true>(row, put);
+    case 16: return on_white ? convert<2, true, false>(row, from, n, put) : convert<2, false, false>(row, from, n, put);
+    case 24: return convert<3, false, true>(row, from, n, put);
     default:
         if (bytes_ && byte_alpha) {
-            return on_white ? convert<4, true, true>(row, put) : convert<4, false, true>(row, put);
+            return on_white ? convert<4, true, true>(row, from, n, put) : convert<4, false, true>(row, from, n, put);
         }
-        return on_white ? convert<4, true, false>(row, put) : convert<4, false, false>(row, put);
+        return on_white ? convert<4, true, false>(row, from, n, put) : convert<4, false, false>(row, from, n, put);
     }
 }
 
@@ -281,18 +287,40 @@ template <class Put, class Restart>
 bool RowDecoder::true_colour_row(Put put, Restart restart)
 {
     began_ = false;
+    hidden_ = {};
     const unsigned char* row = stored_row();
     if (row == nullptr) {
         return false;
     }
-    if (convert_row(row, alpha_counts_, put) != 0 && !alpha_counts_) {
+    last_row_ = row;
+    if (convert_row(row, 0, columns_, alpha_counts_, put) != 0 && !alpha_counts_) {
         // The first non-zero alpha: every pixel before it was transparent.
         alpha_counts_ = began_ = true;
         transparent_ = delivered_;
+        hidden_ = {};
         restart();
-        convert_row(row, true, put);
+        convert_row(row, 0, columns_, true, put);
     }
     delivered_ += columns_;
+    outside_ = {};
+    const auto width = static_cast<std::size_t>(format_.width);
+    const std::size_t from = outside_from_;
+    if (from > 0 && width > std::max(from, columns_)) {
+        // The columns past the part used, for their ink alone: nothing else is counted of them.
+        const std::uint64_t transparent = transparent_;
+        const RowHidden hidden = hidden_;
+        const std::uint32_t limit = format_.ink_limit;
+        const bool inverted = inverted_;
+        convert_row(row, std::max(from, columns_), width, alpha_counts_,
+                    [&](std::size_t x, std::uint32_t r, std::uint32_t g, std::uint32_t b, bool) {
+                        if (is_ink(luma(r, g, b), limit, inverted) && outside_.count++ == 0) {
+                            outside_.first = x;
+                            outside_.colour = r << 16 | g << 8 | b;
+                        }
+                    });
+        transparent_ = transparent;
+        hidden_ = hidden;
+    }
     return true;
 }
 
@@ -309,6 +337,13 @@ RowResult RowDecoder::next_row(std::span<std::uint32_t> colours)
 
 RowResult RowDecoder::next_ink_row(std::span<unsigned char> inks)
 {
+    return inverted_ ? next_ink_row<true>(inks) : next_ink_row<false>(inks);
+}
+
+// Inverted a constant, so that the test of each pixel is what it was before there was a choice.
+template <bool Inverted>
+RowResult RowDecoder::next_ink_row(std::span<unsigned char> inks)
+{
     assert(format_.ink_limit > 0);
     assert(inks.size() >= columns_);
     unsigned char* out = inks.data();
@@ -317,7 +352,7 @@ RowResult RowDecoder::next_ink_row(std::span<unsigned char> inks)
     bool none = true;  // no grey yet
     const auto put = [&](std::size_t x, std::uint32_t r, std::uint32_t g, std::uint32_t b, bool) {
         const std::uint32_t l = luma(r, g, b);
-        const bool ink = l < limit;
+        const bool ink = is_ink(l, limit, Inverted);
         const bool grey = is_grey(l);
         out[x] = ink ? 0 : 1;
         told.greys += grey ? 1 : 0;
@@ -334,8 +369,64 @@ RowResult RowDecoder::next_ink_row(std::span<unsigned char> inks)
         })) {
         return RowResult::short_read;
     }
+    if (colours_wanted_ && told.greys > told.grey_inks) {
+        look_at_colours(told);
+    }
+    // Hidden ink tells only on a sheet with no ink at all: once a row has ink, it is not
+    // looked for, unless transparency begins and the rows before turn white.
+    if (began_) {
+        count_hidden_ = true;
+    } else if (count_hidden_ && std::memchr(out, 0, columns_) != nullptr) {
+        count_hidden_ = false;
+    }
+    take_samples();
     row_ink_ = told;
     return RowResult::ok;
+}
+
+// The row just converted once more, for its strongly coloured pixels that became
+// paper: a second look, taken only where the caller wants it and grey paper is there,
+// so that the first pass stays as lean as it was.
+void RowDecoder::look_at_colours(RowInk& told)
+{
+    const std::uint32_t limit = format_.ink_limit;
+    const bool inverted = inverted_;
+    const std::uint64_t transparent = transparent_;
+    const RowHidden hidden = hidden_;
+    convert_row(last_row_, 0, columns_, alpha_counts_,
+                [&](std::size_t x, std::uint32_t r, std::uint32_t g, std::uint32_t b, bool) {
+                    const std::uint32_t l = luma(r, g, b);
+                    if (!is_ink(l, limit, inverted) && colourfulness(r, g, b) >= strong_colour) {
+                        if (told.coloured++ == 0) {
+                            told.first_coloured = x;
+                            told.coloured_colour = r << 16 | g << 8 | b;
+                        }
+                        told.coloured_luma = std::max(told.coloured_luma, l);
+                    }
+                });
+    transparent_ = transparent;
+    hidden_ = hidden;
+}
+
+void RowDecoder::take_samples()
+{
+    const std::size_t bytes = static_cast<std::size_t>(format_.bit_count) / 8;
+    const std::size_t n = std::min((columns_ + sample_step - 1) / sample_step, sample_room);
+    const bool laid = alpha_counts_ && channels_[3].mask != 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t x = std::min(i * sample_step + sample_step - 1, columns_ - 1);
+        const unsigned char* p = last_row_ + bytes * x;
+        std::uint32_t pixel = p[0] | std::uint32_t{p[1]} << 8;
+        if (bytes >= 3) {
+            pixel |= std::uint32_t{p[2]} << 16;
+        }
+        if (bytes == 4) {
+            pixel |= std::uint32_t{p[3]} << 24;
+        }
+        const std::uint32_t rgb = bytes_ ? (pixel & 0xFFFFFF) : colour_of(pixel);
+        samples_[i] = laid ? bmp::on_white(rgb, channels_[3].to_eight_bits(pixel)) : rgb;
+    }
+    sampled_ = n;
 }
 
 RowResult RowDecoder::skip_rows(std::uintmax_t rows, std::uintmax_t rows_after)

@@ -72,6 +72,15 @@ struct PixelFormat {
     std::uint32_t ink_limit = 0;
 };
 
+// Pixels of one row whose own colour is ink but whose alpha laid them on white paper
+// (of a decoder with an ink_limit), and the leftmost of them: counted only until a row
+// delivered has ink, for they tell only of a sheet that came out blank.
+struct RowHidden {
+    std::uint32_t count = 0;
+    std::size_t first = 0;
+    std::uint32_t colour = 0;  // its own colour, 0xRRGGBB
+};
+
 // The block a converter reads its rows through: a few reads of the file for the
 // whole of its rows, and room for the longest stored row (8192 bytes) many times.
 inline constexpr std::size_t block_size = 64 * 1024;
@@ -127,11 +136,32 @@ public:
     // The columns converted from the next row on (at most the format's).
     void use_columns(int columns);
 
+    // Ink rows: read inverted, ink where the luma is at or above ink_limit (bmp::is_ink);
+    // and the ink of each row's pixels from column `from` to the width counted too
+    // (row_outside), beyond the columns converted.  Before the first row.
+    void read_inverted(bool inverted) { inverted_ = inverted; }
+    void count_outside_from(int from) { outside_from_ = static_cast<std::size_t>(from); }
+
     // True colour, after a row was delivered: whether it is the first that holds a
     // non-zero alpha, so that every row delivered before it is white (all of it
     // transparent); of an ink row, what brightness decided in it.
     bool transparency_began() const { return began_; }
     const RowInk& row_ink() const { return row_ink_; }
+    const RowHidden& row_hidden() const { return hidden_; }
+    // With outside_from: the ink pixels of the row past it, and the leftmost (as RowHidden).
+    const RowHidden& row_outside() const { return outside_; }
+
+    // Of an ink row: one colour of every 32 columns (the last of each 32), laid on white,
+    // for a reader that wants to know which colours are common without a look at every pixel.
+    std::span<const std::uint32_t> row_samples() const { return std::span(samples_).first(sampled_); }
+
+    // Whether the next ink rows are looked at for strongly coloured pixels that became
+    // paper (RowInk::coloured): a second pass over the rows that hold grey paper.
+    void look_at_colours(bool wanted) { colours_wanted_ = wanted; }
+
+    // True colour with an alpha field that held 0 in every pixel delivered: the field
+    // was taken as unused, the pixels as opaque.
+    bool alpha_unused() const { return channels_[3].mask != 0 && !alpha_counts_; }
 
     // Pixels of the rows delivered with alpha below 255, once transparency counts
     // (every pixel before the first non-zero alpha is then one).
@@ -146,6 +176,10 @@ public:
     // right after it.  Done with the rows, whichever way they ended.
     void finish();
 
+    // Run-length rows: whether the end of bitmap has been read, so that every row after
+    // is one no code drew.
+    bool bitmap_ended() const { return ended_; }
+
     // Once next_row has given `damaged`: the code that did it.  The code starts
     // failure().code_bytes before where the input stands after finish.
     const RowFailure& failure() const { return failure_; }
@@ -159,13 +193,15 @@ private:
     const unsigned char* stored_row();
     RowResult next_encoded_row(std::span<unsigned char> indices);
     RowResult next_ink_row(std::span<unsigned char> inks);
-    // The row's true-colour pixels, of `Bytes` bytes each, to `put`: opaque, or laid on
-    // white when OnWhite; ByteChannels: blue, green, red a byte each, first.  Returns
-    // the alpha bits ORed together.
+    template <bool Inverted>
+    RowResult next_ink_row(std::span<unsigned char> inks);
+    // The row's true-colour pixels from column `from` up to `n`, of `Bytes` bytes each,
+    // to `put`: opaque, or laid on white when OnWhite; ByteChannels: blue, green, red a
+    // byte each, first.  Returns the alpha bits ORed together.
     template <unsigned Bytes, bool OnWhite, bool ByteChannels, class Put>
-    std::uint32_t convert(const unsigned char* row, Put put);
+    std::uint32_t convert(const unsigned char* row, std::size_t from, std::size_t n, Put put);
     template <class Put>
-    std::uint32_t convert_row(const unsigned char* row, bool on_white, Put put);
+    std::uint32_t convert_row(const unsigned char* row, std::size_t from, std::size_t n, bool on_white, Put put);
     // Takes the next stored row and converts it to `put`, starting transparency where
     // the row shows it (then `restart`, and the row once more); false when the row is
     // not whole.
@@ -175,7 +211,9 @@ private:
     template <bool Rle4>
     class Codes;
     template <bool Rle4>
-    RowResult decode_codes(std::span<unsigned char> indices);
+    // Aligned to a cache line: its loop over one-pixel codes was measured a sixth slower
+    // where the code before it left it at another offset.
+    [[gnu::aligned(64)]] RowResult decode_codes(std::span<unsigned char> indices);
 
     struct Channel {
         std::uint32_t mask;
@@ -215,6 +253,21 @@ private:
     std::size_t x_ = 0;
     bool ended_ = false;  // the end of bitmap has been read
     RowFailure failure_;
+
+    // What an ink row tells besides its ink (row_hidden, row_outside, row_samples).
+    void look_at_colours(RowInk& told);
+    void take_samples();
+    RowHidden hidden_;
+    RowHidden outside_;
+    static constexpr std::size_t sample_step = 32;
+    static constexpr std::size_t sample_room = 64;  // 2048 columns
+    std::array<std::uint32_t, sample_room> samples_{};
+    std::size_t sampled_ = 0;
+    bool colours_wanted_ = true;
+    bool count_hidden_ = false;                // hidden ink is counted: ink rows, while none had ink
+    const unsigned char* last_row_ = nullptr;  // the stored row last converted, in the block
+    bool inverted_ = false;
+    std::size_t outside_from_ = 0;  // 0: none
 };
 
 }  // namespace bmp

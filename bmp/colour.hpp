@@ -2,6 +2,7 @@
 // transparent, then read by brightness.  For any decoder that gives 8-bit channels.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -44,6 +45,21 @@ constexpr std::uint32_t ink_limit(unsigned threshold)
     return threshold * 1000;
 }
 
+// Whether a pixel of this luma is ink: below the limit, or, read inverted (a light
+// drawing on dark paper), at or above it.  Every reader of a sheet by brightness
+// decides here.
+constexpr bool is_ink(std::uint32_t pixel_luma, std::uint32_t limit, bool inverted)
+{
+    return (pixel_luma < limit) != inverted;
+}
+
+// A strongly coloured pixel: its largest channel at least this much above its smallest.
+inline constexpr unsigned strong_colour = 96;
+constexpr unsigned colourfulness(unsigned red, unsigned green, unsigned blue)
+{
+    return std::max(std::max(red, green), blue) - std::min(std::min(red, green), blue);
+}
+
 // Neither pure black nor pure white: a pixel that brightness alone decides.
 constexpr bool is_grey(std::uint32_t pixel_luma)
 {
@@ -51,31 +67,52 @@ constexpr bool is_grey(std::uint32_t pixel_luma)
 }
 
 // What brightness decided in one row: how many grey pixels (is_grey) it held, how
-// many of them became ink, and the leftmost of them.
+// many of them became ink, and the leftmost of them; how many strongly coloured
+// pixels became paper, the leftmost of them and the highest luma among them.
 struct RowInk {
     std::uint32_t greys = 0;
     std::uint32_t grey_inks = 0;
     std::size_t first_grey = 0;  // its column, when greys > 0
     std::uint32_t first_colour = 0;
+    std::uint32_t coloured = 0;
+    std::size_t first_coloured = 0;  // its column, when coloured > 0
+    std::uint32_t coloured_colour = 0;
+    std::uint32_t coloured_luma = 0;  // the highest
 };
 
-// The row of colours (0xRRGGBB) as ink: 0 a byte where the luma is below `limit`, 1
-// elsewhere, the icon sheet's bytes.
-inline RowInk ink_row(std::span<const std::uint32_t> colours, std::uint32_t limit, unsigned char* inks)
+// Takes one pixel of a row into `told`: its column, channels, luma and whether it
+// became ink.
+inline void tell_pixel(RowInk& told, std::size_t x, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t l,
+                       bool ink)
+{
+    const bool grey = is_grey(l);
+    const bool coloured = grey & !ink & (colourfulness(r, g, b) >= strong_colour);
+    if (grey & (told.greys == 0)) {
+        told.first_grey = x;
+        told.first_colour = r << 16 | g << 8 | b;
+    }
+    if (coloured & (told.coloured == 0)) {
+        told.first_coloured = x;
+        told.coloured_colour = r << 16 | g << 8 | b;
+    }
+    told.greys += grey ? 1 : 0;
+    told.grey_inks += (grey & ink) ? 1 : 0;
+    told.coloured += coloured ? 1 : 0;
+    const std::uint32_t coloured_luma = coloured ? l : 0;
+    told.coloured_luma = told.coloured_luma > coloured_luma ? told.coloured_luma : coloured_luma;
+}
+
+// The row of colours (0xRRGGBB) as ink: 0 a byte where is_ink, 1 elsewhere, the icon
+// sheet's bytes.
+inline RowInk ink_row(std::span<const std::uint32_t> colours, std::uint32_t limit, bool inverted, unsigned char* inks)
 {
     RowInk told;
     for (std::size_t x = 0; x < colours.size(); ++x) {
-        const std::uint32_t l = luma(colours[x]);
-        const bool ink = l < limit;
+        const std::uint32_t c = colours[x];
+        const std::uint32_t l = luma(c);
+        const bool ink = is_ink(l, limit, inverted);
         inks[x] = ink ? 0 : 1;
-        if (is_grey(l)) {
-            if (told.greys == 0) {
-                told.first_grey = x;
-                told.first_colour = colours[x];
-            }
-            ++told.greys;
-            told.grey_inks += ink ? 1 : 0;
-        }
+        tell_pixel(told, x, c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF, l, ink);
     }
     return told;
 }

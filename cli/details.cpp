@@ -304,6 +304,19 @@ void damaged(const char* file, int row, std::optional<std::uintmax_t> code_offse
          row, at.data(), what, failure.count, ull(failure.x), ull(failure.length), save_again);
 }
 
+const char* name_beside(const char* path, std::string_view ending, std::span<char> room)
+{
+    const std::string_view p = path;
+    const std::size_t folder_end = p.find_last_of("/\\");
+    const std::size_t dot = p.rfind('.');
+    const std::size_t stem =
+        dot != std::string_view::npos && (folder_end == std::string_view::npos || dot > folder_end + 1) ? dot
+                                                                                                        : p.size();
+    std::snprintf(room.data(), room.size(), "%.*s%.*s", static_cast<int>(stem), path, static_cast<int>(ending.size()),
+                  ending.data());
+    return room.data();
+}
+
 ColourText colour_text(unsigned red, unsigned green, unsigned blue)
 {
     ColourText text{};

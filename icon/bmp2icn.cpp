@@ -15,6 +15,7 @@
 #include "icon/bmp2icn_messages.hpp"
 #include "icon/bmp2icn_usage.hpp"
 #include "icon/icon_sheet.hpp"
+#include "icon/sheet_report.hpp"
 
 int main(int argc, char** argv)
 {
@@ -61,7 +62,7 @@ int main(int argc, char** argv)
 
     // 4. Read, test and pack the whole sheet before any output is opened, so a
     //    refused sheet leaves existing output files as they were.
-    if (read_icon_sheet(arguments.options.threshold) != 0) {
+    if (read_icon_sheet(arguments.options.threshold, arguments.options.invert) != 0) {
         name_the_drawer();
         print_message(text::cannot_convert);
         input::close(input_file);

@@ -9,7 +9,8 @@
 //                                          brightness 0 for ink and 1 elsewhere (the row decoder
 //                                          or read_icon_sheet writes it); the row packing reads it
 //   input_block        64 KiB              the row decoder reads the pixel data through it
-//   png_colours        512 colours         a PNG sheet's row laid on white, before it is read as ink
+//   row_colours        512 colours         a PNG sheet's row laid on white, before it is read as ink
+//                                          (of a sheet read whole, its outside in parts of 512)
 //   system_icon_image  32768 bytes         the row packing writes it: first the boot strip into
 //                                          its first 1024 bytes, then all of it with the system
 //                                          icons; main writes it to "qel_sys2.icn"
@@ -34,7 +35,7 @@ extern const char* input_path;
 extern std::FILE* input_file;
 extern bmp::RowBuffer row_buffer;
 extern bmp::Block input_block;
-extern std::array<std::uint32_t, sheet_columns> png_colours;
+extern std::array<std::uint32_t, sheet_columns> row_colours;
 extern std::array<unsigned char, system_icon_size> system_icon_image;
 extern std::array<unsigned char, boot_icon_size> boot_icon_image;
 

@@ -17,6 +17,7 @@
 #include "files/input.hpp"
 #include "icon/bmp2icn_messages.hpp"
 #include "icon/icon_packing.hpp"
+#include "icon/sheet_facts.hpp"
 
 namespace icon {
 
@@ -30,171 +31,42 @@ static_assert(bmp::block_minimum({max_width, 32, bmp::Coding::plain}) <= bmp::bl
 
 namespace {
 
-// What the sheet's lines of standard error tell after a conversion: its size, its
-// colour table as far as the header area holds it, and how many pixels of the used
-// area (the system-icon area and the boot strip's icons) have each index.
-struct SheetFacts {
+// How the rows are read: by brightness (0 for ink, 1 for paper through ink_of on colour
+// indices), and whether the picture is small enough to be read whole, its outside too.
+struct Reading {
+    std::array<unsigned char, 256> ink_of{};  // colour indices: 0 ink, 1 paper
+    bool whole = false;
     std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::array<std::array<unsigned char, 3>, 256> colours{};  // red, green, blue
-    std::size_t colour_count = 0;
-    std::array<std::uint32_t, 256> used{};
-    // The counts as taken, four a colour, so that a run of one index does not wait on
-    // its own count; added into `used` once the rows are read.
-    std::array<std::array<std::uint32_t, 256>, 4> lanes{};
-    bool counted = false;        // `used` is counted: when index 0 is lighter than another index, or dark
-                                 // as other indices are (look-alike ink)
-    bool true_colour = false;    // no colour table plays a part
-    bool by_brightness = false;  // every pixel is ink by its luma: true colour, or --threshold
-    unsigned threshold = bmp::default_threshold;
-    std::array<unsigned char, 256> ink_of{};  // --threshold on colour indices: 0 ink, 1 paper
-
-    // What brightness decided (true colour or --threshold), and the first grey pixel
-    // from the top-left.
-    std::uint64_t greys = 0;
-    std::uint64_t grey_inks = 0;
-    int grey_y = -1;  // none
-    std::size_t grey_x = 0;
-    std::uint32_t grey_colour = 0;
-    std::uint64_t transparent = 0;
-
-    // Look-alike ink: pixels of dark indices besides 0, and the first from the top-left.
-    std::array<bool, 256> dark{};
-    bool dark_others = false;
-    std::uint64_t look_alikes = 0;
-    int look_alike_y = -1;
-    std::size_t look_alike_x = 0;
-    unsigned look_alike_index = 0;
 };
-SheetFacts facts;
-
-// Keeps the first of a row's pixels if it comes before the one kept: rows arrive
-// bottom row first or top row first, and the first is the one nearest the top.
-void keep_first(int& kept_y, std::size_t& kept_x, int y, std::size_t x)
-{
-    if (kept_y < 0 || y < kept_y) {
-        kept_y = y;
-        kept_x = x;
-    }
-}
-
-// The entries of the colour table that lie in the header area in row_buffer.
-void keep_colours(const bmp_report::Depth& depth)
-{
-    facts.colour_count = std::min(depth.colour_entries, facts.colours.size());
-    for (std::size_t i = 0; i < facts.colour_count; ++i) {
-        const unsigned char* entry = row_buffer.data() + depth.colour_table + 4 * i;  // blue, green, red
-        facts.colours[i] = {entry[2], entry[1], entry[0]};
-    }
-}
-
-bool all_bytes(std::span<const unsigned char> image, unsigned char value)
-{
-    return std::all_of(image.begin(), image.end(), [value](unsigned char b) { return b == value; });
-}
-
-details::ColourText colour_of(std::size_t index)
-{
-    if (index >= facts.colour_count) {
-        return {"unset"};
-    }
-    const auto& c = facts.colours[index];
-    return details::colour_text(c[0], c[1], c[2]);
-}
-
-// The luma of an index's colour, times 1000.
-unsigned luma(std::size_t index)
-{
-    if (index >= facts.colour_count) {
-        return 0;  // an entry the table does not hold is black
-    }
-    const auto& c = facts.colours[index];
-    return bmp::luma(c[0], c[1], c[2]);
-}
-
-std::uint32_t rgb_of(std::size_t index)
-{
-    if (index >= facts.colour_count) {
-        return 0;
-    }
-    const auto& c = facts.colours[index];
-    return std::uint32_t{c[0]} << 16 | std::uint32_t{c[1]} << 8 | c[2];
-}
-
-// Tallies what brightness decided in one row of picture row y.
-void tally(const bmp::RowInk& row, int y)
-{
-    if (row.greys == 0) {
-        return;
-    }
-    facts.greys += row.greys;
-    facts.grey_inks += row.grey_inks;
-    const int kept = facts.grey_y;
-    keep_first(facts.grey_y, facts.grey_x, y, row.first_grey);
-    if (facts.grey_y != kept) {
-        facts.grey_colour = row.first_colour;
-    }
-}
+Reading reading;
 
 // The colour indices of the first `columns` pixels of row_buffer, picture row y: by
-// brightness, their colours' ink (--threshold); else counted, when they are.
+// brightness, their colours' ink (--threshold, --invert); else compared with their
+// brightness.  A sheet read whole has the rest of its row converted and counted outside.
 void take_indices(int columns, int y)
 {
     const auto n = static_cast<std::size_t>(columns);
+    const std::size_t read = reading.whole ? static_cast<std::size_t>(reading.width) : n;
     if (facts.by_brightness) {
         bmp::RowInk told;
+        const std::uint32_t limit = bmp::ink_limit(facts.threshold);
         for (std::size_t x = 0; x < n; ++x) {
             const unsigned char index = row_buffer[x];
-            if (bmp::is_grey(luma(index))) {
-                if (told.greys++ == 0) {
-                    told.first_grey = x;
-                    told.first_colour = rgb_of(index);
-                }
-                told.grey_inks += facts.ink_of[index] == 0 ? 1 : 0;
-            }
-            row_buffer[x] = facts.ink_of[index];
+            const std::uint32_t c = colour_of_index(index);
+            const std::uint32_t l = bmp::luma(c);
+            row_buffer[x] = reading.ink_of[index];
+            bmp::tell_pixel(told, x, c >> 16, c >> 8 & 0xFF, c & 0xFF, l, bmp::is_ink(l, limit, facts.inverted));
         }
-        tally(told, y);
-        return;
+        take_row_ink(told, y);
+    } else {
+        count_disagreeing(std::span(row_buffer).first(n), y);
     }
-    if (!facts.counted) {
-        return;
-    }
-    auto& lanes = facts.lanes;
-    std::size_t x = 0;
-    for (; x + 4 <= n; x += 4) {
-        ++lanes[0][row_buffer[x]];
-        ++lanes[1][row_buffer[x + 1]];
-        ++lanes[2][row_buffer[x + 2]];
-        ++lanes[3][row_buffer[x + 3]];
-    }
-    for (; x < n; ++x) {
-        ++lanes[0][row_buffer[x]];
-    }
-    if (facts.look_alike_y >= 0 && facts.look_alike_y < y) {
-        return;  // a look-alike nearer the top is kept
-    }
-    for (x = 0; x < n; ++x) {
-        const unsigned char index = row_buffer[x];
-        if (index != 0 && facts.dark[index]) {
-            keep_first(facts.look_alike_y, facts.look_alike_x, y, x);
-            facts.look_alike_index = index;
-            return;
+    if (read > n) {
+        for (std::size_t x = n; x < read; ++x) {
+            row_buffer[x] = reading.ink_of[row_buffer[x]];
         }
+        take_outside(std::span(row_buffer).first(read), std::max<std::size_t>(n, sheet_columns), y);
     }
-}
-
-// Whether the sheet can come out inverted at all: index 0 lighter than another index
-// its bit count holds.  Most sheets have the darkest colour first, and their pixels
-// need not be counted.
-bool may_be_inverted(unsigned bit_count)
-{
-    for (std::size_t i = 1; i < std::size_t{1} << bit_count; ++i) {
-        if (luma(i) < luma(0)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The next stored row into row_buffer, its first `columns` pixels as the packing
@@ -203,7 +75,7 @@ bool may_be_inverted(unsigned bit_count)
 bool next_row(bmp::RowDecoder& rows, std::FILE* sheet, int row, int columns)
 {
     const bmp_report::RowMessages say{text::read_failed, text::data_damaged};
-    rows.use_columns(columns);
+    rows.use_columns(reading.whole && !facts.true_colour ? reading.width : columns);
     if (!bmp_report::row_ok(rows, rows.next_row(row_buffer), sheet, input_path, row, say)) {
         return false;
     }
@@ -215,11 +87,49 @@ bool next_row(bmp::RowDecoder& rows, std::FILE* sheet, int row, int columns)
         // Every row before was transparent: white paper, whatever it held.
         system_icon_image.fill(0);
         boot_icon_image.fill(0);
-        facts.greys = facts.grey_inks = 0;
-        facts.grey_y = -1;
+        forget_rows_before_transparency();
     }
-    tally(rows.row_ink(), row);
+    take_row_ink(rows.row_ink(), row);
+    take_hidden(rows.row_hidden(), row);
+    facts.common.take(rows.row_samples());
+    // Strongly coloured paper tells only on light paper: the next rows are looked at for
+    // it while the paper is unknown or light.
+    rows.look_at_colours(paper_may_be_light());
+    if (const bmp::RowHidden& outside = rows.row_outside(); outside.count > 0) {
+        facts.outside_inks += outside.count;
+        facts.first_outside.keep(row, outside.first, outside.colour);
+    }
     return true;
+}
+
+// Of a sheet read whole, the rows above the bottom 544, `count` of them from picture
+// row `first` on (downwards when top_down, else upwards): their ink, all of it outside.
+// Rows that do not come whole end the count: below the sheet's own rows quietly, for
+// it is whole without them; above them (top_down) false after printing why.
+bool rows_above(bmp::RowDecoder& rows, std::FILE* sheet, int first, int count, bool top_down)
+{
+    const bmp_report::RowMessages say{text::read_failed, text::data_damaged};
+    rows.use_columns(reading.width);
+    const std::uint64_t transparent = facts.true_colour ? rows.transparent_pixels() : 0;
+    bool whole = true;
+    // Rows after a run-length end of bitmap are drawn by no code: not the user's ink.
+    for (int i = 0; i < count && whole && !rows.bitmap_ended(); ++i) {
+        const int y = top_down ? first + i : first - i;
+        const bmp::RowResult got = rows.next_row(row_buffer);
+        whole = got == bmp::RowResult::ok;
+        if (!whole && top_down) {
+            bmp_report::row_ok(rows, got, sheet, input_path, y, say);  // the sheet's rows are still to come
+        } else if (whole) {
+            if (!facts.true_colour) {
+                for (std::size_t x = 0; x < static_cast<std::size_t>(reading.width); ++x) {
+                    row_buffer[x] = reading.ink_of[row_buffer[x]];
+                }
+            }
+            take_outside(std::span(row_buffer).first(static_cast<std::size_t>(reading.width)), 0, y);
+        }
+    }
+    facts.transparent_above = facts.true_colour ? rows.transparent_pixels() - transparent : 0;
+    return whole;
 }
 
 // The sheet's rows, in the order `next_row` gives them (bottom row first, or top row
@@ -289,7 +199,9 @@ int read_rows(bmp::RowDecoder& rows, std::FILE* sheet, const bmp_report::Depth& 
               std::int32_t height)
 {
     const int above = height - sheet_rows;
-    if (depth.top_down && rows.skip_rows(static_cast<std::uintmax_t>(above), sheet_rows) != bmp::RowResult::ok) {
+    const auto all_rows = static_cast<std::uintmax_t>(height);
+    if (depth.top_down && rows.skip_rows(reading.whole ? 0 : static_cast<std::uintmax_t>(above),
+                                         reading.whole ? all_rows : sheet_rows) != bmp::RowResult::ok) {
         // A file too short for the rows it must hold, told at once: the row it ends in.
         rows.finish();
         console::print_message(text::read_failed);
@@ -298,7 +210,15 @@ int read_rows(bmp::RowDecoder& rows, std::FILE* sheet, const bmp_report::Depth& 
         details::cut(input_path, end, end ? static_cast<int>((*end - depth.off_bits) / stride) : above);
         return 1;
     }
-    return pack_rows([&](int row, int columns) { return next_row(rows, sheet, row, columns); }, depth.top_down, height);
+    if (reading.whole && depth.top_down && !rows_above(rows, sheet, 0, above, true)) {
+        return 1;  // not on a regular file, whose length was tested
+    }
+    const int result =
+        pack_rows([&](int row, int columns) { return next_row(rows, sheet, row, columns); }, depth.top_down, height);
+    if (result == 0 && reading.whole && !depth.top_down) {
+        rows_above(rows, sheet, above - 1, above, false);
+    }
+    return result;
 }
 
 // Whether a sheet of this size can be read; false after printing why not.
@@ -318,9 +238,20 @@ bool size_holds(std::int32_t width, std::int32_t height)
     return true;
 }
 
+// Whether a picture of this size is read whole, its outside examined too: one at most
+// twice the part used, so that the time of a run stays that of the part used.
+bool read_whole(std::int32_t width, std::int32_t height)
+{
+    const auto area = std::int64_t{width} * height;
+    return area > std::int64_t{sheet_columns} * sheet_rows && area <= 2 * std::int64_t{sheet_columns} * sheet_rows;
+}
+
 // A PNG sheet: always read by brightness, after its transparency is laid on white.
-// Its rows come top row first; those above the bottom 544 are passed over.
-int read_png_sheet(std::FILE* sheet, std::optional<unsigned> threshold)
+// Its rows come top row first: those above the bottom 544 are passed over, or, of a
+// picture read whole, looked at for ink outside the part used, as are the columns
+// right of the used ones.  An interlaced picture is held in the used corner alone,
+// so its outside is not read.
+int read_png_sheet(std::FILE* sheet, bool inverted)
 {
     const png_report::Messages say{text::read_failed, text::data_damaged};
     const std::optional<png::Header> header =
@@ -331,27 +262,60 @@ int read_png_sheet(std::FILE* sheet, std::optional<unsigned> threshold)
     // IHDR's sizes are below 2^31.
     const auto width = static_cast<std::int32_t>(header->width);
     const auto height = static_cast<std::int32_t>(header->height);
-    if (!size_holds(width, height) || !png_report::use_columns(sheet_columns, sheet_rows, say)) {
+    if (!size_holds(width, height)) {
         return 1;
     }
-    for (int row = 0; row < height - sheet_rows; ++row) {
-        if (!png_report::skip_row(say)) {
-            return 1;
-        }
+    reading.width = width;
+    reading.whole = read_whole(width, height) && !header->interlaced;
+    facts.outside_examined = reading.whole;
+    const auto columns_read = static_cast<std::uint32_t>(reading.whole ? width : sheet_columns);
+    const auto rows_read = static_cast<std::uint32_t>(reading.whole ? height : sheet_rows);
+    if (!png_report::use_columns(columns_read, rows_read, say)) {
+        return 1;
     }
     facts.true_colour = true;
     facts.by_brightness = true;
-    facts.threshold = threshold.value_or(bmp::default_threshold);
     const std::uint32_t limit = bmp::ink_limit(facts.threshold);
+    // The ink of a row's columns from `from` on, in parts the colours hold; the pixel
+    // data's block, which a PNG does not use, takes it.
+    const auto take_outside_from = [&](const unsigned char* rgba, int y, std::size_t from) {
+        const auto w = static_cast<std::size_t>(width);
+        for (; from < w; from += row_colours.size()) {
+            const std::size_t n = std::min(row_colours.size(), w - from);
+            const std::span<std::uint32_t> colours = std::span(row_colours).first(n);
+            bmp::rgba_row_on_white({rgba + 4 * from, 4 * n}, colours);
+            bmp::ink_row(colours, limit, inverted, input_block.data());
+            take_outside(std::span(input_block).first(n), 0, y, from);
+        }
+    };
+    for (int row = 0; row < height - sheet_rows; ++row) {
+        if (!reading.whole) {
+            if (!png_report::skip_row(say)) {
+                return 1;
+            }
+            continue;
+        }
+        const unsigned char* const rgba = png_report::next_row(say);
+        if (rgba == nullptr) {
+            return 1;
+        }
+        take_outside_from(rgba, row, 0);
+    }
     const auto next = [&](int row, int columns) {
         const unsigned char* const rgba = png_report::next_row(say);
         if (rgba == nullptr) {
             return false;
         }
         const auto n = static_cast<std::size_t>(columns);
-        const std::span<std::uint32_t> colours = std::span(png_colours).first(n);
-        facts.transparent += bmp::rgba_row_on_white({rgba, 4 * n}, colours);
-        tally(bmp::ink_row(colours, limit, row_buffer.data()), row);
+        const std::span<std::uint32_t> colours = std::span(row_colours).first(n);
+        const std::span<const unsigned char> pixels(rgba, 4 * n);
+        facts.transparent += bmp::rgba_row_on_white(pixels, colours);
+        take_row_ink(bmp::ink_row(colours, limit, inverted, row_buffer.data()), row);
+        take_rgba_hidden(pixels, row);
+        sample_colours(colours);
+        if (reading.whole) {
+            take_outside_from(rgba, row, sheet_columns);
+        }
         return true;
     };
     if (pack_rows(next, true, height) != 0 || !png_report::finish(say)) {
@@ -362,14 +326,18 @@ int read_png_sheet(std::FILE* sheet, std::optional<unsigned> threshold)
 
 }  // namespace
 
-int read_icon_sheet(std::FILE* sheet, std::optional<unsigned> threshold)
+int read_icon_sheet(std::FILE* sheet, std::optional<unsigned> threshold, bool inverted)
 {
     // Bytes that no read reaches must read as zero, as in a fresh run: a header
     // area that stops short of biBitCount leaves it 0.
     row_buffer.fill(0);
     facts = {};
+    reading = {};
+    facts.threshold_given = threshold.has_value();
+    facts.inverted = inverted;
+    facts.threshold = threshold.value_or(bmp::default_threshold);
     if (png_report::begins_as_png(sheet)) {
-        return read_png_sheet(sheet, threshold);
+        return read_png_sheet(sheet, inverted);
     }
 
     const std::optional<bmp_report::Depth> depth =
@@ -384,105 +352,35 @@ int read_icon_sheet(std::FILE* sheet, std::optional<unsigned> threshold)
     if (!size_holds(width, height)) {
         return 1;
     }
+    reading.width = width;
     facts.true_colour = !bmp::is_palette_depth(depth->bit_count);
-    facts.by_brightness = facts.true_colour || threshold.has_value();
-    facts.threshold = threshold.value_or(bmp::default_threshold);
+    facts.by_brightness = facts.true_colour || threshold.has_value() || inverted;
     const std::uint32_t limit = bmp::ink_limit(facts.threshold);
+    // A top-down sheet is read whole only from a regular file, whose length tells at once
+    // whether it holds every row.
+    reading.whole = read_whole(width, height) && (!depth->top_down || depth->pixel_bytes.has_value());
+    facts.outside_examined = reading.whole;
     if (!facts.true_colour) {
-        keep_colours(*depth);
-        for (std::size_t i = 0; i < facts.ink_of.size(); ++i) {
-            facts.ink_of[i] = luma(i) < limit ? 0 : 1;
-            facts.dark[i] = luma(i) < limit;
-            facts.dark_others =
-                facts.dark_others || (i > 0 && i < (std::size_t{1} << depth->bit_count) && facts.dark[i]);
+        keep_colour_table(row_buffer.data() + depth->colour_table, depth->colour_entries, depth->bit_count);
+        for (std::size_t i = 0; i < reading.ink_of.size(); ++i) {
+            const bool ink = facts.by_brightness ? bmp::is_ink(bmp::luma(colour_of_index(i)), limit, inverted) : i == 0;
+            reading.ink_of[i] = ink ? 0 : 1;
         }
-        facts.counted = !threshold && (may_be_inverted(depth->bit_count) || (facts.dark[0] && facts.dark_others));
     }
 
     bmp::RowDecoder rows(
         sheet, {width, depth->bit_count, depth->coding, depth->masks, sheet_columns, facts.true_colour ? limit : 0},
         input_block, depth->pixel_bytes);
+    rows.read_inverted(inverted);
+    rows.count_outside_from(reading.whole ? sheet_columns : 0);
     const int result = read_rows(rows, sheet, *depth, width, height);
     rows.finish();  // the input then stands right after the last byte used, whatever the result
-    facts.transparent = facts.true_colour ? rows.transparent_pixels() : 0;
-    for (std::size_t i = 0; i < facts.used.size(); ++i) {
-        const auto& lanes = facts.lanes;
-        facts.used[i] = lanes[0][i] + lanes[1][i] + lanes[2][i] + lanes[3][i];
+    sum_disagreeing();
+    if (facts.true_colour) {
+        facts.transparent = rows.transparent_pixels() - facts.transparent_above;
+        facts.alpha_unused = rows.alpha_unused();
     }
     return result;
-}
-
-void tell_about_sheet()
-{
-    using diagnostics::Kind;
-    const bool blank = all_bytes(system_icon_image, 0) && all_bytes(boot_icon_image, 0);
-    const bool solid = all_bytes(system_icon_image, 0xFF) && all_bytes(boot_icon_image, 0xFF);
-    if (facts.transparent > 0) {
-        diagnostics::line(Kind::note, input_path,
-                          "%llu pixels of the icons are transparent or partly so; they were laid on white paper",
-                          static_cast<unsigned long long>(facts.transparent));
-    }
-    if (facts.by_brightness && (blank || solid)) {
-        diagnostics::line(Kind::warning, input_path,
-                          blank ? "no pixel of the icons is dark enough to be ink (luma below %u); the files are "
-                                  "blank: draw the icons in black"
-                                : "every pixel of the icons is dark enough to be ink (luma below %u); the files are "
-                                  "solid: draw the background in white",
-                          facts.threshold);
-    } else if (blank) {
-        diagnostics::line(Kind::warning, input_path,
-                          "no pixel of the icons is ink: colour index 0 (%s), the ink, is not used; the files are "
-                          "blank: draw with index 0, or put the ink colour first in the colour map",
-                          colour_of(0).data());
-    } else if (solid) {
-        diagnostics::line(Kind::warning, input_path,
-                          "every pixel of the icons is ink, colour index 0 (%s); the files are solid: draw the "
-                          "background with another index",
-                          colour_of(0).data());
-    } else if (facts.counted) {
-        // The colour drawn most besides index 0; among equally used ones the lowest index.
-        std::size_t most = 1;
-        for (std::size_t i = 2; i < facts.used.size(); ++i) {
-            if (facts.used[i] > facts.used[most]) {
-                most = i;
-            }
-        }
-        std::uint64_t look_alikes = 0;
-        for (std::size_t i = 1; i < facts.used.size(); ++i) {
-            look_alikes += facts.dark[i] ? facts.used[i] : 0;
-        }
-        if (luma(0) > luma(most)) {
-            diagnostics::line(
-                Kind::warning, input_path,
-                "colour index 0 (%s), the ink, is lighter than index %u (%s), the colour used most besides "
-                "it: the icons come out inverted; put the ink colour first in the colour map (GIMP: Colours > Map > "
-                "Rearrange Colour Map) or save in black and white",
-                colour_of(0).data(), static_cast<unsigned>(most), colour_of(most).data());
-        } else if (facts.dark[0] && look_alikes > 0) {
-            diagnostics::line(Kind::warning, input_path,
-                              "%llu pixels of the icons have dark colours other than index 0 (%s), the ink, and come "
-                              "out as paper; the first is (%u, %d), index %u (%s): bmp2icn --threshold %u %s reads "
-                              "the sheet by brightness (or put one ink colour at index 0)",
-                              static_cast<unsigned long long>(look_alikes), colour_of(0).data(),
-                              static_cast<unsigned>(facts.look_alike_x), facts.look_alike_y, facts.look_alike_index,
-                              colour_of(facts.look_alike_index).data(), bmp::default_threshold, input_path);
-        }
-    }
-    if (facts.by_brightness && facts.greys > 0) {
-        const std::uint32_t c = facts.grey_colour;
-        diagnostics::line(Kind::note, input_path,
-                          "%llu pixels were neither black nor white (the first (%u, %d), %s); %llu of them became ink, "
-                          "darker than luma %u; --threshold N (%u to %u) moves the line",
-                          static_cast<unsigned long long>(facts.greys), static_cast<unsigned>(facts.grey_x),
-                          facts.grey_y, details::colour_text(c >> 16, c >> 8, c).data(),
-                          static_cast<unsigned long long>(facts.grey_inks), facts.threshold, bmp::min_threshold,
-                          bmp::max_threshold);
-    }
-    if (facts.width > sheet_columns || facts.height > sheet_rows) {
-        diagnostics::line(Kind::note, input_path,
-                          "%ld x %ld pixels; only the bottom %d rows and the left %d columns are used",
-                          static_cast<long>(facts.width), static_cast<long>(facts.height), sheet_rows, sheet_columns);
-    }
 }
 
 }  // namespace icon

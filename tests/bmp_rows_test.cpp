@@ -332,7 +332,8 @@ TEST_P(InkRows, AreInkBelowTheLimit)
     std::array<unsigned char, 2048> block2{};
     bmp::RowDecoder coloured(for_colours.get(), {width, c.bit_count, Coding::plain, c.masks}, block2);
     ASSERT_EQ(coloured.next_row(colours), RowResult::ok);
-    const bmp::RowInk told = bmp::ink_row(std::span(colours).first(c.pixels.size()), limit, inks_of_colours.data());
+    const bmp::RowInk told =
+        bmp::ink_row(std::span(colours).first(c.pixels.size()), limit, false, inks_of_colours.data());
     std::uint32_t greys = 0;
     std::uint32_t grey_inks = 0;
     for (std::size_t x = 0; x < c.pixels.size(); ++x) {

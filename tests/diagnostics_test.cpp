@@ -524,9 +524,8 @@ std::function<Bytes()> drawn(int bits, std::vector<std::uint32_t> rgb, test::Pix
     };
 }
 
-const std::string inverted_fix =
-    "the icons come out inverted; put the ink colour first in the colour map (GIMP: Colours > Map > Rearrange Colour "
-    "Map) or save in black and white";
+// The command every colour-table warning gives: the sheet read by its colours' brightness.
+const std::string by_brightness = "bmp2icn --threshold 128 sheet.bmp reads the sheet by brightness";
 
 // Index 0 in every other column, and between them 1 and 2 in as many pixels, by rows.
 unsigned split(int x, int y)
@@ -551,8 +550,13 @@ const std::vector<Warned> warned{
     {"IndexZeroUnused",
      drawn(8, {0x123456, 0x000000, 0xFFFFFF}, [](int x, int y) { return 1U + sheet_pixel(x, y) % 2; }),
      {"warning: no pixel of the icons is ink: colour index 0 (#123456), the ink, is not used; the files are blank: "
-      "draw "
-      "with index 0, or put the ink colour first in the colour map"}},
+      "bmp2icn --threshold 128 sheet.bmp reads the sheet by brightness (or draw with index 0, or put the ink colour "
+      "first in the colour map)"}},
+    // Index 0 unused and nothing dark elsewhere: brightness would read it blank too.
+    {"IndexZeroUnusedAllLight",
+     drawn(8, {0x000000, 0xFFFFFF, 0xEEEEEE}, [](int x, int y) { return 1U + sheet_pixel(x, y) % 2; }),
+     {"warning: no pixel of the icons is ink: colour index 0 (#000000), the ink, is not used; the files are blank: "
+      "draw with index 0, or put the ink colour first in the colour map"}},
     {"Solid",
      drawn(8, {0x000000}, [](int, int) { return 0U; }),
      {"warning: every pixel of the icons is ink, colour index 0 (#000000); the files are solid: draw the background "
@@ -560,37 +564,90 @@ const std::vector<Warned> warned{
     // mtPaint's black and white: white at index 0, the background.
     {"WhiteAtIndexZero",
      drawn(1, {0xFFFFFF, 0x000000}, strokes),
-     {"warning: colour index 0 (#FFFFFF), the ink, is lighter than index 1 (#000000), the colour used most besides "
-      "it: " +
-      inverted_fix}},
+     {"warning: colour index 0 (#FFFFFF), the ink, is light and the icons come out inverted: 270336 pixels of the "
+      "icons come out otherwise than their brightness says; the first is (0, 0), index 1 (#000000), which became "
+      "paper though it is dark: " +
+      by_brightness}},
     // Green is lighter than magenta by luma (150 to 105), darker by the plain mean (85 to 170).
     {"LumaSaysLighter",
      drawn(4, {0x00FF00, 0xFF00FF}, strokes),
-     {"warning: colour index 0 (#00FF00), the ink, is lighter than index 1 (#FF00FF), the colour used most besides "
-      "it: " +
-      inverted_fix}},
+     {"warning: colour index 0 (#00FF00), the ink, is light and the icons come out inverted: 270336 pixels of the "
+      "icons come out otherwise than their brightness says; the first is (0, 0), index 1 (#FF00FF), which became "
+      "paper though it is dark: " +
+      by_brightness}},
     {"LumaSaysDarker", drawn(4, {0xFF00FF, 0x00FF00}, strokes), {}},
-    // Indices 1 and 2 used alike: the lower index is the one index 0 is held against.
-    {"TieGoesToBlack",
+    // Mid-grey at index 0 (luma 128, paper by brightness) in half the pixels, black in a
+    // quarter: both come out otherwise than their brightness says.
+    {"GreyIndexZeroBlackBeside",
      drawn(8, {0x808080, 0x000000, 0xFFFFFF}, split),
-     {"warning: colour index 0 (#808080), the ink, is lighter than index 1 (#000000), the colour used most besides "
-      "it: " +
-      inverted_fix}},
-    {"TieGoesToWhite", drawn(8, {0x808080, 0xFFFFFF, 0x000000}, split), {}},
-    {"Taller",
+     {"warning: colour index 0 (#808080), the ink, is light: 202752 pixels of the icons come out otherwise than "
+      "their brightness says; the first is (0, 0), index 0 (#808080), which became ink though it is light: " +
+      by_brightness}},
+    // A highlight colour at index 0 under a black drawing (Pillow's palette [yellow, black,
+    // white]): yellow in every eighth column of the even rows, 16384 + 512 pixels; black in
+    // every third column elsewhere, 171 * 512 - 22 * 256 + 86 * 32 - 11 * 16 = 84496.
+    {"HighlightAtIndexZero",
+     drawn(8, {0xFFFF00, 0x000000, 0xFFFFFF},
+           [](int x, int y) { return x % 8 == 0 && y % 2 == 0 ? 0U
+                                     : x % 3 == 0             ? 1U
+                                                              : 2U; }),
+     {"warning: colour index 0 (#FFFF00), the ink, is light: 101392 pixels of the icons come out otherwise than "
+      "their brightness says; the first is (0, 0), index 0 (#FFFF00), which became ink though it is light: " +
+      by_brightness}},
+    // At most twice the part used: read whole, the ink above and to the right counted.
+    {"TallerInkAbove",
      [] { return sheet([](test::BmpRecipe& r) { r.height = 600; }); },
+     {"warning: 512 x 600 pixels; only the bottom 544 rows and the left 512 columns are used, and 4613 ink pixels "
+      "lie outside them (the first (0, 0)): move the icons into that part"}},
+    {"WiderInkRight",
+     [] {
+         return sheet([](test::BmpRecipe& r) {
+             r.width = 1024;
+             r.pixel = [](int x, int y) { return x >= 512 && (x != 700 || y != 100) ? 3U : sheet_pixel(x, y); };
+         });
+     },
+     {"warning: 1024 x 544 pixels; only the bottom 544 rows and the left 512 columns are used, and 1 ink pixels lie "
+      "outside them (the first (700, 100)): move the icons into that part"}},
+    {"TallerPaperAbove",
+     [] {
+         return sheet([](test::BmpRecipe& r) {
+             r.height = 600;
+             r.pixel = [](int x, int y) { return y < 56 ? 3U : sheet_pixel(x, y - 56); };
+         });
+     },
      {"note: 512 x 600 pixels; only the bottom 544 rows and the left 512 columns are used"}},
+    // The same stored top row first, and in true colour, its ink found by the row decoder.
+    {"TallerTopDownInkAbove",
+     [] { return sheet([](test::BmpRecipe& r) { r.height = -600; }); },
+     {"warning: 512 x 600 pixels; only the bottom 544 rows and the left 512 columns are used, and 4613 ink pixels "
+      "lie outside them (the first (0, 0)): move the icons into that part"}},
+    {"TrueColourInkAboveAndRight",
+     [] {
+         return sheet([](test::BmpRecipe& r) {
+             r.bit_count = 24;
+             r.width = 600;
+             r.height = 600;
+             r.pixel = [](int x, int y) {
+                 const bool ink = (x == 7 && y == 30) || (x == 550 && y == 300) || (x < 512 && y >= 56 && x % 9 == 0);
+                 return ink ? 0U : 0xFFFFFFU;
+             };
+         });
+     },
+     {"warning: 600 x 600 pixels; only the bottom 544 rows and the left 512 columns are used, and 2 ink pixels lie "
+      "outside them (the first (7, 30)): move the icons into that part"}},
+    // Larger than twice the part used: the rest is not read.
     {"Wider",
      [] { return sheet([](test::BmpRecipe& r) { r.width = 2048; }); },
-     {"note: 2048 x 544 pixels; only the bottom 544 rows and the left 512 columns are used"}},
+     {"note: 2048 x 544 pixels; only the bottom 544 rows and the left 512 columns are used (the rest was not read)"}},
     {"Normal", [] { return sheet(); }, {}},
     // Near-black at index 2 in every fourth column: 128 of each system-icon row's 512
     // pixels and 64 of each boot row's 256.
     {"LookAlike",
      drawn(8, {0x000000, 0xFFFFFF, 0x101010}, look_alike),
-     {"warning: 67584 pixels of the icons have dark colours other than index 0 (#000000), the ink, and come out as "
-      "paper; the first is (1, 0), index 2 (#101010): bmp2icn --threshold 128 sheet.bmp reads the sheet by brightness "
-      "(or put one ink colour at index 0)"}},
+     {"warning: colours other than index 0 (#000000), the ink, are dark: 67584 pixels of the icons come out "
+      "otherwise than their brightness says; the first is (1, 0), index 2 (#101010), which became paper though it is "
+      "dark: " +
+      by_brightness}},
     {"LookAlikeByBrightness",
      drawn(8, {0x000000, 0xFFFFFF, 0x101010}, look_alike),
      {"note: 67584 pixels were neither black nor white (the first (1, 0), #101010); 67584 of them became ink, darker "

@@ -108,8 +108,11 @@ TEST_P(Accepted, GivesBothFilesPixelForPixel)
     const test::IconFiles want = test::expected_icon_files(c.recipe.pixel, c.recipe.height);
     EXPECT_EQ(run.files.system_icon, want.system_icon);
     EXPECT_EQ(run.files.boot_icon, want.boot_icon);
-    // Exactly 544 rows are read, and nothing after them.
-    EXPECT_EQ(run.position, static_cast<long>(header + stride * 544));
+    // Exactly 544 rows are read, and nothing after them; a picture of at most twice the
+    // part used is read whole, as far as its rows are stored, for the ink outside it.
+    const bool whole = c.recipe.width * c.recipe.height <= 2 * 512 * 544;
+    const long rows = whole ? (c.stored_rows != 0 ? c.stored_rows : c.recipe.height) : 544;
+    EXPECT_EQ(run.position, static_cast<long>(header + stride * static_cast<std::size_t>(rows)));
 }
 
 std::vector<test::Colour> short_palette(std::size_t entries)
@@ -264,14 +267,17 @@ TEST_P(EveryDepth, GivesTheFilesOfThePixels)
     EXPECT_EQ(run.files.system_icon, want.system_icon);
     EXPECT_EQ(run.files.boot_icon, want.boot_icon);
 
-    // Nothing after the code or row that completes row 544 is read.
+    // Nothing after the code or row that completes row 544 is read; a picture of at
+    // most twice the part used is read whole, for the ink outside it.
     const std::size_t header = test::le(bytes, 10, 4);
+    const int rows = recipe.width * recipe.height <= 2 * 512 * 544 ? recipe.height : 544;
     if (!test::is_rle(recipe)) {
-        EXPECT_EQ(run.position, static_cast<long>(header + 544 * test::stride(recipe.width, recipe.bit_count)));
+        EXPECT_EQ(run.position, static_cast<long>(header + static_cast<std::size_t>(rows) *
+                                                               test::stride(recipe.width, recipe.bit_count)));
     } else if (!recipe.rle_padding) {
         // The builder ends each row's codes with an end of line (2 bytes).
         std::size_t end = header;
-        for (int r = 0; r < 544; ++r) {
+        for (int r = 0; r < rows; ++r) {
             std::vector<unsigned> row;
             for (int x = 0; x < recipe.width; ++x) {
                 row.push_back(recipe.pixel(x, recipe.height - 1 - r));

@@ -741,7 +741,7 @@ const Placed placed_options[] = {
     {"bmp2icn", {{"--threshold", "128"}}, true},
     {"bmp2icn", {{"--threshold=128"}}, true},
     {"bmp2icn", {{"--threshold", "1"}}, false},
-    {"bmp2icn", {{"--invert"}}, false},
+    {"bmp2icn", {{"--invert"}}, true},
     {"bmp2icn", {{"--exit-code"}, {"--threshold", "128"}}, true},
     {"bmp2lgo", {{"--exit-code"}}, false},
     {"icn2bmp", {{"-f"}}, true},
