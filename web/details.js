@@ -74,10 +74,17 @@ const commandPatterns = [
     new RegExp(String.raw`\b(convert|magick) ${word} ((?:-[\w-]+(?: (?!-)[\w#.%]+)? )+)([A-Z0-9]+:)?${word}`, "g"),
     (m, name) => {
       const output = m[5] === m[2] && name !== null ? shellWord(`${stem(name)}-16.bmp`) : m[5];
-      return `${m[1]} ${m[2]} ${m[3]}${m[4] ?? ""}${output}`;
+      return `${m[1]} ${m[2]} ${m[3]}${m[4] ?? ""}${quotedAfterFormat(output)}`;
     },
   ],
 ];
+
+// A word the programs quoted whole for a POSIX shell, format and all ('BMP3:my logo-16.bmp'),
+// as the page quotes a name: the format before it, the name quoted as shellWord quotes it.
+function quotedAfterFormat(word) {
+  const quoted = /^'([A-Z0-9]+:)([^']*)'$/.exec(word);
+  return quoted === null ? word : `${quoted[1]}${shellWord(quoted[2])}`;
+}
 
 function stem(name) {
   return name.includes(".") ? name.slice(0, name.lastIndexOf(".")) : name;
