@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "files/host_files.hpp"
 #include "tests/cases.hpp"
+#include "tests/file_layouts.hpp"
 #include "tests/support.hpp"
 #include "tests/texts.hpp"
 
@@ -83,5 +85,54 @@ TEST(DrawnOverAFile, ThatIsNoPictureIsRefused)
     EXPECT_EQ(r.output, test::message(texts::name_a_bmp_output) + test::message(texts::cannot_convert));
     EXPECT_EQ(test::read_file(dir / "notes.png"), notes);
 }
+
+// The PNG's bytes as the programs have always written them (the rows stored behind
+// filter byte 0 in stored blocks of at most 65535 bytes, four of the sheet's rows cut
+// by a block's header, the PLTE of every colour the picture's table holds):
+// SHA-256 sums of the files an earlier build wrote from the same host files.
+struct Written {
+    std::string name;
+    std::string reverse;
+    test::Bytes (*system_icons)();  // null for a logo
+    test::Bytes (*boot_icons)();
+    test::Bytes (*logo)();
+    std::string sha256;
+};
+
+const Written written[] = {
+    {"SheetOfNoise", ICN2BMP, [] { return test::random_bytes(32768, 1); }, [] { return test::random_bytes(1024, 2); },
+     nullptr, "1db52ed0e14443225785214c1cbf0bef63a0154eaef494628c8e4e5ade72408d"},
+    {"SheetOfOtherNoise", ICN2BMP, [] { return test::random_bytes(32768, 7); },
+     [] { return test::random_bytes(1024, 8); }, nullptr,
+     "e096cfd63ef4389b46f78f12540f954d20caaaf3df20683d72e26429b5df69d8"},
+    {"SheetAllInk", ICN2BMP, [] { return Bytes(32768, 0xFF); }, [] { return Bytes(1024, 0xFF); }, nullptr,
+     "131107cf391e740fe3a04002feff292064246c5a866786da88e08fa9cfb1c63d"},
+    {"SheetAllPaper", ICN2BMP, [] { return Bytes(32768, 0); }, [] { return Bytes(1024, 0); }, nullptr,
+     "1dff5a193f825fc5f6cc794025cf49ab5db4ad4b7bf551af8f7bd2566a1420f2"},
+    {"LogoOfNoise", LGO2BMP, nullptr, nullptr, [] { return test::random_logo(3); },
+     "5e607a230096610686f1929ecb0a0fc3e625d6243e35b917f73f0d6e0978e68c"},
+    {"LogoOfOtherNoise", LGO2BMP, nullptr, nullptr, [] { return test::random_logo(11); },
+     "629784450f6fc22c18759d43f2b46762af6cefe0723329c10df4de1a2c04c085"},
+};
+
+class WrittenPng : public testing::TestWithParam<Written> {};
+
+TEST_P(WrittenPng, KeepsItsBytes)
+{
+    const Written& w = GetParam();
+    test::TempDir dir;
+    if (w.system_icons != nullptr) {
+        test::write_file(dir / host_files::system_icons, w.system_icons());
+        test::write_file(dir / host_files::boot_icons, w.boot_icons());
+    } else {
+        test::write_file(dir / host_files::logo, w.logo());
+    }
+    const test::RunResult r = test::run(w.reverse, {"drawn.png"}, dir.path());
+    ASSERT_EQ(r.output, test::message(texts::finished)) << r.errors;
+    const test::RunResult sum = test::run("/bin/sh", {"-c", R"(sha256sum drawn.png | cut -c1-64)"}, dir.path());
+    EXPECT_EQ(sum.output, w.sha256 + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reverse, WrittenPng, testing::ValuesIn(written), test::case_name);
 
 }  // namespace
