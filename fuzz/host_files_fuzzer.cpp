@@ -52,8 +52,8 @@ void icons(std::span<const std::uint8_t> data)
     if (result != 0) {
         return;
     }
-    icn2bmp::draw_sheet();
-    std::FILE* sheet = fmemopen(icn2bmp::sheet_bmp.data(), icn2bmp::sheet_bmp.size(), "rb");
+    const std::span<const unsigned char> drawn = icn2bmp::draw_sheet(destination::Form::bmp);
+    std::FILE* sheet = fmemopen(icn2bmp::sheet_file.data(), drawn.size(), "rb");
     check(sheet != nullptr && icon::read_icon_sheet(sheet) == 0);
     std::fclose(sheet);
     check(icon::system_icon_image == icn2bmp::system_icon_image && icon::boot_icon_image == icn2bmp::boot_icon_image);
@@ -67,8 +67,8 @@ void logo_file(std::span<const std::uint8_t> data)
     if (result != 0) {
         return;
     }
-    lgo2bmp::draw_picture();
-    std::FILE* picture = fmemopen(lgo2bmp::picture_bmp.data(), lgo2bmp::picture_bmp.size(), "rb");
+    const std::span<const unsigned char> drawn = lgo2bmp::draw_picture(destination::Form::bmp);
+    std::FILE* picture = fmemopen(lgo2bmp::picture_file.data(), drawn.size(), "rb");
     logo::logo_image.fill(0xFF);
     check(picture != nullptr && logo::read_logo_picture(picture) == 0);
     std::fclose(picture);

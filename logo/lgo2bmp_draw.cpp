@@ -11,8 +11,7 @@ namespace lgo2bmp {
 using namespace logo;
 
 std::array<unsigned char, logo_size> logo_image{};
-std::array<unsigned char, picture_bmp_size> picture_bmp{};
-std::array<unsigned char, picture_png_size> picture_png{};
+std::array<unsigned char, std::max(picture_bmp_size, picture_png_size)> picture_file{};
 
 static_assert(picture_bmp_size == pixels_offset + pixel_row_bytes * picture_height);
 
@@ -33,21 +32,26 @@ int read_logo_file(const char* picture_path)
     return 0;
 }
 
-void draw_picture()
+namespace {
+
+// The logo drawn into `file` (a bmp::PaletteFile or a png::PaletteFile), row by row
+// from the top, each row whole.
+template <typename File>
+std::span<const unsigned char> draw_into(File file)
 {
-    bmp::put_headers(picture_bmp.data(), picture_width, picture_height, picture_bit_count, palette_entries);
     for (std::size_t i = 0; i < palette_entries; ++i) {
-        unsigned char* entry = picture_bmp.data() + bmp::colour_table_offset + 4 * i;
+        const unsigned char* rgb = logo_image.data() + offset::lgPalette + 3 * i;
+        std::array<unsigned char, 3> quad{};  // blue, green, red, as a BMP's colour table holds them
         for (std::size_t j = 0; j < 3; ++j) {
-            entry[palette_entry_from_rgbquad[j]] = logo_image[offset::lgPalette + 3 * i + j];
+            quad[palette_entry_from_rgbquad[j]] = rgb[j];
         }
-        entry[3] = 0;
+        file.colour(static_cast<int>(i), quad[2], quad[1], quad[0]);
     }
 
-    // Picture row r (0 = top) is stored row 114 - r; each 4 bytes of it hold the 8
-    // pixels of byte column k of the four plane lines, the left pixel in the high nibble.
+    // Each 4 bytes of picture row r (0 = top) hold the 8 pixels of byte column k of
+    // the four plane lines, the left pixel in the high nibble.
     for (std::size_t r = 0; r < picture_height; ++r) {
-        unsigned char* row = picture_bmp.data() + pixels_offset + pixel_row_bytes * (picture_height - 1 - r);
+        unsigned char* row = file.row(static_cast<int>(r));
         for (std::size_t k = 0; k < plane_line_bytes; ++k) {
             for (unsigned i = 0; i < 8; ++i) {
                 unsigned index = 0;
@@ -58,7 +62,21 @@ void draw_picture()
                 pair = static_cast<unsigned char>(i % 2 == 0 ? index << 4 : pair | index);
             }
         }
+        file.row_done(static_cast<int>(r));
     }
+    return std::span<const unsigned char>(picture_file).first(file.finish());
+}
+
+}  // namespace
+
+std::span<const unsigned char> draw_picture(destination::Form form)
+{
+    constexpr int width = picture_width;
+    constexpr int height = picture_height;
+    constexpr int bits = picture_bit_count;
+    constexpr int colours = palette_entries;
+    return form == destination::Form::png ? draw_into(png::PaletteFile(picture_file, width, height, bits, colours))
+                                          : draw_into(bmp::PaletteFile(picture_file, width, height, bits, colours));
 }
 
 }  // namespace lgo2bmp
