@@ -28,6 +28,9 @@ constexpr std::size_t ihdr_start = 8;
 constexpr std::size_t ihdr_length = 13;
 constexpr std::size_t plte_start = ihdr_start + 12 + ihdr_length;
 
+// Bytes of rows checksummed in one call.
+constexpr std::size_t crc_batch = 16384;
+
 }  // namespace
 
 PaletteFile::PaletteFile(std::span<unsigned char> out_, int width, int height_, int bit_count, int colours_)
@@ -126,9 +129,12 @@ void PaletteFile::row_done(int y)
         });
     }
     each_piece(raw, 1 + stored, [&](std::span<const unsigned char> piece) { adler.update(piece); });
+    // The CRC a few rows at a time, while they are still in the cache.
     const std::size_t end = at(raw + stored) + 1;
-    crc = crc_update(crc, out.subspan(checked, end - checked));
-    checked = end;
+    if (end - checked >= crc_batch) {
+        crc = crc_update(crc, out.subspan(checked, end - checked));
+        checked = end;
+    }
     ++next_row;
 }
 
