@@ -1,5 +1,7 @@
 #include "logo/lgo2bmp_draw.hpp"
 
+#include <cstdint>
+
 #include "cli/console.hpp"
 #include "cli/diagnostics.hpp"
 #include "files/host_files.hpp"
@@ -34,6 +36,36 @@ int read_logo_file(const char* picture_path)
 
 namespace {
 
+// A plane byte's 8 bits spread to the lowest bit of the 8 pixels' nibbles of 4 bytes,
+// the left pixel (bit 7) in the high nibble of the first byte; byte j of the 4 is
+// bits 8j to 8j + 7.  A pixel's index has plane p in its bit p.
+constexpr std::array<std::uint32_t, 256> spread = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (unsigned byte = 0; byte < table.size(); ++byte) {
+        for (unsigned i = 0; i < 8; ++i) {
+            const unsigned shift = 8 * (i / 2) + (i % 2 == 0 ? 4 : 0);
+            table[byte] |= static_cast<std::uint32_t>(byte >> (7 - i) & 1U) << shift;
+        }
+    }
+    return table;
+}();
+
+// Picture row r (0 = top): each 4 bytes of it hold the 8 pixels of byte column k of
+// the four plane lines.
+void make_row(std::size_t r, unsigned char* row)
+{
+    static_assert(plane_count == 4);
+    for (std::size_t k = 0; k < plane_line_bytes; ++k) {
+        const std::size_t at = plane_row_bytes * r + k;
+        const std::uint32_t four =
+            spread[logo_image[plane_byte_offset(at, 0)]] | spread[logo_image[plane_byte_offset(at, 1)]] << 1 |
+            spread[logo_image[plane_byte_offset(at, 2)]] << 2 | spread[logo_image[plane_byte_offset(at, 3)]] << 3;
+        for (unsigned j = 0; j < 4; ++j) {
+            row[4 * k + j] = static_cast<unsigned char>(four >> (8 * j));
+        }
+    }
+}
+
 // The logo drawn into `file` (a bmp::PaletteFile or a png::PaletteFile), row by row
 // from the top, each row whole.
 template <typename File>
@@ -48,20 +80,8 @@ std::span<const unsigned char> draw_into(File file)
         file.colour(static_cast<int>(i), quad[2], quad[1], quad[0]);
     }
 
-    // Each 4 bytes of picture row r (0 = top) hold the 8 pixels of byte column k of
-    // the four plane lines, the left pixel in the high nibble.
     for (std::size_t r = 0; r < picture_height; ++r) {
-        unsigned char* row = file.row(static_cast<int>(r));
-        for (std::size_t k = 0; k < plane_line_bytes; ++k) {
-            for (unsigned i = 0; i < 8; ++i) {
-                unsigned index = 0;
-                for (std::size_t p = 0; p < plane_count; ++p) {
-                    index |= (logo_image[plane_byte_offset(plane_row_bytes * r + k, p)] >> (7 - i) & 1U) << p;
-                }
-                unsigned char& pair = row[4 * k + i / 2];
-                pair = static_cast<unsigned char>(i % 2 == 0 ? index << 4 : pair | index);
-            }
-        }
+        make_row(r, file.row(static_cast<int>(r)));
         file.row_done(static_cast<int>(r));
     }
     return std::span<const unsigned char>(picture_file).first(file.finish());
