@@ -30,7 +30,6 @@ inline constexpr unsigned char unused = 2;
 
 inline constexpr int bit_count = 8;
 inline constexpr int colours = 256;
-inline constexpr std::size_t pixels_offset = bmp::colour_table_offset + 4 * colours;  // 1078
 inline constexpr std::size_t sheet_bmp_size = bmp::file_size(icon::sheet_columns, icon::sheet_rows, bit_count, colours);
 inline constexpr std::size_t sheet_png_size =
     png::palette_file_size(icon::sheet_columns, icon::sheet_rows, bit_count, colours);
