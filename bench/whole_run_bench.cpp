@@ -220,6 +220,7 @@ struct Case {
     std::string floor = MINIMAL_RUN;
     bool tells_finished = true;  // a program of the project's, which says it finished
     bool same_files = false;     // the floor writes the icon files the program writes
+    bool same_picture = false;   // the floor writes the picture the program draws
 };
 
 void whole_run(benchmark::State& state, const Case& c)
@@ -241,12 +242,17 @@ void whole_run(benchmark::State& state, const Case& c)
                           test::read_file(cwd / host_files::boot_icons)};
     };
     const auto programs_files = c.same_files ? files() : std::array<test::Bytes, 2>{};
+    const test::Bytes programs_picture = c.same_picture ? test::read_file(cwd / c.input) : test::Bytes{};
     if (test::run(floor[0], {floor.begin() + 1, floor.end()}, cwd).status != 0) {
         state.SkipWithError("the floor does not finish on the input");
         return;
     }
     if (c.same_files && files() != programs_files) {
         state.SkipWithError("the floor's icon files are not the program's");
+        return;
+    }
+    if (c.same_picture && test::read_file(cwd / c.input) != programs_picture) {
+        state.SkipWithError("the floor's picture is not the program's");
         return;
     }
     state.counters["peak_kB"] = peak_kb(run, cwd);
@@ -454,6 +460,27 @@ const Case cases[] = {
      "drawn.png",
      nullptr,
      {"file", host_files::logo, size(logo::logo_size), "write", "drawn.png", size(lgo2bmp::picture_png_size)},
+     true},
+    // The same, against draw_floor.c writing the same PNG, checksums and all.
+    {"icn2bmp_png_same_bytes",
+     ICN2BMP,
+     "drawn.png",
+     nullptr,
+     {"icon", "drawn.png"},
+     true,
+     DRAW_FLOOR,
+     true,
+     false,
+     true},
+    {"lgo2bmp_png_same_bytes",
+     LGO2BMP,
+     "drawn.png",
+     nullptr,
+     {"logo", "drawn.png"},
+     true,
+     DRAW_FLOOR,
+     true,
+     false,
      true},
 };
 

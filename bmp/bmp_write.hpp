@@ -1,9 +1,12 @@
-// Writing the headers of an uncompressed, bottom-up palette BMP, for the programs
-// that turn the host's files back into pictures.
+// Writing an uncompressed, bottom-up palette BMP, for the programs that turn the
+// host's files back into pictures.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
 
 #include "bmp/bmp.hpp"
 
@@ -53,5 +56,60 @@ constexpr void put_headers(unsigned char* out, int width, int height, int bit_co
     put_le(info + offset::biClrUsed, static_cast<std::uint32_t>(colours), 4);
     put_le(info + offset::biClrImportant, 0, 4);
 }
+
+// A palette picture drawn into its BMP file in `out`, which holds file_size of it, as
+// png::PaletteFile draws one into a PNG: its colours set by colour(), then each row,
+// top row first, filled where row() points and handed back by row_done(); finish()
+// gives the file's size.  Rows are stored bottom row first, each padded with zeros to
+// a multiple of 4 bytes.
+class PaletteFile {
+public:
+    PaletteFile(std::span<unsigned char> out_, int width_, int height_, int bit_count_, int colours_)
+        : out(out_),
+          height(height_),
+          colours(colours_),
+          pixels(colour_table_offset + 4 * static_cast<std::size_t>(colours_)),
+          row_stride(stride(width_, bit_count_)),
+          stored((static_cast<std::size_t>(width_) * static_cast<std::size_t>(bit_count_) + 7) / 8),
+          size(file_size(width_, height_, bit_count_, colours_))
+    {
+        assert(size <= out.size() && is_palette_depth(static_cast<unsigned>(bit_count_)));
+        put_headers(out.data(), width_, height_, bit_count_, colours_);
+        std::memset(out.data() + colour_table_offset, 0, 4 * static_cast<std::size_t>(colours));
+    }
+
+    void colour(int index, unsigned char red, unsigned char green, unsigned char blue)
+    {
+        assert(index >= 0 && index < colours);
+        // An entry is blue, green, red, reserved.
+        unsigned char* const quad = out.data() + colour_table_offset + 4 * static_cast<std::size_t>(index);
+        quad[0] = blue;
+        quad[1] = green;
+        quad[2] = red;
+    }
+
+    unsigned char* row(int y)
+    {
+        assert(y >= 0 && y < height);
+        return out.data() + pixels + row_stride * static_cast<std::size_t>(height - 1 - y);
+    }
+
+    void row_done(int y)
+    {
+        unsigned char* const r = row(y);
+        std::memset(r + stored, 0, row_stride - stored);
+    }
+
+    [[nodiscard]] std::size_t finish() const { return size; }
+
+private:
+    std::span<unsigned char> out;
+    int height;
+    int colours;
+    std::size_t pixels;      // where the rows start
+    std::size_t row_stride;  // bytes of a stored row, padding included
+    std::size_t stored;      // pixel bytes of a row
+    std::size_t size;
+};
 
 }  // namespace bmp

@@ -12,7 +12,6 @@
 #include "files/output.hpp"
 #include "files/platform.hpp"
 #include "png/png.hpp"
-#include "png/png_write.hpp"
 
 namespace destination {
 
@@ -114,15 +113,9 @@ bool names_picture(std::string_view stored)
     return ends_in(stored, bmp_ending) || ends_in(stored, png_ending);
 }
 
-bool names_png(const char* path)
+Form form_of(const char* path)
 {
-    return ends_in(platform::stored_name(path), png_ending);
-}
-
-std::span<const unsigned char> picture_as_named(const char* path, std::span<const unsigned char> bmp,
-                                                std::span<unsigned char> png)
-{
-    return names_png(path) ? png.first(png::write_palette_picture(bmp, png)) : bmp;
+    return ends_in(platform::stored_name(path), png_ending) ? Form::png : Form::bmp;
 }
 
 }  // namespace destination

@@ -45,13 +45,11 @@ int refuse_to_replace(const char* path, const Guard& guard);
 // any letter case.
 bool names_picture(std::string_view stored);
 
-// Whether the picture written to `path` is a PNG: its stored name ends in ".png", in
-// any letter case; every other name gets a BMP.
-bool names_png(const char* path);
+// The form of a picture written: the file's bytes are drawn in it from the start.
+enum class Form { bmp, png };
 
-// The bytes to write to `path`: the drawn BMP `bmp`, or, for a name that asks for a
-// PNG, the same picture made into `png` (which holds png::palette_file_size of it).
-std::span<const unsigned char> picture_as_named(const char* path, std::span<const unsigned char> bmp,
-                                                std::span<unsigned char> png);
+// The form of the picture written to `path`: a PNG where its stored name ends in
+// ".png", in any letter case; every other name gets a BMP.
+Form form_of(const char* path);
 
 }  // namespace destination

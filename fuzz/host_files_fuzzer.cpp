@@ -52,11 +52,17 @@ void icons(std::span<const std::uint8_t> data)
     if (result != 0) {
         return;
     }
-    icn2bmp::draw_sheet();
-    std::FILE* sheet = fmemopen(icn2bmp::sheet_bmp.data(), icn2bmp::sheet_bmp.size(), "rb");
-    check(sheet != nullptr && icon::read_icon_sheet(sheet) == 0);
-    std::fclose(sheet);
-    check(icon::system_icon_image == icn2bmp::system_icon_image && icon::boot_icon_image == icn2bmp::boot_icon_image);
+    // Drawn as either picture, the sheet reads back as the files it was drawn from.
+    for (const destination::Form form : {destination::Form::bmp, destination::Form::png}) {
+        const std::size_t size = icn2bmp::draw_sheet(form).size();
+        std::FILE* sheet = fmemopen(icn2bmp::sheet_file.data(), size, "rb");
+        icon::system_icon_image.fill(0);
+        icon::boot_icon_image.fill(0);
+        check(sheet != nullptr && icon::read_icon_sheet(sheet) == 0);
+        std::fclose(sheet);
+        check(icon::system_icon_image == icn2bmp::system_icon_image &&
+              icon::boot_icon_image == icn2bmp::boot_icon_image);
+    }
 }
 
 void logo_file(std::span<const std::uint8_t> data)
@@ -67,15 +73,17 @@ void logo_file(std::span<const std::uint8_t> data)
     if (result != 0) {
         return;
     }
-    lgo2bmp::draw_picture();
-    std::FILE* picture = fmemopen(lgo2bmp::picture_bmp.data(), lgo2bmp::picture_bmp.size(), "rb");
-    logo::logo_image.fill(0xFF);
-    check(picture != nullptr && logo::read_logo_picture(picture) == 0);
-    std::fclose(picture);
-    const auto* drawn = lgo2bmp::logo_image.data();
-    const auto* back = logo::logo_image.data();
-    check(std::equal(back, back + logo::planes_end, drawn) &&
-          std::equal(back + logo::offset::lgPalette, back + logo::palette_end, drawn + logo::offset::lgPalette));
+    for (const destination::Form form : {destination::Form::bmp, destination::Form::png}) {
+        const std::size_t size = lgo2bmp::draw_picture(form).size();
+        std::FILE* picture = fmemopen(lgo2bmp::picture_file.data(), size, "rb");
+        logo::logo_image.fill(0xFF);
+        check(picture != nullptr && logo::read_logo_picture(picture) == 0);
+        std::fclose(picture);
+        const auto* drawn = lgo2bmp::logo_image.data();
+        const auto* back = logo::logo_image.data();
+        check(std::equal(back, back + logo::planes_end, drawn) &&
+              std::equal(back + logo::offset::lgPalette, back + logo::palette_end, drawn + logo::offset::lgPalette));
+    }
 }
 
 }  // namespace

@@ -45,8 +45,7 @@ int main(int argc, char** argv)
     }
 
     // 3. Draw the sheet and write it, as a BMP or a PNG, whole or not at all.
-    draw_sheet();
-    const std::span<const unsigned char> sheet = destination::picture_as_named(output_path, sheet_bmp, sheet_png);
+    const std::span<const unsigned char> sheet = draw_sheet(destination::form_of(output_path));
     const bool finished = output::write_file({output_path, sheet, text::output_open_failed, text::write_failed});
     if (finished) {
         print_message(text::finished);

@@ -12,8 +12,7 @@ namespace icn2bmp {
 
 std::array<unsigned char, icon::system_icon_size> system_icon_image{};
 std::array<unsigned char, icon::boot_icon_size> boot_icon_image{};
-std::array<unsigned char, sheet_bmp_size> sheet_bmp{};
-std::array<unsigned char, sheet_png_size> sheet_png{};
+std::array<unsigned char, std::max(sheet_bmp_size, sheet_png_size)> sheet_file{};
 
 namespace {
 
@@ -35,11 +34,34 @@ void unpack_byte(unsigned char* row, std::size_t pixel_offset, unsigned char byt
     std::memcpy(row + pixel_offset, pixels_of_byte[byte].data(), PixelGroup{}.size());
 }
 
-// Sheet row Y as stored in the BMP: bottom row first.
-unsigned char* sheet_row(int sheet_y)
+// The sheet drawn into `file` (a bmp::PaletteFile or a png::PaletteFile), row by
+// row from the top, each row whole.
+template <typename File>
+std::span<const unsigned char> draw_into(File file)
 {
-    return sheet_bmp.data() + pixels_offset +
-           std::size_t{icon::sheet_columns} * static_cast<std::size_t>(icon::sheet_rows - 1 - sheet_y);
+    file.colour(paper, 0xFF, 0xFF, 0xFF);
+    file.colour(unused, 0x80, 0x80, 0x80);
+
+    for (int b = 0; b < icon::bands; ++b) {
+        for (int t = 0; t < icon::cell_size; ++t) {
+            const int y = icon::cell_size * b + t;
+            unsigned char* row = file.row(y);
+            icon::for_each_system_row_byte(b, t, [&](std::size_t pixels, std::size_t image) {
+                unpack_byte(row, pixels, system_icon_image[image]);
+            });
+            file.row_done(y);
+        }
+    }
+    constexpr std::size_t boot_columns = std::size_t{icon::cell_size} * icon::boot_icons;
+    for (int t = 0; t < icon::cell_size; ++t) {
+        const int y = icon::bands * icon::cell_size + t;
+        unsigned char* row = file.row(y);
+        icon::for_each_boot_row_byte(
+            t, [&](std::size_t pixels, std::size_t image) { unpack_byte(row, pixels, boot_icon_image[image]); });
+        std::memset(row + boot_columns, unused, std::size_t{icon::sheet_columns} - boot_columns);
+        file.row_done(y);
+    }
+    return std::span<const unsigned char>(sheet_file).first(file.finish());
 }
 
 }  // namespace
@@ -62,35 +84,13 @@ int read_icon_files(const char* sheet_path)
     return result;
 }
 
-void draw_sheet()
+std::span<const unsigned char> draw_sheet(destination::Form form)
 {
-    bmp::put_headers(sheet_bmp.data(), icon::sheet_columns, icon::sheet_rows, bit_count, colours);
-    unsigned char* table = sheet_bmp.data() + bmp::colour_table_offset;  // blue, green, red, reserved
-    for (std::size_t i = 0; i < 4 * colours; ++i) {
-        table[i] = 0;
-    }
-    for (std::size_t c = 0; c < 3; ++c) {
-        table[4 * paper + c] = 0xFF;
-        table[4 * unused + c] = 0x80;
-    }
-
-    for (int b = 0; b < icon::bands; ++b) {
-        for (int t = 0; t < icon::cell_size; ++t) {
-            unsigned char* row = sheet_row(icon::cell_size * b + t);
-            icon::for_each_system_row_byte(b, t, [&](std::size_t pixels, std::size_t image) {
-                unpack_byte(row, pixels, system_icon_image[image]);
-            });
-        }
-    }
-    constexpr std::size_t boot_columns = std::size_t{icon::cell_size} * icon::boot_icons;
-    for (int t = 0; t < icon::cell_size; ++t) {
-        unsigned char* row = sheet_row(icon::bands * icon::cell_size + t);
-        icon::for_each_boot_row_byte(
-            t, [&](std::size_t pixels, std::size_t image) { unpack_byte(row, pixels, boot_icon_image[image]); });
-        for (std::size_t x = boot_columns; x < std::size_t{icon::sheet_columns}; ++x) {
-            row[x] = unused;
-        }
-    }
+    static_assert(icon::sheet_rows == (icon::bands + 1) * icon::cell_size);
+    constexpr int width = icon::sheet_columns;
+    constexpr int height = icon::sheet_rows;
+    return form == destination::Form::png ? draw_into(png::PaletteFile(sheet_file, width, height, bit_count, colours))
+                                          : draw_into(bmp::PaletteFile(sheet_file, width, height, bit_count, colours));
 }
 
 }  // namespace icn2bmp

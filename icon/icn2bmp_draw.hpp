@@ -7,14 +7,16 @@
 //
 //   system_icon_image  32768 bytes   read_icon_files reads "qel_sys2.icn" into it; draw_sheet reads it
 //   boot_icon_image    1024 bytes    read_icon_files reads "qel_sys5.ic2" into it; draw_sheet reads it
-//   sheet_bmp          the BMP file  draw_sheet writes it whole; main writes it to the named file
-//   sheet_png          the PNG file  main makes it of sheet_bmp and writes it instead, for a name ending in .png
+//   sheet_file         the file      draw_sheet draws it whole, as a BMP or a PNG; main writes it to the named file
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <span>
 
 #include "bmp/bmp_write.hpp"
+#include "files/destination.hpp"
 #include "icon/icon_layout.hpp"
 #include "png/png_write.hpp"
 
@@ -28,22 +30,20 @@ inline constexpr unsigned char unused = 2;
 
 inline constexpr int bit_count = 8;
 inline constexpr int colours = 256;
-inline constexpr std::size_t pixels_offset = bmp::colour_table_offset + 4 * colours;  // 1078
 inline constexpr std::size_t sheet_bmp_size = bmp::file_size(icon::sheet_columns, icon::sheet_rows, bit_count, colours);
 inline constexpr std::size_t sheet_png_size =
     png::palette_file_size(icon::sheet_columns, icon::sheet_rows, bit_count, colours);
 
 extern std::array<unsigned char, icon::system_icon_size> system_icon_image;
 extern std::array<unsigned char, icon::boot_icon_size> boot_icon_image;
-extern std::array<unsigned char, sheet_bmp_size> sheet_bmp;
-extern std::array<unsigned char, sheet_png_size> sheet_png;
+extern std::array<unsigned char, std::max(sheet_bmp_size, sheet_png_size)> sheet_file;
 
 // Reads the first 32768 bytes of "qel_sys2.icn" and the first 1024 of "qel_sys5.ic2"
 // from the current directory, refusing a `sheet_path` that names either of them.
 // Returns 0, or 1 after printing why not.
 int read_icon_files(const char* sheet_path);
 
-// Draws both images into sheet_bmp, the whole BMP file.
-void draw_sheet();
+// Draws both images into sheet_file, the whole file in `form`, and gives its bytes.
+std::span<const unsigned char> draw_sheet(destination::Form form);
 
 }  // namespace icn2bmp

@@ -46,8 +46,7 @@ int main(int argc, char** argv)
     }
 
     // 3. Draw the picture and write it, as a BMP or a PNG, whole or not at all.
-    draw_picture();
-    const std::span<const unsigned char> picture = destination::picture_as_named(output_path, picture_bmp, picture_png);
+    const std::span<const unsigned char> picture = draw_picture(destination::form_of(output_path));
     const bool finished = output::write_file({output_path, picture, text::output_open_failed, text::write_failed});
     if (finished) {
         print_message(text::finished);

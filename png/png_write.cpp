@@ -1,136 +1,157 @@
 #include "png/png_write.hpp"
 
 #include <cassert>
-#include <cstdint>
 #include <cstring>
 
-#include "bmp/bmp_write.hpp"
-#include "png/crc32.hpp"
 #include "png/png.hpp"
 
 namespace png {
 
 namespace {
 
-// Appends chunks to a buffer, each with its length before and its CRC after.
-struct ChunkWriter {
-    std::span<unsigned char> out;
-    std::size_t at = 0;
-    std::size_t chunk_start = 0;
+// Writes a chunk's length and type at `at`; its data follows.
+void put_chunk_start(unsigned char* at, std::size_t length, const char (&type)[5])
+{
+    put_be32(at, static_cast<std::uint32_t>(length));
+    std::memcpy(at + 4, type, 4);
+}
 
-    void bytes(std::span<const unsigned char> data)
-    {
-        assert(data.size() <= out.size() - at);
-        std::memcpy(out.data() + at, data.data(), data.size());
-        at += data.size();
-    }
-    void byte(unsigned char b) { out[at++] = b; }
-    void be32(std::uint32_t value)
-    {
-        put_be32(out.data() + at, value);
-        at += 4;
-    }
-    void begin(const char (&type)[5])
-    {
-        chunk_start = at;
-        at += 4;  // the length, known at the end
-        bytes({reinterpret_cast<const unsigned char*>(type), 4});
-    }
-    void end()
-    {
-        const std::size_t length = at - chunk_start - 8;
-        put_be32(out.data() + chunk_start, static_cast<std::uint32_t>(length));
-        be32(crc_end(crc_update(crc_start, out.subspan(chunk_start + 4, length + 4))));
-    }
-};
+// The CRC of the chunk whose length is at `start`, over its type and data, put after them.
+std::size_t put_chunk_crc(std::span<unsigned char> out, std::size_t start, std::size_t length)
+{
+    const std::size_t end = start + 8 + length;
+    put_be32(out.data() + end, crc_end(crc_update(crc_start, out.subspan(start + 4, length + 4))));
+    return end + 4;
+}
+
+constexpr std::size_t ihdr_start = 8;
+constexpr std::size_t ihdr_length = 13;
+constexpr std::size_t plte_start = ihdr_start + 12 + ihdr_length;
+
+// Bytes of rows checksummed in one call.
+constexpr std::size_t crc_batch = 16384;
 
 }  // namespace
 
-std::size_t write_palette_picture(std::span<const unsigned char> bmp, std::span<unsigned char> out)
+PaletteFile::PaletteFile(std::span<unsigned char> out_, int width, int height_, int bit_count, int colours_)
+    : out(out_),
+      height(height_),
+      colours(colours_),
+      stored(row_bytes(width, bit_count)),
+      palette(plte_start + 8),
+      blocks_start(0),
+      raw_size((1 + stored) * static_cast<std::size_t>(height_)),
+      checked(0)
 {
-    const auto le = [&](std::size_t offset, int count) {
-        std::uint32_t value = 0;
-        for (int i = count - 1; i >= 0; --i) {
-            value = value << 8 | bmp[offset + static_cast<std::size_t>(i)];
-        }
-        return value;
-    };
-    constexpr std::size_t info = bmp::file_header_size;
-    const auto width = static_cast<int>(le(info + bmp::offset::biWidth, 4));
-    const auto height = static_cast<int>(le(info + bmp::offset::biHeight, 4));
-    const auto bit_count = static_cast<int>(le(info + bmp::offset::biBitCount, 2));
-    const auto colours = static_cast<int>(le(info + bmp::offset::biClrUsed, 4));
-    const std::size_t off_bits = le(bmp::offset::bfOffBits, 4);
-    assert(bmp::is_palette_depth(static_cast<unsigned>(bit_count)) &&
-           palette_file_size(width, height, bit_count, colours) <= out.size());
+    assert(palette_file_size(width, height, bit_count, colours) <= out.size() && stored <= longest_row &&
+           (bit_count == 1 || bit_count == 2 || bit_count == 4 || bit_count == 8));
+    unsigned char* const o = out.data();
+    std::memcpy(o, signature.data(), signature.size());
 
-    ChunkWriter w{out};
-    w.bytes(signature);
-    w.begin("IHDR");
-    w.be32(static_cast<std::uint32_t>(width));
-    w.be32(static_cast<std::uint32_t>(height));
-    w.byte(static_cast<unsigned char>(bit_count));
-    w.byte(colour_type::palette);
-    w.byte(0);  // deflate
-    w.byte(0);  // the five row filters (each row here says "none")
-    w.byte(0);  // not interlaced
-    w.end();
+    put_chunk_start(o + ihdr_start, ihdr_length, "IHDR");
+    unsigned char* const ihdr = o + ihdr_start + 8;
+    put_be32(ihdr, static_cast<std::uint32_t>(width));
+    put_be32(ihdr + 4, static_cast<std::uint32_t>(height));
+    ihdr[8] = static_cast<unsigned char>(bit_count);
+    ihdr[9] = colour_type::palette;
+    ihdr[10] = 0;  // deflate
+    ihdr[11] = 0;  // the five row filters (each row here says "none")
+    ihdr[12] = 0;  // not interlaced
+    put_chunk_crc(out, ihdr_start, ihdr_length);
 
-    w.begin("PLTE");
-    for (int i = 0; i < colours; ++i) {
-        // The colour table's entries are blue, green, red, reserved.
-        const unsigned char* const quad = bmp.data() + bmp::colour_table_offset + 4 * static_cast<std::size_t>(i);
-        w.byte(quad[2]);
-        w.byte(quad[1]);
-        w.byte(quad[0]);
+    // The colours, black until set; PLTE's CRC is put by finish().
+    const std::size_t palette_length = 3 * static_cast<std::size_t>(colours);
+    put_chunk_start(o + plte_start, palette_length, "PLTE");
+    std::memset(o + palette, 0, palette_length);
+
+    // The rows top row first, each after its filter byte, cut into stored blocks
+    // whose headers are known before a pixel is drawn.
+    const std::size_t idat_start = palette + palette_length + 4;
+    put_chunk_start(o + idat_start, zlib_size(raw_size), "IDAT");
+    checked = idat_start + 4;
+    o[idat_start + 8] = 0x78;  // deflate with a 32 KiB window
+    o[idat_start + 9] = 0x01;  // no preset dictionary, the lowest level; 0x7801 is a multiple of 31
+    blocks_start = idat_start + 10;
+    const std::size_t blocks = stored_blocks(raw_size);
+    for (std::size_t k = 0; k < blocks; ++k) {
+        unsigned char* const header = o + blocks_start + k * (stored_block_header + stored_block);
+        const std::size_t left = raw_size - k * stored_block;
+        const auto length = static_cast<std::uint16_t>(left < stored_block ? left : stored_block);
+        const auto complement = static_cast<std::uint16_t>(~length);
+        header[0] = k + 1 == blocks ? 1 : 0;  // BFINAL on the last, BTYPE 00 (stored)
+        header[1] = static_cast<unsigned char>(length);
+        header[2] = static_cast<unsigned char>(length >> 8);
+        header[3] = static_cast<unsigned char>(complement);
+        header[4] = static_cast<unsigned char>(complement >> 8);
     }
-    w.end();
+}
 
-    // The rows top row first, each after its filter byte, cut into stored blocks.
-    w.begin("IDAT");
-    w.byte(0x78);  // deflate with a 32 KiB window
-    w.byte(0x01);  // no preset dictionary, the lowest level; 0x7801 is a multiple of 31
-    const std::size_t stored = row_bytes(width, bit_count);
-    const std::size_t stride = bmp::stride(width, bit_count);
-    const std::size_t raw = (1 + stored) * static_cast<std::size_t>(height);
-    Adler32 adler;
-    std::size_t block_left = 0;
-    std::size_t raw_left = raw;
-    // Opens a stored block wherever the last one is full.
-    const auto room = [&] {
-        if (block_left == 0) {
-            block_left = raw_left < stored_block ? raw_left : stored_block;
-            raw_left -= block_left;
-            w.byte(raw_left == 0 ? 1 : 0);  // BFINAL on the last, BTYPE 00 (stored)
-            const auto length = static_cast<std::uint16_t>(block_left);
-            const auto complement = static_cast<std::uint16_t>(~length);
-            w.byte(static_cast<unsigned char>(length));
-            w.byte(static_cast<unsigned char>(length >> 8));
-            w.byte(static_cast<unsigned char>(complement));
-            w.byte(static_cast<unsigned char>(complement >> 8));
-        }
-    };
-    const auto put = [&](std::span<const unsigned char> data) {
-        while (!data.empty()) {
-            room();
-            const std::size_t n = data.size() < block_left ? data.size() : block_left;
-            w.bytes(data.first(n));
-            adler.update(data.first(n));
-            block_left -= n;
-            data = data.subspan(n);
-        }
-    };
-    constexpr std::array<unsigned char, 1> no_filter{0};
-    for (int y = height - 1; y >= 0; --y) {
-        put(no_filter);
-        put(bmp.subspan(off_bits + stride * static_cast<std::size_t>(y), stored));
+void PaletteFile::colour(int index, unsigned char red, unsigned char green, unsigned char blue)
+{
+    assert(index >= 0 && index < colours);
+    unsigned char* const entry = out.data() + palette + 3 * static_cast<std::size_t>(index);
+    entry[0] = red;
+    entry[1] = green;
+    entry[2] = blue;
+}
+
+template <typename F>
+void PaletteFile::each_piece(std::size_t raw, std::size_t count, F f)
+{
+    while (count > 0) {
+        const std::size_t to_header = stored_block - raw % stored_block;
+        const std::size_t n = count < to_header ? count : to_header;
+        f(out.subspan(at(raw), n));
+        raw += n;
+        count -= n;
     }
-    w.be32(adler.value());
-    w.end();
+}
 
-    w.begin("IEND");
-    w.end();
-    return w.at;
+unsigned char* PaletteFile::row(int y)
+{
+    assert(y == next_row && y < height);
+    const std::size_t raw = (1 + stored) * static_cast<std::size_t>(y);
+    out[at(raw)] = 0;  // filter type None
+    const std::size_t first = raw + 1;
+    cut = first / stored_block != (first + stored - 1) / stored_block;
+    return cut ? cut_row.data() : out.data() + at(first);
+}
+
+void PaletteFile::row_done(int y)
+{
+    assert(y == next_row);
+    const std::size_t raw = (1 + stored) * static_cast<std::size_t>(y);
+    if (cut) {
+        std::size_t taken = 0;
+        each_piece(raw + 1, stored, [&](std::span<unsigned char> piece) {
+            std::memcpy(piece.data(), cut_row.data() + taken, piece.size());
+            taken += piece.size();
+        });
+    }
+    each_piece(raw, 1 + stored, [&](std::span<const unsigned char> piece) { adler.update(piece); });
+    // The CRC a few rows at a time, while they are still in the cache.
+    const std::size_t end = at(raw + stored) + 1;
+    if (end - checked >= crc_batch) {
+        crc = crc_update(crc, out.subspan(checked, end - checked));
+        checked = end;
+    }
+    ++next_row;
+}
+
+std::size_t PaletteFile::finish()
+{
+    assert(next_row == height);
+    const std::size_t palette_length = 3 * static_cast<std::size_t>(colours);
+    put_chunk_crc(out, plte_start, palette_length);
+
+    const std::size_t adler_at = at(raw_size - 1) + 1;
+    put_be32(out.data() + adler_at, adler.value());
+    crc = crc_update(crc, out.subspan(checked, adler_at + 4 - checked));
+    put_be32(out.data() + adler_at + 4, crc_end(crc));
+
+    const std::size_t iend_start = adler_at + 8;
+    put_chunk_start(out.data() + iend_start, 0, "IEND");
+    return put_chunk_crc(out, iend_start, 0);
 }
 
 }  // namespace png
