@@ -1,6 +1,5 @@
 #include "logo/logo_report.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
