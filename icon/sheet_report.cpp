@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <span>
+#include <string_view>
 
 #include "bmp/colour.hpp"
 #include "cli/details.hpp"
