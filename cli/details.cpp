@@ -163,9 +163,8 @@ void destination_is_not_bmp(const char* file, std::uintmax_t size, std::span<con
 void destination_exists(const char* file, const char* converter)
 {
     static shell::Word word;
-    line(Kind::detail, file,
-         "exists already; %s %s%s converts it into host files, --force replaces it with the picture", converter,
-         file[0] == '-' ? "-- " : "", shell::quoted(file, word));
+    line(Kind::detail, file, "exists already; %s %s converts it into host files, --force replaces it with the picture",
+         converter, shell::file_word(file, word));
 }
 
 void destination_not_a_picture_name(const char* file, std::string_view suggestion, const char* added)
@@ -302,19 +301,6 @@ void damaged(const char* file, int row, std::optional<std::uintmax_t> code_offse
     }
     line(Kind::detail, file, "row %d: the run-length code%s, %s %u pixels from x = %llu, goes past the row's %llu; %s",
          row, at.data(), what, failure.count, ull(failure.x), ull(failure.length), save_again);
-}
-
-const char* name_beside(const char* path, std::string_view ending, std::span<char> room)
-{
-    const std::string_view p = path;
-    const std::size_t folder_end = p.find_last_of("/\\");
-    const std::size_t dot = p.rfind('.');
-    const std::size_t stem =
-        dot != std::string_view::npos && (folder_end == std::string_view::npos || dot > folder_end + 1) ? dot
-                                                                                                        : p.size();
-    std::snprintf(room.data(), room.size(), "%.*s%.*s", static_cast<int>(stem), path, static_cast<int>(ending.size()),
-                  ending.data());
-    return room.data();
 }
 
 ColourText colour_text(unsigned red, unsigned green, unsigned blue)

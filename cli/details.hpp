@@ -98,10 +98,6 @@ void top_down_coded(const char* file, std::uint32_t compression);
 void cut(const char* file, std::optional<std::uintmax_t> end, int row);
 void damaged(const char* file, int row, std::optional<std::uintmax_t> code_offset, const bmp::RowFailure& failure);
 
-// A new name beside `path` for what a printed command makes of it: the path without
-// its extension, then `ending` (such as "-512x544.png").  Written into `room`, cut to fit.
-const char* name_beside(const char* path, std::string_view ending, std::span<char> room);
-
 // A colour of a colour table as #RRGGBB.
 using ColourText = std::array<char, 8>;
 ColourText colour_text(unsigned red, unsigned green, unsigned blue);

@@ -273,6 +273,7 @@ int read_png_sheet(std::FILE* sheet, bool inverted)
     if (!png_report::use_columns(columns_read, rows_read, say)) {
         return 1;
     }
+    facts.png = true;
     facts.true_colour = true;
     facts.by_brightness = true;
     const std::uint32_t limit = bmp::ink_limit(facts.threshold);

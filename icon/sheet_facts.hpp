@@ -63,6 +63,7 @@ struct SheetFacts {
 
     // How the pixels were read: by colour index (index 0 the ink), or by brightness
     // (true colour, --threshold, --invert) against the line.
+    bool png = false;  // else a BMP
     bool true_colour = false;
     bool by_brightness = false;
     bool threshold_given = false;

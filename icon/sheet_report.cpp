@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <span>
+#include <string_view>
 
 #include "bmp/colour.hpp"
 #include "cli/details.hpp"
@@ -64,19 +66,34 @@ unsigned column(const FirstPixel& p)
     return static_cast<unsigned>(p.x);
 }
 
-// The words of printed commands: the sheet, and a new name beside it.
+// The words of printed commands: the sheet as bmp2icn and as ImageMagick take it, and
+// a new PNG beside it as ImageMagick writes it and as bmp2icn then takes it.
 shell::Word sheet_word;
-std::array<char, 4096 + 64> new_name;
+shell::Word sheet_picture_word;
+shell::Word new_name;
+shell::Word new_picture_word;
 shell::Word new_word;
 
 const char* sheet()
 {
-    return shell::quoted(input_path, sheet_word);
+    return shell::file_word(input_path, sheet_word);
 }
 
-const char* beside(std::string_view ending)
+const char* sheet_picture()
 {
-    return shell::quoted(details::name_beside(input_path, ending, new_name), new_word);
+    return shell::imagemagick_word(input_path, facts.png ? "PNG" : "BMP", shell::Picture::read, sheet_picture_word);
+}
+
+// ImageMagick's command that writes the new PNG, from `options` on the sheet, and
+// bmp2icn's that converts it.
+std::array<char, 3 * shell::word_room + 64> commands;
+const char* make_and_convert(const char* options, std::string_view ending)
+{
+    const std::string_view name = shell::name_beside(input_path, ending, new_name);
+    std::snprintf(commands.data(), commands.size(), "%s %s %s %s && bmp2icn %s", shell::imagemagick, sheet_picture(),
+                  options, shell::imagemagick_word(name, "PNG", shell::Picture::written, new_picture_word),
+                  shell::file_word(name, new_word));
+    return commands.data();
 }
 
 // A colour-table sheet whose brightness says otherwise than its indices (index 0 the
@@ -112,10 +129,9 @@ void tell_hidden()
         diagnostics::line(Kind::warning, input_path,
                           "no pixel of the icons is ink, but %llu of them are %s in the file's own colours (the "
                           "first (%u, %d), %s) and the file marks them transparent, so they were laid on white paper; "
-                          "the files are blank: save the picture without its transparency and convert that: convert "
-                          "%s -alpha off %s && bmp2icn %s",
+                          "the files are blank: save the picture without its transparency and convert that: %s",
                           count(facts.hidden), facts.inverted ? "light" : "dark", column(first), first.y,
-                          colour(first.colour).data(), sheet(), beside("-opaque.png"), new_word.data());
+                          colour(first.colour).data(), make_and_convert("-alpha off", "-opaque.png"));
     } else {
         diagnostics::line(Kind::warning, input_path,
                           "no pixel of the icons is ink: every one of them is %s or as dark in the file's own colours, "
@@ -199,12 +215,14 @@ void tell_size()
         if (w == times * sheet_columns && h == times * sheet_rows) {
             std::array<char, 16> ending{};
             std::snprintf(ending.data(), ending.size(), "-%dx%d.png", sheet_columns, sheet_rows);
+            std::array<char, 16> sample{};
+            std::snprintf(sample.data(), sample.size(), "-sample %d%%", 100 / times);
             diagnostics::line(Kind::warning, input_path,
                               "%ld x %ld pixels, %d times 512 x 544 each way: only the bottom %d rows and the left "
                               "%d columns are used; drawn at %d times the size, it converts once scaled down without "
-                              "smoothing: convert %s -sample %d%% %s && bmp2icn %s",
-                              w, h, times, sheet_rows, sheet_columns, times, sheet(), 100 / times,
-                              beside(ending.data()), new_word.data());
+                              "smoothing: %s",
+                              w, h, times, sheet_rows, sheet_columns, times,
+                              make_and_convert(sample.data(), ending.data()));
             return;
         }
     }

@@ -195,6 +195,24 @@ const std::vector<Edited> edited{
      {},
      "-sample 50%",
      true},
+    // Names ImageMagick would take for an option, a format or a frame number, and bmp2icn
+    // for an option: the commands name the format first, double the '%' of a name
+    // ImageMagick writes, and give bmp2icn the name after "--".
+    {"TwiceTheSizeNamedLikeAnOption",
+     convert,
+     magick("white", "black", "-sample 200% 'PNG:-my 50%% sheet.png'"),
+     "-my 50% sheet.png",
+     {"--"},
+     "convert 'PNG:-my 50% sheet.png' -sample 50% 'PNG:-my 50%% sheet-512x544.png' && bmp2icn -- "
+     "'-my 50% sheet-512x544.png'",
+     true},
+    {"BlackMadeTransparentNamedWithColon",
+     convert,
+     magick("white", "black", "-transparent black 'PNG32:-a:b 5%%d.png'"),
+     "-a:b 5%d.png",
+     {"--"},
+     "convert 'PNG:-a:b 5%d.png' -alpha off 'PNG:-a:b 5%%d-opaque.png' && bmp2icn -- '-a:b 5%d-opaque.png'",
+     true},
     // Colour tables of Pillow's with a highlight colour first, or white first as the paper.
     {"HighlightFirstInPalette",
      python,

@@ -38,6 +38,42 @@ TEST(Shell, EveryWordComesBackFromTheShellAsItWas)
         EXPECT_EQ(stands, is_plain) << quoted;
     }
 }
+// The words of a printed command for a picture and a new name beside it: ImageMagick's
+// (the format first before a leading '-' or a ':', '%' doubled in a name it writes) and
+// bmp2icn's ("--" before a leading '-').
+TEST(Shell, PicturesAreNamedAsImageMagickAndOurProgramsTakeThem)
+{
+    struct Case {
+        std::string path;
+        std::string beside;  // with the ending "-16.png"
+        std::string read;
+        std::string written;
+        std::string written_in_format;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"logo.png", "logo-16.png", "logo.png", "logo-16.png", "PNG:logo-16.png", "logo.png"},
+        {"dir.v2/logo", "dir.v2/logo-16.png", "dir.v2/logo", "dir.v2/logo-16.png", "PNG:dir.v2/logo-16.png",
+         "dir.v2/logo"},
+        {".hidden", ".hidden-16.png", ".hidden", ".hidden-16.png", "PNG:.hidden-16.png", ".hidden"},
+        {"a.b.png", "a.b-16.png", "a.b.png", "a.b-16.png", "PNG:a.b-16.png", "a.b.png"},
+        {"-5%d.png", "-5%d-16.png", "PNG:-5%d.png", "PNG:-5%%d-16.png", "PNG:-5%%d-16.png", "-- -5%d.png"},
+        {"C:logo.png", "C:logo-16.png", "PNG:C:logo.png", "PNG:C:logo-16.png", "PNG:C:logo-16.png", "C:logo.png"},
+        {"my 50%.png", "my 50%-16.png", "'my 50%.png'", "'my 50%%-16.png'", "'PNG:my 50%%-16.png'", "'my 50%.png'"},
+        {"-it's.png", "-it's-16.png", "'PNG:-it'\\''s.png'", "'PNG:-it'\\''s-16.png'", "'PNG:-it'\\''s-16.png'",
+         "-- '-it'\\''s.png'"},
+    };
+    for (const Case& c : cases) {
+        shell::Word beside;
+        shell::Word word;
+        const std::string name(shell::name_beside(c.path, "-16.png", beside));
+        EXPECT_EQ(name, c.beside);
+        EXPECT_EQ(shell::imagemagick_word(c.path, "PNG", shell::Picture::read, word), c.read);
+        EXPECT_EQ(shell::imagemagick_word(name, "PNG", shell::Picture::written, word), c.written);
+        EXPECT_EQ(shell::imagemagick_word(name, "PNG", shell::Picture::written_in_format, word), c.written_in_format);
+        EXPECT_EQ(shell::file_word(c.path, word), c.file);
+    }
+}
 #else
 TEST(Shell, WordsWithSpacesOrCmdsCharactersAreDoubleQuoted)
 {
@@ -49,6 +85,19 @@ TEST(Shell, WordsWithSpacesOrCmdsCharactersAreDoubleQuoted)
         shell::Word out;
         EXPECT_EQ(std::string(shell::quoted(word, out)), "\"" + word + "\"");
     }
+}
+
+TEST(Shell, PicturesAreNamedAsImageMagickAndOurProgramsTakeThem)
+{
+    shell::Word beside;
+    shell::Word word;
+    const std::string name(shell::name_beside("dir.v2\\-5%d.png", "-16.png", beside));
+    EXPECT_EQ(name, "dir.v2\\-5%d-16.png");
+    EXPECT_EQ(std::string(shell::name_beside("dir.v2\\logo", "-16.png", beside)), "dir.v2\\logo-16.png");
+    EXPECT_EQ(std::string(shell::imagemagick_word("-5%d.png", "PNG", shell::Picture::read, word)), "\"PNG:-5%d.png\"");
+    EXPECT_EQ(std::string(shell::imagemagick_word(name, "BMP3", shell::Picture::written_in_format, word)),
+              "\"BMP3:dir.v2\\-5%%d-16.png\"");
+    EXPECT_EQ(std::string(shell::file_word("-5.png", word)), "-- -5.png");
 }
 #endif
 
