@@ -78,6 +78,17 @@ bool number_by_reading(Colours& colours, int r, std::size_t& at)
     return true;
 }
 
+// 0xRRGGBB colours into lgPalette, whose entries are blue, red, green.
+void put_palette(const std::array<std::uint32_t, palette_entries>& palette)
+{
+    for (std::size_t i = 0; i < palette_entries; ++i) {
+        const std::uint32_t c = palette[i];
+        logo_image[offset::lgPalette + 3 * i] = static_cast<unsigned char>(c & 0xFF);
+        logo_image[offset::lgPalette + 3 * i + 1] = static_cast<unsigned char>(c >> 16 & 0xFF);
+        logo_image[offset::lgPalette + 3 * i + 2] = static_cast<unsigned char>(c >> 8 & 0xFF);
+    }
+}
+
 // Once every row is in: the colours numbered by the order they first appear from
 // the top-left pixel, row by row, into lgPalette (black past the last one) and the
 // planes.
@@ -98,13 +109,7 @@ void pack_true_colour(const Colours& colours)
     for (unsigned read = 0; read < colours.count; ++read) {
         palette[number[read]] = colours.seen[read];
     }
-    // The logo's entry is blue, red, green.
-    for (std::size_t i = 0; i < palette_entries; ++i) {
-        const std::uint32_t c = palette[i];
-        logo_image[offset::lgPalette + 3 * i] = static_cast<unsigned char>(c & 0xFF);
-        logo_image[offset::lgPalette + 3 * i + 1] = static_cast<unsigned char>(c >> 16 & 0xFF);
-        logo_image[offset::lgPalette + 3 * i + 2] = static_cast<unsigned char>(c >> 8 & 0xFF);
-    }
+    put_palette(palette);
     for (int r = 0; r < picture_height; ++r) {
         const std::array<unsigned char, picture_width>& row = colour_numbers[static_cast<std::size_t>(r)];
         for (std::size_t k = 0; k < pixel_row_bytes; ++k) {
@@ -201,13 +206,7 @@ void pack_indices(const std::array<unsigned char, 4 * palette_entries>& palette_
 {
     std::array<std::uint32_t, palette_entries> palette{};
     bmp::rgba_row_on_white(palette_rgba, palette);
-    // The logo's entry is blue, red, green.
-    for (std::size_t i = 0; i < palette_entries; ++i) {
-        const std::uint32_t c = palette[i];
-        logo_image[offset::lgPalette + 3 * i] = static_cast<unsigned char>(c & 0xFF);
-        logo_image[offset::lgPalette + 3 * i + 1] = static_cast<unsigned char>(c >> 16 & 0xFF);
-        logo_image[offset::lgPalette + 3 * i + 2] = static_cast<unsigned char>(c >> 8 & 0xFF);
-    }
+    put_palette(palette);
     for (int r = 0; r < picture_height; ++r) {
         const auto& row = png_indices[static_cast<std::size_t>(r)];
         for (std::size_t k = 0; k < pixel_row_bytes; ++k) {
