@@ -5,7 +5,8 @@
 // program reads it from the File itself, slice by slice as it asks for bytes (a
 // read-only file system over the File, mounted at /input), so of a large sheet it
 // reads the headers and the rows it uses.  The files it writes land in its in-memory
-// folder, are read out once, and go to the page with their buffers handed over.
+// folder, are read out once, and go to the page with their buffers handed over (copied,
+// a few kilobytes, when a drawing reads them next).
 import bmp2icn from "./bmp2icn.js";
 import bmp2lgo from "./bmp2lgo.js";
 import icn2bmp from "./icn2bmp.js";
