@@ -57,6 +57,18 @@ function blobUrl(bytes, type) {
   return url;
 }
 
+// A download's address.  A host file (a few kilobytes) is written into it (a data:
+// address), which costs a tenth of a millisecond; a Blob and its address each cost a
+// round trip to the browser's blob registry, about half a millisecond apiece, before
+// the downloads can be offered.  Larger files, and browsers without toBase64, get a Blob.
+const inlineLimit = 64 * 1024;
+function downloadUrl(bytes) {
+  if (bytes.length <= inlineLimit && typeof bytes.toBase64 === "function") {
+    return `data:application/octet-stream;base64,${bytes.toBase64()}`;
+  }
+  return blobUrl(bytes, "application/octet-stream");
+}
+
 function bytesText(count) {
   return `${count.toLocaleString("en")} bytes`;
 }
@@ -249,12 +261,7 @@ function downloadsBlock(files, folder) {
       "ul",
       {},
       [...files].map(([name, bytes]) =>
-        el(
-          "li",
-          {},
-          el("a", { href: blobUrl(bytes, "application/octet-stream"), download: name }, name),
-          ` (${bytesText(bytes.length)})`,
-        ),
+        el("li", {}, el("a", { href: downloadUrl(bytes), download: name }, name), ` (${bytesText(bytes.length)})`),
       ),
     ),
     files.size > 1 ? el("p", {}, zipButton(`Download all as ${folder}.zip`, `${folder}.zip`, entries)) : null,
@@ -794,15 +801,16 @@ async function convertFiles(fileList, { fresh = true, live = false } = {}) {
   );
   resultsSection.hidden = false;
   performance.measure("conversion", { start: started });
-  if (fresh && cards.length > 0) {
-    // The first result in sight and focused, so that it is seen and heard, on a phone too.
-    const heading = cards[0].querySelector("h3");
-    heading.focus({ preventScroll: true });
-    heading.scrollIntoView({ block: "start" });
-  }
   await Promise.all(later);
   if (mine !== conversion) {
     return;
+  }
+  if (fresh && cards.length > 0) {
+    // The first result in sight and focused, so that it is seen and heard, on a phone
+    // too: once its drawing is in, so that the page is laid out for it once.
+    const heading = cards[0].querySelector("h3");
+    heading.focus({ preventScroll: true });
+    heading.scrollIntoView({ block: "start" });
   }
   const replacedUrls = shownUrls;
   shownUrls = newUrls;

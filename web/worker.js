@@ -5,7 +5,8 @@
 // program reads it from the File itself, slice by slice as it asks for bytes (a
 // read-only file system over the File, mounted at /input), so of a large sheet it
 // reads the headers and the rows it uses.  The files it writes land in its in-memory
-// folder, are read out once, and go to the page with their buffers handed over.
+// folder, are read out once, and go to the page with their buffers handed over (copied,
+// a few kilobytes, when a drawing reads them next).
 import bmp2icn from "./bmp2icn.js";
 import bmp2lgo from "./bmp2lgo.js";
 import icn2bmp from "./icn2bmp.js";
@@ -225,22 +226,25 @@ function finish({ instance, printed, said }, args, inputs) {
   return { printed: new Uint8Array(printed), stderr: utf8.decode(new Uint8Array(said)), outputs, headers };
 }
 
-// A run's answer, handing over the buffers of what the program printed and wrote.
-function answerRun(answer, run) {
-  const buffers = run === null ? [] : [run.printed.buffer, ...[...run.outputs.values()].map((bytes) => bytes.buffer)];
-  answer(run, new Set(buffers));
+// A run's answer, handing over the buffers of what the program printed and, unless
+// they are still needed here (`keep`), of what it wrote.
+function answerRun(answer, run, keep = false) {
+  const written = run === null || keep ? [] : [...run.outputs.values()].map((bytes) => bytes.buffer);
+  answer(run, new Set(run === null ? [] : [run.printed.buffer, ...written]));
 }
 
 // A conversion, answered in two parts: the program's run as soon as it is done, so
 // that the page shows its messages and downloads while the drawing's program runs on
-// the files it wrote (written into the drawing's instance first); then that run, or
-// null when the program did not write every file the drawing reads.
+// the files it wrote; then that run, or null when the program did not write every file
+// the drawing reads.  The files the drawing reads go to the page copied (host files, a
+// few kilobytes), so that the page has them before they are written into the
+// drawing's instance.
 async function convert({ program, args, inputs, drawing }, answer) {
   const run = await runProgram(program, args, inputs);
   const draws = drawing && drawing.reads.every((file) => run.outputs.has(file));
+  answerRun(answer, run, draws);
   const given = draws ? Object.fromEntries(drawing.reads.map((file) => [file, run.outputs.get(file)])) : null;
   const drawer = draws ? await prepare(drawing.program, given) : null;
-  answerRun(answer, run);
   answerRun(answer, drawer === null ? null : finish(drawer, drawing.args, given));
 }
 
