@@ -93,7 +93,7 @@ execute_process(COMMAND dpkg --print-architecture
 set(CPACK_DEBIAN_FILE_NAME ${CPACK_PACKAGE_NAME}_${PROJECT_VERSION}_${_architecture}.deb)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The dependencies are what dpkg-shlibdeps finds the programs need: the C library alone.
+# The dependencies are what dpkg-shlibdeps finds the programs need: the C library and zlib.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converters of pictures into a host's start-up graphics files")
 # CPack puts the summary first and indents the lines below it.

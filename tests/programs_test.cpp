@@ -1080,7 +1080,7 @@ TEST_P(EachProgram, KilledAtAnyMomentLeavesEachOutputOldOrNew)
 // A run costs little beyond its reads and writes only while the program loads no
 // library but the C library: the C++ runtime library's loading alone takes longer
 // than a whole conversion (a function's static guarded by it is enough to bring it in).
-TEST_P(EachProgram, NeedsNoLibraryButTheCLibrary)
+TEST_P(EachProgram, NeedsNoLibraryButTheCLibraryAndZlib)
 {
 #if !defined(__ELF__) || defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizers bring their own libraries; only ELF programs are looked into";
@@ -1093,7 +1093,9 @@ TEST_P(EachProgram, NeedsNoLibraryButTheCLibrary)
         at += 17;
         needed.push_back(r.output.substr(at, r.output.find(']', at) - at));
     }
-    EXPECT_EQ(needed, std::vector<std::string>{"libc.so.6"});
+    // zlib, which reads and writes PNG's compressed data, is the system's own.
+    std::sort(needed.begin(), needed.end());
+    EXPECT_EQ(needed, (std::vector<std::string>{"libc.so.6", "libz.so.1"}));
 }
 
 TEST_P(EachProgram, FileSizeLimitBelowEveryOutputLeavesTheOldOnes)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the release's files (tools/release.sh) as a user takes them: SHA256SUMS checks
 # and names the four files; the Debian package holds exactly its files, depends on the
-# C library alone, has no run path, passes lintian, and its programs, unpacked with
+# C library and zlib alone, has no run path, passes lintian, and its programs, unpacked with
 # dpkg-deb -x, convert the examples to the committed sums; the Windows zip holds the
 # four programs; the web zip holds the site as the web preset built it, under one
 # folder; the source archive holds HEAD's files and, unpacked, runs its demo, which
@@ -36,7 +36,7 @@ for p in "${programs[@]}"; do expected+=("./usr/bin/$p" "./usr/share/man/man1/$p
 listed=$(dpkg-deb -c "$deb" | awk '$6 != "./" { print $6 }' | LC_ALL=C sort)
 [ "$listed" = "$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)" ] || fail "$deb holds: $listed"
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ $depends =~ ^libc6(\ \(\>=\ [0-9.]+\))?$ ]] || fail "$deb depends on: $depends"
+[[ $depends =~ ^libc6(\ \(\>=\ [0-9.]+\))?,\ zlib1g(\ \(\>=\ [0-9.:a-z~+-]+\))?$ ]] || fail "$deb depends on: $depends"
 lintian --fail-on error "$deb" 2>/dev/null || fail "lintian finds errors in $deb"
 
 dpkg-deb -x "$deb" "$work/deb"
